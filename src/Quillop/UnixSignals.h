@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace quillop {
+
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread, so that the application quits
+// through its event loop (and its objects end in order) rather than being cut off mid-step.
+class UnixSignals : public QObject {
+    Q_OBJECT
+public:
+    // Blocks the termination signals in the calling thread and every thread it starts later; call it first
+    // thing in main, before Qt starts threads of its own.
+    static void blockTerminationSignals();
+
+    explicit UnixSignals(QObject* parent = nullptr);
+    ~UnixSignals() override;
+
+signals:
+    void terminationRequested(int signalNumber);
+
+private:
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace quillop

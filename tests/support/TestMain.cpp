@@ -1,0 +1,44 @@
+// The entry point of every test program: a private HOME and XDG folders (no test touches the user's own
+// settings or data), the offscreen platform when no other is asked for, and the Qt application object that
+// the code under test expects.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    QTemporaryDir home(QDir::tempPath() + "/quillop-test-XXXXXX");
+    if (!home.isValid()) return 2;
+    const QByteArray root = home.path().toUtf8();
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
+    QDir().mkpath(home.path() + "/runtime");
+    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    std::unique_ptr<QCoreApplication> app;
+#if defined(QUILLOP_TEST_APP_WIDGETS)
+    app = std::make_unique<QApplication>(argc, argv);
+#elif defined(QUILLOP_TEST_APP_GUI)
+    app = std::make_unique<QGuiApplication>(argc, argv);
+#else
+    app = std::make_unique<QCoreApplication>(argc, argv);
+#endif
+    app->setOrganizationName("Quillop");
+    app->setApplicationName("Quillop");
+    return RUN_ALL_TESTS();
+}
