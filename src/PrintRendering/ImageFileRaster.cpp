@@ -1,5 +1,7 @@
 #include "PrintRendering/ImageFile.h"
 
+#include "PrintRendering/ImageFileCanvas.h"
+
 #include "Runtime/Contract.h"
 
 #include <algorithm>
@@ -15,23 +17,11 @@ int checkedRows(std::int64_t rows) {
     return int(rows);
 }
 
-// Draws the picture, already at its final size, with its left edge at column x of a white raster: colour
-// becomes grey and (half-)transparent pixels are composited over the white paper.
+// The picture, already at its final size, on white paper `width` wide with its left edge at column x.
 Raster onWhitePaper(const QImage& picture, int width, int x) {
-    QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull()) throw ImageImportError::unreadable();
-    Raster out(width, source.height());
-    int columns = std::min(source.width(), width - x);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        std::uint8_t* target = out.pixels().data() + std::size_t(y) * std::size_t(width) + std::size_t(x);
-        for (int i = 0; i < columns; ++i) {
-            QRgb p = line[i];
-            int paper = 255 - qAlpha(p);
-            target[i] = std::uint8_t(qGray(qRed(p) + paper, qGreen(p) + paper, qBlue(p) + paper));
-        }
-    }
-    return out;
+    Raster paper(width, picture.height());
+    ImageFileCanvas::drawOnWhite(paper, picture, x);
+    return paper;
 }
 
 // The picture resampled to exactly w × h with the best filter Qt has (area averaging when shrinking).

@@ -50,7 +50,16 @@ bar = {"media": "[0 0 %.4f %.4f]" % (384 * 72 / 203, 200 * 72 / 203),
        "content": dots + "0 g 0 140 384 20 re f 1 0 0 rg 300 80 40 20 re f"}
 pdf("bar.pdf", [bar])
 pdf("bar-2pages.pdf", [bar, bar])
+
+# A page so long that it would need 76800 rows at 384 dots, followed by an ordinary page.
+pdf("tall.pdf", [{"media": "[0 0 10 2000]", "content": "0 g 0 0 10 2000 re f"},
+                 {"media": "[0 0 96 48]", "content": square}])
 PY
+
+# The bar page encrypted by Ghostscript: once with a user password (it cannot be opened without it), once
+# with only an owner password (it opens with the empty password).
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOwnerPassword=owner -sUserPassword=user -o locked.pdf bar.pdf
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOwnerPassword=owner -o owner-only.pdf bar.pdf
 
 gs_raster() { gs -q -dSAFER -dBATCH -dNOPAUSE -r203 "$@"; }
 gs_raster -sDEVICE=pwgraster -dcupsColorSpace=18 -dcupsBitsPerColor=8 -o bar-gray.pwg bar.pdf
