@@ -10,7 +10,7 @@ namespace quillop {
 
 namespace {
 QString cleaned(std::string_view name) {
-    // Every code point with the Unicode White_Space property separates pieces; QChar::isSpace is that set.
+    // Every code point with the Unicode White_Space property separates words; QChar::isSpace is that set.
     const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
     QString out;
     out.reserve(text.size());
