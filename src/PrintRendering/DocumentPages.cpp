@@ -68,17 +68,17 @@ std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat f
     return pages;
 }
 
-std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const ToneStep& tone) {
+std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const Tone& tone) {
     std::vector<std::vector<Scanline>> pageRows;
     for (const Raster& page : pages) {
         Raster kept = trimmed(page, trimMargin);
-        if (kept.height() > 0) pageRows.push_back(tone(kept));
+        if (kept.height() > 0) pageRows.push_back(tone.rows(kept));
     }
     return assembled(pageRows, copies);
 }
 
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const ToneStep& tone) {
+                           const Tone& tone) {
     // Only trimmed pages are kept, toned as soon as they arrive, so blank or tall pages cost nothing after
     // their own decoding.
     RowBudget budget(copies);
@@ -86,7 +86,7 @@ std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat f
     decodeEach(bytes, format, width, [&](Raster page) {
         Raster kept = trimmed(page, trimMargin);
         budget.add(kept.height());
-        if (kept.height() > 0) pageRows.push_back(tone(kept));
+        if (kept.height() > 0) pageRows.push_back(tone.rows(kept));
     });
     return assembled(pageRows, copies);
 }

@@ -3,6 +3,7 @@
 #include "PrintRendering/DocumentError.h"
 #include "PrintRendering/DocumentFormat.h"
 #include "PrintRendering/Raster.h"
+#include "PrintRendering/Tone.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,6 @@ inline constexpr int trimMargin = 16;
 
 // Receives each page as soon as it is decoded, in page order; it may throw to stop decoding.
 using PageSink = std::function<void(Raster page)>;
-// One page to printer rows with the queue's tone curve and halftone method.
-using ToneStep = std::function<std::vector<Scanline>(const Raster& page)>;
 
 // Decodes the document page by page into rasters exactly `width` wide (at most the paper's 384). Throws
 // DocumentError; a failed page fails the whole document.
@@ -32,14 +31,15 @@ void decodeEach(std::span<const std::uint8_t> bytes, DocumentFormat format, int 
 // with their separators, pass the longest print: that throws PrintFailure::tooLong with the count reached.
 std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies = 1);
 
-// The printer rows of decoded pages (at most 384 wide): trimmed, toned, repeated max(copies, 1) times
-// collated, and joined. Never fails; pages with nothing on them are dropped.
-std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const ToneStep& tone);
+// The printer rows of decoded pages (at most 384 wide): trimmed, through the queue's tone curve and
+// halftone method, repeated max(copies, 1) times collated, and joined. Never fails; pages with nothing on them are
+// dropped.
+std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const Tone& tone);
 
 // The document straight to printer rows, keeping only trimmed pages while it decodes: the form for
 // untrusted documents. Throws DocumentError, or PrintFailure::tooLong as `decode` does.
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const ToneStep& tone);
+                           const Tone& tone);
 
 // The page without its near-white tail (every pixel 240 or lighter), with at most `margin` white rows kept
 // below the last row that has ink; no rows at all when the page has no ink.

@@ -13,9 +13,8 @@ using namespace quillop::test;
 
 namespace {
 
-std::vector<Scanline> threshold(const Raster& page) {
-    return page.rows(160);
-}
+// The threshold tone: a dot is black below grey 160.
+const Tone threshold{HalftoneMethod::threshold, 0, 0, {}};
 
 std::vector<Raster> pagesOf(const std::string& name, int width = 384) {
     auto bytes = fixture(name);

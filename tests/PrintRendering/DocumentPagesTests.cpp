@@ -79,10 +79,8 @@ std::vector<std::uint8_t> rowOf(const Raster& r, int y) {
     return std::vector<std::uint8_t>(r.pixels().begin() + y * r.width(), r.pixels().begin() + (y + 1) * r.width());
 }
 
-// The threshold the queues' threshold tone uses.
-std::vector<Scanline> threshold(const Raster& page) {
-    return page.rows(160);
-}
+// The threshold tone: a dot is black below grey 160.
+const Tone threshold{HalftoneMethod::threshold, 0, 0, {}};
 
 TEST(DocumentFormat, SniffingAndRawValues) {
     struct Case {
@@ -292,6 +290,28 @@ TEST(DocumentPages, DecodingStopsOnceThePrintIsTooLong) {
     EXPECT_TRUE(
         DocumentPages::rows(urfStream(0, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, threshold)
             .empty());
+}
+
+} // namespace
+
+namespace {
+
+// Each page goes through the tone curve, then the tone's halftone method.
+TEST(DocumentPages, PagesTakeTheQueuesTone) {
+    Raster grey(384, 4);
+    grey.fill(0, 0, 384, 4, 150);
+    auto dark = DocumentPages::rows({grey}, 1, threshold);
+    ASSERT_EQ(dark.size(), 4u);
+    EXPECT_TRUE(dark[0].dot(0) && dark[3].dot(383));
+    // Brightness 0.2 lifts grey 150 to 176, above the threshold tone's 160.
+    const Tone lighter{HalftoneMethod::threshold, 0.2, 0, {}};
+    auto light = DocumentPages::rows({grey}, 1, lighter);
+    ASSERT_EQ(light.size(), 4u);
+    EXPECT_TRUE(light[0].isBlank());
+    // Error diffusion mixes black and white dots for a mid grey.
+    auto diffused = DocumentPages::rows({grey}, 1, Tone::standard());
+    EXPECT_FALSE(diffused[1].isBlank());
+    EXPECT_NE(diffused[1], dark[1]);
 }
 
 } // namespace
