@@ -17,7 +17,7 @@ packages=(
   # Bonjour and the keyring
   libavahi-client-dev libsecret-1-dev
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
-  cups-ipp-utils cups-client cups ghostscript avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
+  cups-ipp-utils cups-client cups ghostscript poppler-utils avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
 )
 

@@ -43,7 +43,8 @@ Raster rasterPage(ByteReader& reader, std::uint32_t width, std::uint32_t height,
     // The line keeps its contents from one line group to the next, as the format expects.
     std::vector<std::uint8_t> line(std::size_t(width) * pixelBytes, blank);
     std::vector<std::uint8_t> greyLine(width);
-    Raster page{int(width), int(height)};
+    // The page grows with the rows actually decoded, so a header alone cannot make it allocate its size.
+    std::vector<std::uint8_t> pixels;
 
     std::uint32_t row = 0;
     while (row < height) {
@@ -71,9 +72,9 @@ Raster rasterPage(ByteReader& reader, std::uint32_t width, std::uint32_t height,
             greyLine[i] =
                 grey(std::span(line).subspan(std::size_t(i) * pixelBytes, pixelBytes), bitsPerColor, inverted);
         for (std::uint32_t r = 0; r <= repeat && row < height; ++r, ++row)
-            std::memcpy(page.pixels().data() + std::size_t(row) * width, greyLine.data(), width);
+            pixels.insert(pixels.end(), greyLine.begin(), greyLine.end());
     }
-    return page;
+    return Raster(int(width), int(height), std::move(pixels));
 }
 
 Raster fitted(Raster page, int width) {

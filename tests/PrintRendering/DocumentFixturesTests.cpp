@@ -1,12 +1,14 @@
 // Documents made by independent producers (Ghostscript's raster devices, hand-written PDFs drawn by poppler,
 // exiftool), decoded as a print queue decodes them.
 #include "PrintRendering/DocumentPages.h"
+#include "PrintRendering/PrintFailure.h"
 
 #include "DocumentTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -125,6 +127,36 @@ TEST(DocumentFixtures, PicturesFillThePaperWidth) {
     EXPECT_EQ(png[0].height(), 192);
     EXPECT_EQ(png[0].pixel(300, 10), 255);
     expectNear(darkBox(png[0], 100), {96, 48, 287, 143}, "png rectangle");
+}
+
+} // namespace
+
+namespace {
+
+// Seeded, bounded mutations of the real raster streams: every damaged document either decodes or fails
+// with a DocumentError (or the too-long failure); none crashes or reads past its bytes.
+TEST(DocumentFixtures, DamagedRasterStreamsFailCleanly) {
+    std::mt19937 random(20240611);
+    for (const char* name : {"bar-gray.pwg", "bar-rgb.urf", "bar-2pages.pwg"}) {
+        const auto original = fixture(name);
+        const auto format = sniffDocumentFormat(original);
+        ASSERT_TRUE(format);
+        for (int round = 0; round < 600; ++round) {
+            auto bytes = original;
+            const int edits = 1 + int(random() % 8);
+            for (int e = 0; e < edits; ++e) {
+                // Damage the compressed lines mostly, the header's size fields sometimes.
+                std::size_t at = random() % bytes.size();
+                bytes[at] = std::uint8_t(random());
+            }
+            if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+            try {
+                for (const Raster& page : DocumentPages::decode(bytes, *format, 384)) ASSERT_EQ(page.width(), 384);
+            } catch (const DocumentError&) {
+            } catch (const PrintFailure&) {
+            }
+        }
+    }
 }
 
 } // namespace
