@@ -1,0 +1,72 @@
+#include "PrintRendering/Dithering.h"
+
+#include "Runtime/Contract.h"
+
+namespace quillop {
+
+ThresholdMatrix thresholdMatrix(int n, std::span<const int> ranks) {
+    QUILLOP_REQUIRE(n > 0 && ranks.size() == std::size_t(n) * std::size_t(n), "a threshold matrix has n × n ranks");
+    ThresholdMatrix matrix{n, {}};
+    matrix.thresholds.reserve(ranks.size());
+    for (int r : ranks) matrix.thresholds.push_back(std::uint8_t(255 - (256 * r + 128) / (n * n)));
+    return matrix;
+}
+
+std::vector<Scanline> diffuseErrors(std::span<const KernelEntry> kernel, int divisor, const Raster& raster) {
+    QUILLOP_REQUIRE(raster.width() <= Scanline::width, "rasters made into rows are at most 384 pixels wide");
+    QUILLOP_REQUIRE(divisor != 0, "a diffusion kernel has a divisor");
+    const int width = raster.width();
+    const int height = raster.height();
+    std::vector<std::int32_t> buffer(raster.pixels().begin(), raster.pixels().end());
+    std::vector<std::ptrdiff_t> offsets;
+    for (const auto& entry : kernel) {
+        QUILLOP_REQUIRE(entry.dy >= 0, "errors flow forward");
+        offsets.push_back(std::ptrdiff_t(entry.dy) * width + entry.dx);
+    }
+
+    std::vector<Scanline> rows;
+    rows.reserve(std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        Scanline::Bytes bytes{};
+        std::int32_t* line = buffer.data() + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const std::int32_t value = line[x];
+            std::int32_t error;
+            if (value <= 127) {
+                bytes[std::size_t(x >> 3)] |= std::uint8_t(1u << (x & 7));
+                error = value;
+            } else {
+                error = value - 255;
+            }
+            if (error == 0) continue;
+            for (std::size_t k = 0; k < kernel.size(); ++k) {
+                const int nx = x + kernel[k].dx;
+                if (nx < 0 || nx >= width || y + kernel[k].dy >= height) continue;
+                line[x + offsets[k]] += kernel[k].weight * error / divisor;
+            }
+        }
+        rows.push_back(*Scanline::fromBytes(bytes));
+    }
+    return rows;
+}
+
+std::vector<Scanline> orderedDither(const ThresholdMatrix& matrix, const Raster& raster) {
+    QUILLOP_REQUIRE(raster.width() <= Scanline::width, "rasters made into rows are at most 384 pixels wide");
+    QUILLOP_REQUIRE(matrix.size > 0 && matrix.thresholds.size() == std::size_t(matrix.size) * std::size_t(matrix.size),
+                    "a threshold matrix has n × n thresholds");
+    const int n = matrix.size;
+    const int width = raster.width();
+    std::vector<Scanline> rows;
+    rows.reserve(std::size_t(raster.height()));
+    for (int y = 0; y < raster.height(); ++y) {
+        Scanline::Bytes bytes{};
+        const std::uint8_t* line = raster.pixels().data() + std::size_t(y) * std::size_t(width);
+        const std::uint8_t* thresholds = matrix.thresholds.data() + std::size_t(y % n) * std::size_t(n);
+        for (int x = 0; x < width; ++x)
+            if (line[x] < thresholds[x % n]) bytes[std::size_t(x >> 3)] |= std::uint8_t(1u << (x & 7));
+        rows.push_back(*Scanline::fromBytes(bytes));
+    }
+    return rows;
+}
+
+} // namespace quillop
