@@ -1,7 +1,7 @@
 #include "PrintHistory/JsonFields.h"
 
 #include "PrintHistory/StoreDates.h"
-#include "PrintHistory/UuidText.h"
+#include "PrinterProtocol/UUIDText.h"
 
 namespace quillop::json {
 

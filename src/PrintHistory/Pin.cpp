@@ -1,6 +1,6 @@
 #include "PrintHistory/Pin.h"
 
-#include "PrintHistory/UuidText.h"
+#include "PrinterProtocol/UUIDText.h"
 
 namespace quillop {
 
