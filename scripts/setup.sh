@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config make git
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The reference that the halftone benchmark compares Floyd–Steinberg against
+  imagemagick
   # Platform layer: Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
   # Rendering: PNG rows, PDF pages, HEIC pictures, system fonts

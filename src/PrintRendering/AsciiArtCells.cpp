@@ -15,39 +15,66 @@ std::vector<int> cellMeans(int w, int h, int across, int down, const Raster& ras
     std::vector<std::int64_t> sums(std::size_t(across) * std::size_t(down), 255 * area);
     const int right = int(std::min<std::int64_t>(std::int64_t(across) * w, raster.width()));
     const int bottom = int(std::min<std::int64_t>(std::int64_t(down) * h, raster.height()));
+    std::vector<int> cellOfColumn(std::size_t(std::max(right, 0)));
+    for (int x = 0; x < right; ++x) cellOfColumn[std::size_t(x)] = x / w;
     for (int y = 0; y < bottom; ++y) {
         const std::uint8_t* line = raster.pixels().data() + std::size_t(y) * std::size_t(raster.width());
         std::int64_t* row = sums.data() + std::size_t(y / h) * std::size_t(across);
-        for (int x = 0; x < right; ++x) row[x / w] += int(line[x]) - 255;
+        for (int x = 0; x < right; ++x) row[cellOfColumn[std::size_t(x)]] += int(line[x]) - 255;
     }
     std::vector<int> means(sums.size());
     for (std::size_t i = 0; i < sums.size(); ++i) means[i] = int(sums[i] / area);
     return means;
 }
 
+namespace {
+
+// Box-blur sums run along each line: every window's sum is the one before it plus the value entering and
+// minus the value leaving, the same whole number as adding the window afresh. Sums of 2r + 1 greys (the first
+// pass's means are greys too) become means through a table of quotients.
+std::vector<int> quotients(int k) {
+    std::vector<int> mean(std::size_t(255 * k + 1));
+    for (std::size_t sum = 0; sum < mean.size(); ++sum) mean[sum] = int(sum) / k;
+    return mean;
+}
+
+} // namespace
+
 std::vector<int> boxBlur(int radius, const Raster& raster) {
+    QUILLOP_REQUIRE(radius >= 0, "a blur radius is never negative");
     const int width = raster.width();
     const int height = raster.height();
-    const int k = 2 * radius + 1;
-    std::vector<int> source(raster.pixels().begin(), raster.pixels().end());
-    std::vector<int> across(source.size());
+    const std::vector<int> mean = quotients(2 * radius + 1);
+    const auto clampTo = [](int i, int count) { return std::size_t(std::clamp(i, 0, count - 1)); };
+
+    // Across each row.
+    std::vector<int> across(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
-        const int* in = source.data() + std::size_t(y) * std::size_t(width);
+        const std::uint8_t* in = raster.pixels().data() + std::size_t(y) * std::size_t(width);
         int* out = across.data() + std::size_t(y) * std::size_t(width);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += in[clampTo(i, width)];
         for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (int i = x - radius; i <= x + radius; ++i) sum += in[std::clamp(i, 0, width - 1)];
-            out[x] = sum / k;
+            out[x] = mean[std::size_t(sum)];
+            sum += in[clampTo(x + radius + 1, width)] - in[clampTo(x - radius, width)];
         }
     }
-    std::vector<int> result(source.size());
+
+    // Down each column, a row at a time so that memory is read in order.
+    std::vector<int> result(across.size());
+    if (height == 0) return result;
+    std::vector<int> sums(std::size_t(width), 0);
+    for (int i = -radius; i <= radius; ++i) {
+        const int* row = across.data() + clampTo(i, height) * std::size_t(width);
+        for (int x = 0; x < width; ++x) sums[std::size_t(x)] += row[x];
+    }
     for (int y = 0; y < height; ++y) {
         int* out = result.data() + std::size_t(y) * std::size_t(width);
+        const int* entering = across.data() + clampTo(y + radius + 1, height) * std::size_t(width);
+        const int* leaving = across.data() + clampTo(y - radius, height) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (int i = y - radius; i <= y + radius; ++i)
-                sum += across[std::size_t(std::clamp(i, 0, height - 1)) * std::size_t(width) + std::size_t(x)];
-            out[x] = sum / k;
+            out[x] = mean[std::size_t(sums[std::size_t(x)])];
+            sums[std::size_t(x)] += entering[x] - leaving[x];
         }
     }
     return result;

@@ -19,7 +19,10 @@ std::vector<std::optional<char>> AsciiArt::edgeMarks(int w, int h, int c, int n,
     constexpr char orientations[4] = {'|', '-', '/', '\\'};
     std::vector<std::array<int, 4>> votes(marks.size(), {0, 0, 0, 0});
     const int right = std::min(c * w, width) - 2;
+    std::vector<int> cellOfColumn(std::size_t(std::max(right + 1, 0)));
+    for (int x = 0; x <= right; ++x) cellOfColumn[std::size_t(x)] = x / w;
     for (int y = 1; y <= raster.height() - 2; ++y) {
+        auto* rowVotes = votes.data() + std::size_t(y / h) * std::size_t(c);
         for (int x = 1; x <= right; ++x) {
             const int gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
                            (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
@@ -35,7 +38,7 @@ std::vector<std::optional<char>> AsciiArt::edgeMarks(int w, int h, int c, int n,
                 orientation = 1;
             else
                 orientation = (gx > 0) == (gy > 0) ? 2 : 3;
-            ++votes[std::size_t(y / h) * std::size_t(c) + std::size_t(x / w)][std::size_t(orientation)];
+            ++rowVotes[cellOfColumn[std::size_t(x)]][std::size_t(orientation)];
         }
     }
 

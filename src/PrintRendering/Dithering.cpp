@@ -12,9 +12,12 @@ ThresholdMatrix thresholdMatrix(int n, std::span<const int> ranks) {
     return matrix;
 }
 
-std::vector<Scanline> diffuseErrors(std::span<const KernelEntry> kernel, int divisor, const Raster& raster) {
-    QUILLOP_REQUIRE(raster.width() <= Scanline::width, "rasters made into rows are at most 384 pixels wide");
-    QUILLOP_REQUIRE(divisor != 0, "a diffusion kernel has a divisor");
+namespace {
+
+// The diffusion loop, with the divisor as a compile-time constant when it is one of the kernels' (the
+// compiler then divides by shifts, still truncating toward zero), or as a run-time value otherwise.
+template <int ConstantDivisor>
+std::vector<Scanline> diffuse(std::span<const KernelEntry> kernel, int divisor, const Raster& raster) {
     const int width = raster.width();
     const int height = raster.height();
     std::vector<std::int32_t> buffer(raster.pixels().begin(), raster.pixels().end());
@@ -23,10 +26,20 @@ std::vector<Scanline> diffuseErrors(std::span<const KernelEntry> kernel, int div
         QUILLOP_REQUIRE(entry.dy >= 0, "errors flow forward");
         offsets.push_back(std::ptrdiff_t(entry.dy) * width + entry.dx);
     }
+    const auto share = [divisor](std::int32_t weighted) {
+        if constexpr (ConstantDivisor != 0)
+            return weighted / ConstantDivisor;
+        else
+            return weighted / divisor;
+    };
 
     std::vector<Scanline> rows;
     rows.reserve(std::size_t(height));
+    std::vector<std::size_t> reaching; // the entries whose row lies inside the picture
     for (int y = 0; y < height; ++y) {
+        reaching.clear();
+        for (std::size_t k = 0; k < kernel.size(); ++k)
+            if (y + kernel[k].dy < height) reaching.push_back(k);
         Scanline::Bytes bytes{};
         std::int32_t* line = buffer.data() + std::size_t(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
@@ -39,15 +52,30 @@ std::vector<Scanline> diffuseErrors(std::span<const KernelEntry> kernel, int div
                 error = value - 255;
             }
             if (error == 0) continue;
-            for (std::size_t k = 0; k < kernel.size(); ++k) {
+            for (std::size_t k : reaching) {
                 const int nx = x + kernel[k].dx;
-                if (nx < 0 || nx >= width || y + kernel[k].dy >= height) continue;
-                line[x + offsets[k]] += kernel[k].weight * error / divisor;
+                if (nx < 0 || nx >= width) continue;
+                line[x + offsets[k]] += share(kernel[k].weight * error);
             }
         }
         rows.push_back(*Scanline::fromBytes(bytes));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<Scanline> diffuseErrors(std::span<const KernelEntry> kernel, int divisor, const Raster& raster) {
+    QUILLOP_REQUIRE(raster.width() <= Scanline::width, "rasters made into rows are at most 384 pixels wide");
+    QUILLOP_REQUIRE(divisor != 0, "a diffusion kernel has a divisor");
+    switch (divisor) {
+    case floydSteinbergDivisor:
+        return diffuse<floydSteinbergDivisor>(kernel, divisor, raster);
+    case atkinsonDivisor:
+        return diffuse<atkinsonDivisor>(kernel, divisor, raster);
+    default:
+        return diffuse<0>(kernel, divisor, raster);
+    }
 }
 
 std::vector<Scanline> orderedDither(const ThresholdMatrix& matrix, const Raster& raster) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace quillop;
@@ -179,6 +180,33 @@ TEST(AsciiArt, CellMeansAndBoxBlur) {
     EXPECT_EQ(cellMeans(2, 2, 1, 1, r), (std::vector<int>{152}));
     // Radius 1: positions clamp at the ends; each pass truncates.
     EXPECT_EQ(boxBlur(1, r), (std::vector<int>{33, 100, 167}));
+}
+
+TEST(AsciiArt, BoxBlurMatchesWindowByWindowSums) {
+    // The blur keeps running sums; every value must equal the window added up afresh, edges clamped.
+    std::vector<std::uint8_t> pixels(37 * 23);
+    std::uint32_t seed = 12345;
+    for (auto& p : pixels) p = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    const Raster r(37, 23, pixels);
+    for (int radius : {0, 1, 2, 4, 30}) {
+        const int k = 2 * radius + 1;
+        const auto clampTo = [](int i, int n) { return std::clamp(i, 0, n - 1); };
+        std::vector<int> across(pixels.size()), expected(pixels.size());
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                int sum = 0;
+                for (int i = x - radius; i <= x + radius; ++i) sum += r.pixel(clampTo(i, 37), y);
+                across[std::size_t(y * 37 + x)] = sum / k;
+            }
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                int sum = 0;
+                for (int i = y - radius; i <= y + radius; ++i) sum += across[std::size_t(clampTo(i, 23) * 37 + x)];
+                expected[std::size_t(y * 37 + x)] = sum / k;
+            }
+        EXPECT_EQ(boxBlur(radius, r), expected) << radius;
+    }
+    EXPECT_TRUE(boxBlur(2, Raster(5, 0)).empty());
 }
 
 TEST(AsciiArt, RenderDrawsTheLinesInBlack) {

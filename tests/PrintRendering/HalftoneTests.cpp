@@ -78,6 +78,17 @@ TEST(Halftone, AtkinsonSpreadsSixEighths) {
     EXPECT_EQ(dots(rows[2], 3), "...");
 }
 
+TEST(Halftone, AnyKernelDiffusesTheSameWay) {
+    // Weights and divisor doubled give the same shares exactly: the general path agrees with the kernels' own.
+    std::vector<std::uint8_t> pixels(64 * 40);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t((i * 37) % 256);
+    const Raster r(64, 40, pixels);
+    std::vector<KernelEntry> doubled(floydSteinbergKernel.begin(), floydSteinbergKernel.end());
+    for (auto& e : doubled) e.weight *= 2;
+    EXPECT_EQ(diffuseErrors(doubled, 32, r), Halftone::floydSteinberg().rows(r));
+    EXPECT_NE(Halftone::atkinson().rows(r), Halftone::floydSteinberg().rows(r));
+}
+
 TEST(Halftone, BayerRanks) {
     const auto ranks = bayerRanks();
     EXPECT_EQ(std::vector<int>(ranks.begin(), ranks.begin() + 8), (std::vector<int>{0, 32, 8, 40, 2, 34, 10, 42}));
