@@ -1,5 +1,6 @@
 #include "PrintRendering/AsciiArt.h"
 
+#include "PrintRendering/RawValues.h"
 #include "PrintRendering/Terminus.h"
 #include "PrintRendering/Unicode.h"
 #include "Runtime/Contract.h"
@@ -10,21 +11,8 @@ namespace quillop {
 
 namespace {
 
-struct StyleInfo {
-    AsciiStyle style;
-    std::string_view raw;
-    std::string_view title;
-};
-constexpr std::array<StyleInfo, 4> styles{{
-    {AsciiStyle::classic, "classic", "Classic"},
-    {AsciiStyle::detailed, "detailed", "Detailed"},
-    {AsciiStyle::blocks, "blocks", "Blocks"},
-    {AsciiStyle::braille, "braille", "Braille"},
-}};
-
-const StyleInfo& info(AsciiStyle style) {
-    return styles[std::size_t(style)];
-}
+constexpr RawValues<AsciiStyle, 4> styleRaws{{"classic", "detailed", "blocks", "braille"}};
+constexpr std::array<std::string_view, 4> styleTitles{"Classic", "Detailed", "Blocks", "Braille"};
 
 constexpr std::string_view printableAscii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
                                             "abcdefghijklmnopqrstuvwxyz{|}~";
@@ -77,17 +65,15 @@ Cells cellsOf(const AsciiArt& art, const Raster& raster) {
 } // namespace
 
 std::string_view rawValue(AsciiStyle style) {
-    return info(style).raw;
+    return styleRaws.of(style);
 }
 
 std::optional<AsciiStyle> asciiStyleFromRaw(std::string_view raw) {
-    for (const auto& s : styles)
-        if (s.raw == raw) return s.style;
-    return std::nullopt;
+    return styleRaws.parse(raw);
 }
 
 std::string_view title(AsciiStyle style) {
-    return info(style).title;
+    return styleTitles[std::size_t(style)];
 }
 
 std::optional<std::string_view> ramp(AsciiStyle style) {

@@ -1,35 +1,26 @@
 #include "PrintRendering/HalftoneMethod.h"
 
+#include "PrintRendering/RawValues.h"
+
 namespace quillop {
 
 namespace {
-struct MethodInfo {
-    HalftoneMethod method;
-    std::string_view raw;
-    std::string_view title;
-};
-constexpr std::array<MethodInfo, 6> methods{{
-    {HalftoneMethod::threshold, "threshold", "Threshold (line art)"},
-    {HalftoneMethod::floydSteinberg, "floyd-steinberg", "Floyd\u2013Steinberg"},
-    {HalftoneMethod::atkinson, "atkinson", "Atkinson"},
-    {HalftoneMethod::bayer, "bayer", "Ordered (Bayer)"},
-    {HalftoneMethod::halftoneDots, "halftone-dots", "Halftone dots"},
-    {HalftoneMethod::ascii, "ascii", "ASCII art"},
-}};
+constexpr RawValues<HalftoneMethod, 6> raws{
+    {"threshold", "floyd-steinberg", "atkinson", "bayer", "halftone-dots", "ascii"}};
+constexpr std::array<std::string_view, 6> titles{"Threshold (line art)", "Floyd\u2013Steinberg", "Atkinson",
+                                                 "Ordered (Bayer)",      "Halftone dots",        "ASCII art"};
 } // namespace
 
 std::string_view rawValue(HalftoneMethod method) {
-    return methods[std::size_t(method)].raw;
+    return raws.of(method);
 }
 
 std::optional<HalftoneMethod> halftoneMethodFromRaw(std::string_view raw) {
-    for (const auto& m : methods)
-        if (m.raw == raw) return m.method;
-    return std::nullopt;
+    return raws.parse(raw);
 }
 
 std::string_view title(HalftoneMethod method) {
-    return methods[std::size_t(method)].title;
+    return titles[std::size_t(method)];
 }
 
 } // namespace quillop

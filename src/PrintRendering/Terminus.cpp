@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
 namespace quillop {
 
 const std::string& resourceBundle() {
@@ -19,44 +23,19 @@ const std::string& resourceBundle() {
     return path;
 }
 
-namespace {
-BitmapFont loadFace(const char* name) {
-    auto font = BitmapFont::load(name);
-    if (!font) qFatal("the bitmap face %s is missing or unreadable", name);
-    return std::move(*font);
-}
-} // namespace
-
 const BitmapFont& Terminus::font(int size) {
-    // Function statics: each face is read exactly once, even when threads ask for it at the same time.
-    switch (size) {
-    case 12: {
-        static const BitmapFont face = loadFace("ter-u12b");
-        return face;
-    }
-    case 14: {
-        static const BitmapFont face = loadFace("ter-u14b");
-        return face;
-    }
-    case 16: {
-        static const BitmapFont face = loadFace("ter-u16b");
-        return face;
-    }
-    case 20: {
-        static const BitmapFont face = loadFace("ter-u20b");
-        return face;
-    }
-    case 24: {
-        static const BitmapFont face = loadFace("ter-u24b");
-        return face;
-    }
-    case 32: {
-        static const BitmapFont face = loadFace("ter-u32b");
-        return face;
-    }
-    }
-    QUILLOP_REQUIRE(false, "Terminus faces come in 12, 14, 16, 20, 24 and 32 pixels");
-    std::abort();
+    const auto* found = std::find(sizes.begin(), sizes.end(), size);
+    QUILLOP_REQUIRE(found != sizes.end(), "Terminus faces come in 12, 14, 16, 20, 24 and 32 pixels");
+    const auto index = std::size_t(found - sizes.begin());
+    // Each face is read exactly once, even when threads ask for it at the same time, and kept for good.
+    static std::array<std::once_flag, sizes.size()> once;
+    static std::array<std::optional<BitmapFont>, sizes.size()> faces;
+    std::call_once(once[index], [&] {
+        const std::string name = "ter-u" + std::to_string(size) + "b";
+        faces[index] = BitmapFont::load(name);
+        if (!faces[index]) qFatal("the bitmap face %s is missing or unreadable", name.c_str());
+    });
+    return *faces[index];
 }
 
 } // namespace quillop

@@ -70,7 +70,8 @@ TEST(MarkdownLayout, HeadingSizesAndSpacing) {
     // A level-3 heading is underlined one pixel below its baseline (small: ascent 12).
     const Raster notes = render("### Notes", TextSize::small);
     EXPECT_TRUE(rowIsBlack(notes, 13, 0, 5 * 8));
-    EXPECT_FALSE(rowIsBlack(render("## Notes", TextSize::small), 17, 0, 5 * 8));
+    // Level 2 (16 px, the same ascent) is not underlined.
+    EXPECT_FALSE(rowIsBlack(render("## Notes", TextSize::small), 13, 0, 5 * 8));
 
     // After a drawn line: half a body line of air (10) above the heading; after a blank line only the gap's.
     const Raster alone = render("# H");
