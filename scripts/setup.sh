@@ -38,12 +38,27 @@ display_faces() {
   done
   if [ ${#faces[@]} -gt 0 ]; then
     if ! command -v npm >/dev/null; then
-      echo "npm (Node.js) is needed to install the display faces: ${faces[*]}" >&2
-      exit 1
+      # A machine without Node.js gets Debian's; one that has its own keeps it (the two conflict).
+      apt_install nodejs npm
     fi
     echo "Installing display faces: ${faces[*]}"
     npm install --prefix "$root" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund "${faces[@]}"
   fi
+}
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+updated=""
+apt_install() {
+  echo "Installing: $*"
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q
+    updated=yes
+  fi
+  $sudo apt-get install -y -q --no-install-recommends "$@"
 }
 
 missing=()
@@ -54,17 +69,7 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  display_faces
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_install "${missing[@]}"
 fi
-
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 display_faces
