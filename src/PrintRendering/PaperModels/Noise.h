@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace quillop {
 
@@ -31,6 +32,11 @@ struct Noise {
 
     // Coordinates are finite with floors strictly inside the 64-bit range.
     double value(double x, double y) const {
+        return blend(x, y, [this](std::int64_t i, std::int64_t j) { return lattice(i, j); });
+    }
+
+    // The smooth blend of the four lattice values around (x, y), whichever way they are found.
+    template <class Lattice> static double blend(double x, double y, Lattice&& lattice) {
         const double fx = std::floor(x);
         const double fy = std::floor(y);
         QUILLOP_REQUIRE(fx > -0x1p63 && fx < 0x1p63 && fy > -0x1p63 && fy < 0x1p63,
@@ -49,6 +55,32 @@ struct Noise {
     }
 
     bool operator==(const Noise&) const = default;
+};
+
+// The same noise with the lattice values of one window worked out in advance, for callers that evaluate it
+// millions of times within a small area (the ball's outline looks only around two small circles). Points
+// outside the window are hashed as usual; either way the values are exactly those of `Noise::value`.
+class NoiseWindow {
+public:
+    NoiseWindow() = default;
+    // Lattice points i0 … i0 + size − 1 across and j0 … j0 + size − 1 down; size is small.
+    NoiseWindow(Noise noise, std::int64_t i0, std::int64_t j0, int size);
+
+    double value(double x, double y) const {
+        return Noise::blend(x, y, [this](std::int64_t i, std::int64_t j) {
+            const std::uint64_t di = std::uint64_t(i - i0_);
+            const std::uint64_t dj = std::uint64_t(j - j0_);
+            if (di < std::uint64_t(size_) && dj < std::uint64_t(size_)) return values_[dj * std::uint64_t(size_) + di];
+            return noise_.lattice(i, j);
+        });
+    }
+
+private:
+    Noise noise_{0};
+    std::int64_t i0_ = 0;
+    std::int64_t j0_ = 0;
+    int size_ = 0;
+    std::vector<double> values_;
 };
 
 } // namespace quillop

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintRendering/PaperModels/Noise.h"
+#include "PrintRendering/PaperModels/PixelRect.h"
 #include "PrintRendering/PaperModels/RgbaPicture.h"
 #include "PrintRendering/PaperModels/Seeded.h"
 #include "PrintRendering/PaperModels/Vector.h"
@@ -20,13 +21,7 @@ namespace quillop {
 // and right, 64 above for the flames and 70 below for the falling ash.
 class PaperFire {
 public:
-    struct Sheet {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const Sheet&) const = default;
-    };
+    using Sheet = PixelRect;
 
     struct Particle {
         double x = 0;
