@@ -31,16 +31,6 @@ constexpr double tan22_5 = 0.4142135623730951;
 constexpr double wingsDown = -1.3439035240356338; // −77°
 constexpr double halvesUp = 1.4835298641951802;   // +85°
 
-double shoelace(const std::vector<Vec2>& points) {
-    double sum = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Vec2 a = points[i];
-        const Vec2 b = points[(i + 1) % points.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
-
 PaperPlane::Crease creaseOf(const Plan& plan, double z) {
     const Vec2 d = unit(plan.to - plan.from);
     const Vec2 toMover = plan.movers - plan.from;
@@ -83,7 +73,7 @@ std::optional<Piece> side(const Piece& piece, const PaperPlane::Crease& crease, 
         const Vec3 s = back.apply({q.x, q.y, z});
         part.corners.push_back({s.x, s.y});
     }
-    const double area = shoelace(part.corners);
+    const double area = signedArea(part.corners);
     if (part.corners.size() < 3 || std::abs(area) <= 0.001) return std::nullopt;
     if (area < 0) std::reverse(part.corners.begin(), part.corners.end());
     part.turns = piece.turns;
@@ -219,6 +209,16 @@ void PaperPlane::measure() {
         }
     middle_ = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
     length_ = nose_ == Nose::down ? high.y - low.y : high.x - low.x;
+}
+
+double signedArea(const std::vector<Vec2>& polygon) {
+    double sum = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i];
+        const Vec2 b = polygon[(i + 1) % polygon.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum / 2;
 }
 
 Vec2 centroid(const PaperPlane::Facet& facet) {

@@ -103,6 +103,9 @@ private:
     std::vector<std::pair<int, int>> creasesOfFold_;
 };
 
+// The shoelace area of a closed polygon: positive when its points run counter-clockwise.
+double signedArea(const std::vector<Vec2>& polygon);
+
 // The mean of a facet's corners; (0, 0) for none.
 Vec2 centroid(const PaperPlane::Facet& facet);
 

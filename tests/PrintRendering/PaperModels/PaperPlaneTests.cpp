@@ -13,16 +13,6 @@ using Nose = PaperPlane::Nose;
 
 namespace {
 
-double area(const std::vector<Vec2>& points) {
-    double sum = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Vec2 a = points[i];
-        const Vec2 b = points[(i + 1) % points.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
-
 struct Sheet {
     double width;
     double height;
@@ -61,7 +51,7 @@ TEST(PaperPlaneTest, FacetsPartitionTheSheetWithOneFlagPerCreaseAndThreeFlats) {
             EXPECT_EQ(facet.turns.size(), 8u);
             EXPECT_EQ(facet.flats.size(), 3u);
             EXPECT_EQ(facet.flats[0], Matrix4::identity());
-            const double a = area(facet.corners);
+            const double a = signedArea(facet.corners);
             EXPECT_GT(a, 0.001);
             total += a;
             for (Vec2 c : facet.corners) {
@@ -200,6 +190,13 @@ TEST(PaperPlaneTest, SeenOrdersPlanesOfPaperByDepth) {
     }
     // Some facets face away in the finished plane seen from the side.
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const PaperPlane::Seen& s) { return !s.front; }));
+}
+
+TEST(PaperPlaneTest, SignedAreaIsPositiveCounterClockwise) {
+    const std::vector<Vec2> square{{0, 0}, {4, 0}, {4, 2}, {0, 2}};
+    EXPECT_EQ(signedArea(square), 8);
+    EXPECT_EQ(signedArea({square.rbegin(), square.rend()}), -8);
+    EXPECT_EQ(signedArea({{0, 0}, {1, 1}}), 0);
 }
 
 TEST(PaperPlaneTest, CentroidIsTheMeanOfTheCorners) {
