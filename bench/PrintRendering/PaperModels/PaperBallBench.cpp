@@ -16,3 +16,21 @@ void ballFrame(benchmark::State& state) {
 BENCHMARK(ballFrame)->Arg(100)->Arg(500)->Arg(900)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Cutting the ball's facets, once at the start of the animation.
+void ballMake(benchmark::State& state) {
+    const RgbaPicture picture = bench::fullSizePrint();
+    for (auto _ : state) benchmark::DoNotOptimize(PaperBall::make(picture, 0xBA11, 2));
+}
+BENCHMARK(ballMake)->Unit(benchmark::kMillisecond);
+
+// The finished ball's square picture, made once for the throw.
+void ballFinal(benchmark::State& state) {
+    const PaperBall ball = *PaperBall::make(bench::fullSizePrint(), 0xBA11, 2);
+    for (auto _ : state) benchmark::DoNotOptimize(ball.finalImage());
+}
+BENCHMARK(ballFinal)->Unit(benchmark::kMillisecond);
+
+} // namespace

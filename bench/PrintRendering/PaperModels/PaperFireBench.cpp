@@ -47,3 +47,14 @@ void fireImageMidBurn(benchmark::State& state) {
 BENCHMARK(fireImageMidBurn)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Planning the burn, once at the start of the animation.
+void firePlan(benchmark::State& state) {
+    const RgbaPicture picture = bench::fullSizePrint();
+    for (auto _ : state) benchmark::DoNotOptimize(PaperFire::make(picture, 2, 0x5EED));
+}
+BENCHMARK(firePlan)->Unit(benchmark::kMillisecond);
+
+} // namespace

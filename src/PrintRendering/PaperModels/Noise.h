@@ -58,19 +58,27 @@ struct Noise {
 };
 
 // The same noise with the lattice values of one window worked out in advance, for callers that evaluate it
-// millions of times within a small area (the ball's outline looks only around two small circles). Points
-// outside the window are hashed as usual; either way the values are exactly those of `Noise::value`.
+// millions of times within a bounded area (the ball's outline around two small circles, the fire's plan over
+// its cells). Points outside the window are hashed as usual; either way the values are exactly those of
+// `Noise::value`.
 class NoiseWindow {
 public:
+    // The most lattice values a window holds (8 MiB).
+    static constexpr std::int64_t maxValues = std::int64_t(1) << 20;
+
     NoiseWindow() = default;
-    // Lattice points i0 … i0 + size − 1 across and j0 … j0 + size − 1 down; size is small.
-    NoiseWindow(Noise noise, std::int64_t i0, std::int64_t j0, int size);
+    // Lattice points i0 … i0 + columns − 1 across and j0 … j0 + rows − 1 down; a window above `maxValues`
+    // holds nothing and hashes every point.
+    NoiseWindow(Noise noise, std::int64_t i0, std::int64_t j0, std::int64_t columns, std::int64_t rows);
+    // The window that covers every point (x, y) with x0 ≤ x ≤ x1 and y0 ≤ y ≤ y1.
+    static NoiseWindow covering(Noise noise, double x0, double y0, double x1, double y1);
 
     double value(double x, double y) const {
         return Noise::blend(x, y, [this](std::int64_t i, std::int64_t j) {
             const std::uint64_t di = std::uint64_t(i - i0_);
             const std::uint64_t dj = std::uint64_t(j - j0_);
-            if (di < std::uint64_t(size_) && dj < std::uint64_t(size_)) return values_[dj * std::uint64_t(size_) + di];
+            if (di < std::uint64_t(columns_) && dj < std::uint64_t(rows_))
+                return values_[dj * std::uint64_t(columns_) + di];
             return noise_.lattice(i, j);
         });
     }
@@ -79,7 +87,8 @@ private:
     Noise noise_{0};
     std::int64_t i0_ = 0;
     std::int64_t j0_ = 0;
-    int size_ = 0;
+    std::int64_t columns_ = 0;
+    std::int64_t rows_ = 0;
     std::vector<double> values_;
 };
 

@@ -38,8 +38,8 @@ std::optional<PaperBall> PaperBall::make(const RgbaPicture& picture, std::uint64
     Seeded random(seed);
     ball.noise_ = Noise{random.next()};
     // The outline reads the noise at u × 1.6 + 10 and u × 5 + 30 for unit vectors u.
-    ball.outline_ = NoiseWindow(ball.noise_, 8, 8, 5);
-    ball.wobble_ = NoiseWindow(ball.noise_, 25, 25, 12);
+    ball.outline_ = NoiseWindow::covering(ball.noise_, 8.4, 8.4, 11.6, 11.6);
+    ball.wobble_ = NoiseWindow::covering(ball.noise_, 25, 25, 35, 35);
     const std::size_t facets = std::size_t(ball.columns_) * std::size_t(ball.rows_);
     ball.points_.reserve(facets);
     ball.turns_.reserve(facets);

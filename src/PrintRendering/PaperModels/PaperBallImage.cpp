@@ -16,9 +16,10 @@ std::uint8_t byte(double v) {
     return std::uint8_t(std::clamp(v, 0.0, 255.0));
 }
 
-// Rows of the canvas per worker, at the least, so that small balls stay on the calling thread.
-constexpr int rowsPerWorker = 64;
-constexpr unsigned maxWorkers = 8;
+// Workers take blocks of rows in turn; a ball of only a few blocks stays on the calling thread.
+constexpr int rowsPerBlock = 8;
+constexpr int blocksPerWorker = 8;
+constexpr int maxWorkers = 8;
 
 } // namespace
 
@@ -34,6 +35,8 @@ struct PaperBall::Frame {
     std::vector<int> columnCells; // the facet grid column of each pixel column
     // No pixel further than this from the centre lies inside the outline, in any direction.
     double reach = 0;
+    int left = 0;
+    int right = 0;
 };
 
 RgbaPicture PaperBall::image(double progress) const {
@@ -58,18 +61,24 @@ RgbaPicture PaperBall::image(double progress) const {
     frame.columnCells.resize(std::size_t(width_));
     for (int i = 0; i < width_; ++i) frame.columnCells[std::size_t(i)] = int((i + 0.5) / spacing_);
 
-    // Every pixel depends on the frame alone, so bands of rows render side by side; the picture is the same
-    // whatever the number of workers.
-    const unsigned workers = std::clamp<unsigned>(std::min(std::thread::hardware_concurrency(), maxWorkers), 1,
-                                                  std::max(1, height_ / rowsPerWorker));
+    // Only the square around the centre that the outline can reach is visited.
+    frame.left = std::max(0, int(std::floor(frame.c.x - frame.reach)));
+    frame.right = std::min(width_, int(std::ceil(frame.c.x + frame.reach)) + 1);
+    const int top = std::max(0, int(std::floor(frame.c.y - frame.reach)));
+    const int bottom = std::min(height_, int(std::ceil(frame.c.y + frame.reach)) + 1);
+
+    // Every pixel depends on the frame alone, so workers take turns at blocks of rows; the picture is the
+    // same whatever their number.
+    const int blocks = std::max(0, (bottom - top + rowsPerBlock - 1) / rowsPerBlock);
+    const int workers = std::clamp(std::min(int(std::thread::hardware_concurrency()), maxWorkers), 1,
+                                   std::max(1, blocks / blocksPerWorker));
+    const auto work = [&, top, bottom, blocks, workers](int worker) {
+        for (int block = worker; block < blocks; block += workers)
+            renderRows(frame, canvas, top + block * rowsPerBlock, std::min(bottom, top + (block + 1) * rowsPerBlock));
+    };
     std::vector<std::thread> helpers;
-    const int band = (height_ + int(workers) - 1) / int(workers);
-    for (unsigned w = 1; w < workers; ++w) {
-        const int first = int(w) * band;
-        const int end = std::min(height_, first + band);
-        if (first < end) helpers.emplace_back([&, first, end] { renderRows(frame, canvas, first, end); });
-    }
-    renderRows(frame, canvas, 0, std::min(height_, band));
+    for (int w = 1; w < workers; ++w) helpers.emplace_back(work, w);
+    work(0);
     for (std::thread& helper : helpers) helper.join();
     return canvas;
 }
@@ -79,15 +88,10 @@ void PaperBall::renderRows(const Frame& frame, RgbaPicture& canvas, int firstRow
     const Vec2 c = frame.c;
     const std::uint8_t* source = pixels_.pixels().data();
     std::uint8_t* target = canvas.pixels().data();
-    // Only the square around the centre that the outline can reach is visited.
-    const int left = std::max(0, int(std::floor(c.x - frame.reach)));
-    const int right = std::min(width_, int(std::ceil(c.x + frame.reach)) + 1);
-    firstRow = std::max(firstRow, int(std::floor(c.y - frame.reach)));
-    endRow = std::min(endRow, int(std::ceil(c.y + frame.reach)) + 1);
     for (int l = firstRow; l < endRow; ++l) {
         const double py = l + 0.5;
         const int gy = int(py / spacing_);
-        for (int i = left; i < right; ++i) {
+        for (int i = frame.left; i < frame.right; ++i) {
             const Vec2 p{i + 0.5, py};
             const Vec2 delta = p - c;
             const double r = length(delta);

@@ -52,6 +52,9 @@ public:
     int rows() const { return rows_; }
     const std::vector<float>& lit() const { return lit_; }
     const std::vector<float>& crumbles() const { return crumbles_; }
+    // Every cell index in ascending order of its time to light and to crumble (equal times by index).
+    const std::vector<int>& byLit() const { return byLit_; }
+    const std::vector<int>& byCrumbling() const { return byCrumbling_; }
     const std::vector<Particle>& particles() const { return particles_; }
     const Seeded& random() const { return random_; }
     std::uint64_t flicker() const { return flicker_; }

@@ -67,6 +67,14 @@ TEST(PaperFireTest, PlanLightsEveryCellAfterAFifthOfASecondAndCrumblesItSoonAfte
         EXPECT_GE(wait, 0.219f);
         EXPECT_LE(wait, 0.521f);
     }
+    // The cells are visited in the order of a stable sort by time.
+    for (const auto* times : {&fire.lit(), &fire.crumbles()}) {
+        std::vector<int> order(times->size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return (*times)[std::size_t(a)] < (*times)[std::size_t(b)]; });
+        EXPECT_EQ(times == &fire.lit() ? fire.byLit() : fire.byCrumbling(), order);
+    }
     // The fire starts at the bottom: the bottom row lights first on average.
     const auto rowMean = [&](int r) {
         float sum = 0;
