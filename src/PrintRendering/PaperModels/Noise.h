@@ -37,10 +37,8 @@ struct Noise {
 
     // The smooth blend of the four lattice values around (x, y), whichever way they are found.
     template <class Lattice> static double blend(double x, double y, Lattice&& lattice) {
-        const double fx = std::floor(x);
-        const double fy = std::floor(y);
-        QUILLOP_REQUIRE(fx > -0x1p63 && fx < 0x1p63 && fy > -0x1p63 && fy < 0x1p63,
-                        "noise coordinates must be finite and within the 64-bit lattice");
+        const double fx = floor(x);
+        const double fy = floor(y);
         const auto ix = std::int64_t(fx);
         const auto iy = std::int64_t(fy);
         const double sx = smoothstep(x - fx);
@@ -52,6 +50,18 @@ struct Noise {
         const double top = v00 + (v10 - v00) * sx;
         const double bottom = v01 + (v11 - v01) * sx;
         return top + (bottom - top) * sy;
+    }
+
+    // The floor of a coordinate whose floor lies strictly inside the 64-bit range. Most coordinates are
+    // small, and for them truncating and stepping down is the floor, without the library call.
+    static double floor(double v) {
+        if (v > -0x1p62 && v < 0x1p62) {
+            const auto t = double(std::int64_t(v));
+            return t > v ? t - 1 : t;
+        }
+        const double f = std::floor(v);
+        QUILLOP_REQUIRE(f > -0x1p63 && f < 0x1p63, "noise coordinates must be finite and within the 64-bit lattice");
+        return f;
     }
 
     bool operator==(const Noise&) const = default;

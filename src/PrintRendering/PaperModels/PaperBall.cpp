@@ -1,5 +1,6 @@
 #include "PrintRendering/PaperModels/PaperBall.h"
 
+#include "PrintRendering/PaperModels/RowBlocks.h"
 #include "PrintRendering/PaperModels/Seeded.h"
 
 #include <algorithm>
@@ -16,10 +17,10 @@ std::optional<PaperBall> PaperBall::make(const RgbaPicture& picture, std::uint64
     // A fifth of the square root of the print's area, 24 to 60 points.
     const double radius = std::clamp(0.2 * std::sqrt(double(w) * double(h)) / s, 24.0, 60.0) * s;
     const double side = std::ceil(2.6 * radius);
-    if (!(side <= double(RgbaPicture::maxPixels))) return std::nullopt;
+    if (!(side <= double(maxPixels))) return std::nullopt;
     const std::int64_t width = std::max<std::int64_t>(w, std::int64_t(side));
     const std::int64_t height = std::max<std::int64_t>(h, std::int64_t(side));
-    if (width * height > RgbaPicture::maxPixels) return std::nullopt;
+    if (width * height > maxPixels) return std::nullopt;
     const double spacing = std::max(0.85 * radius, 12 * s);
     const double columns = std::ceil(double(width) / spacing) + 1;
     const double rows = std::ceil(double(height) / spacing) + 1;
@@ -37,9 +38,6 @@ std::optional<PaperBall> PaperBall::make(const RgbaPicture& picture, std::uint64
 
     Seeded random(seed);
     ball.noise_ = Noise{random.next()};
-    // The outline reads the noise at u × 1.6 + 10 and u × 5 + 30 for unit vectors u.
-    ball.outline_ = NoiseWindow::covering(ball.noise_, 8.4, 8.4, 11.6, 11.6);
-    ball.wobble_ = NoiseWindow::covering(ball.noise_, 25, 25, 35, 35);
     const std::size_t facets = std::size_t(ball.columns_) * std::size_t(ball.rows_);
     ball.points_.reserve(facets);
     ball.turns_.reserve(facets);
@@ -59,14 +57,48 @@ std::optional<PaperBall> PaperBall::make(const RgbaPicture& picture, std::uint64
             ball.tones_.push_back(
                 (std::cos(tilt) * 0.77 - 0.45 * std::sin(tilt) * (std::sin(azimuth) + std::cos(azimuth))) * 0.55 + 0.5);
         }
+    ball.shapePixels();
     return ball;
 }
 
-PaperBall::Nearest PaperBall::nearestFacet(Vec2 p) const {
-    return nearestFacet(p, int(p.x / spacing_), int(p.y / spacing_));
+PaperBall::Ray PaperBall::ray(int i, int l) const {
+    // The picture's own centre: the canvas centre whenever the margins are even, and never half a pixel off
+    // the picture when they are odd, so that the flat sheet covers exactly the picture's pixels.
+    const Vec2 c{sheet_.x + sheet_.width / 2.0, sheet_.y + sheet_.height / 2.0};
+    Ray ray;
+    ray.delta = Vec2{i + 0.5, l + 0.5} - c;
+    ray.r = length(ray.delta);
+    ray.u = ray.r == 0 ? Vec2{1, 0} : ray.delta / ray.r;
+    ray.rectR = INFINITY;
+    if (std::abs(ray.u.x) > 1e-9) ray.rectR = sheet_.width / 2.0 / std::abs(ray.u.x);
+    if (std::abs(ray.u.y) > 1e-9) ray.rectR = std::min(ray.rectR, sheet_.height / 2.0 / std::abs(ray.u.y));
+    return ray;
 }
 
-PaperBall::Nearest PaperBall::nearestFacet(Vec2 p, int gx, int gy) const {
+void PaperBall::shapePixels() {
+    const std::size_t count = std::size_t(width_) * std::size_t(height_);
+    facetOf_.resize(count);
+    lumps_.resize(count);
+    wobbles_.resize(count);
+    // The outline reads the noise at u × 1.6 + 10 and u × 5 + 30 for unit vectors u.
+    const NoiseWindow lump = NoiseWindow::covering(noise_, 8.4, 8.4, 11.6, 11.6);
+    const NoiseWindow wobble = NoiseWindow::covering(noise_, 25, 25, 35, 35);
+    inRowBlocks(0, height_, [&](int first, int end) {
+        for (int l = first; l < end; ++l)
+            for (int i = 0; i < width_; ++i) {
+                const std::size_t at = std::size_t(l) * std::size_t(width_) + std::size_t(i);
+                const Ray r = ray(i, l);
+                lumps_[at] = (0.86 + 0.28 * lump.value(r.u.x * 1.6 + 10, r.u.y * 1.6 + 10)) * radius_ - r.rectR;
+                wobbles_[at] = (wobble.value(r.u.x * 5 + 30, r.u.y * 5 + 30) - 0.5) * radius_ * 0.5;
+                const Nearest nearest = nearestFacet({i + 0.5, l + 0.5});
+                facetOf_[at] = nearest.facet | (nearest.d2 - nearest.d1 < 1.2 ? crease : 0);
+            }
+    });
+}
+
+PaperBall::Nearest PaperBall::nearestFacet(Vec2 p) const {
+    const int gx = int(p.x / spacing_);
+    const int gy = int(p.y / spacing_);
     Nearest nearest{0, INFINITY, INFINITY};
     // Squares of distances are compared first and a root is taken only for a candidate that can still place:
     // the root never orders two distances the other way round, so ties (after rounding) fall as they would.

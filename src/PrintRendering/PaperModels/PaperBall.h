@@ -47,15 +47,30 @@ public:
     };
     Nearest nearestFacet(Vec2 p) const;
 
-    // The most facets a ball is cut into.
+    // The most facets a ball is cut into, and the largest ball canvas (it keeps 20 bytes a pixel besides).
     static constexpr std::int64_t maxFacets = std::int64_t(1) << 20;
+    static constexpr std::int64_t maxPixels = std::int64_t(1) << 23;
 
 private:
     PaperBall() = default;
     struct Frame;
     void renderRows(const Frame& frame, RgbaPicture& canvas, int firstRow, int endRow) const;
-    // The same, with the grid cell of p already known.
-    Nearest nearestFacet(Vec2 p, int gx, int gy) const;
+    void shapePixels();
+
+    // The way from the picture's centre to the centre of pixel (i, l): offset, length, direction, and the
+    // distance to the edge of the picture's rectangle along it.
+    struct Ray {
+        Vec2 delta;
+        double r = 0;
+        Vec2 u;
+        double rectR = 0;
+    };
+    Ray ray(int i, int l) const;
+
+    // A pixel's facet, with this bit set where it lies on a crease (its two nearest centres less than 1.2
+    // pixels apart in distance).
+    static constexpr std::int32_t crease = std::int32_t(1) << 30;
+    static constexpr std::int32_t creaseFree = crease - 1;
 
     int width_ = 0;
     int height_ = 0;
@@ -69,9 +84,12 @@ private:
     std::vector<Vec2> points_;
     std::vector<double> turns_;
     std::vector<double> tones_;
-    // The outline noise around the two circles that the outline reads it on, worked out once.
-    NoiseWindow outline_;
-    NoiseWindow wobble_;
+    // What no progress changes about a pixel, worked out once rather than every frame: its facet, and the
+    // two noise terms of the outline in its direction (lump: the noisy circle's radius less the distance to
+    // the sheet's edge; wobble: the coarse wobble at its largest).
+    std::vector<std::int32_t> facetOf_;
+    std::vector<double> lumps_;
+    std::vector<double> wobbles_;
 };
 
 } // namespace quillop

@@ -1,12 +1,12 @@
 #include "PrintRendering/PaperModels/PaperBall.h"
 
+#include "PrintRendering/PaperModels/RowBlocks.h"
 #include "PrintRendering/PaperModels/Smoothstep.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <thread>
 
 namespace quillop {
 
@@ -15,11 +15,6 @@ namespace {
 std::uint8_t byte(double v) {
     return std::uint8_t(std::clamp(v, 0.0, 255.0));
 }
-
-// Workers take blocks of rows in turn; a ball of only a few blocks stays on the calling thread.
-constexpr int rowsPerBlock = 8;
-constexpr int blocksPerWorker = 8;
-constexpr int maxWorkers = 8;
 
 } // namespace
 
@@ -31,8 +26,7 @@ struct PaperBall::Frame {
     Vec2 c;
     double hw = 0;
     double hh = 0;
-    std::vector<Vec2> rotations;  // cos and sin of each facet's turn at this progress
-    std::vector<int> columnCells; // the facet grid column of each pixel column
+    std::vector<Vec2> rotations; // cos and sin of each facet's turn at this progress
     // No pixel further than this from the centre lies inside the outline, in any direction.
     double reach = 0;
     int left = 0;
@@ -58,8 +52,6 @@ RgbaPicture PaperBall::image(double progress) const {
     }
     const double diagonal = std::sqrt(frame.hw * frame.hw + frame.hh * frame.hh);
     frame.reach = diagonal + (1.14 * radius_ - diagonal) * frame.e + 0.25 * radius_ * frame.wobble + 1;
-    frame.columnCells.resize(std::size_t(width_));
-    for (int i = 0; i < width_; ++i) frame.columnCells[std::size_t(i)] = int((i + 0.5) / spacing_);
 
     // Only the square around the centre that the outline can reach is visited.
     frame.left = std::max(0, int(std::floor(frame.c.x - frame.reach)));
@@ -67,19 +59,8 @@ RgbaPicture PaperBall::image(double progress) const {
     const int top = std::max(0, int(std::floor(frame.c.y - frame.reach)));
     const int bottom = std::min(height_, int(std::ceil(frame.c.y + frame.reach)) + 1);
 
-    // Every pixel depends on the frame alone, so workers take turns at blocks of rows; the picture is the
-    // same whatever their number.
-    const int blocks = std::max(0, (bottom - top + rowsPerBlock - 1) / rowsPerBlock);
-    const int workers = std::clamp(std::min(int(std::thread::hardware_concurrency()), maxWorkers), 1,
-                                   std::max(1, blocks / blocksPerWorker));
-    const auto work = [&, top, bottom, blocks, workers](int worker) {
-        for (int block = worker; block < blocks; block += workers)
-            renderRows(frame, canvas, top + block * rowsPerBlock, std::min(bottom, top + (block + 1) * rowsPerBlock));
-    };
-    std::vector<std::thread> helpers;
-    for (int w = 1; w < workers; ++w) helpers.emplace_back(work, w);
-    work(0);
-    for (std::thread& helper : helpers) helper.join();
+    // Every pixel depends on the frame alone, so blocks of rows render side by side.
+    inRowBlocks(top, bottom, [&](int first, int end) { renderRows(frame, canvas, first, end); });
     return canvas;
 }
 
@@ -90,29 +71,25 @@ void PaperBall::renderRows(const Frame& frame, RgbaPicture& canvas, int firstRow
     std::uint8_t* target = canvas.pixels().data();
     for (int l = firstRow; l < endRow; ++l) {
         const double py = l + 0.5;
-        const int gy = int(py / spacing_);
+        const std::size_t row = std::size_t(l) * std::size_t(width_);
         for (int i = frame.left; i < frame.right; ++i) {
             const Vec2 p{i + 0.5, py};
-            const Vec2 delta = p - c;
-            const double r = length(delta);
-            const Vec2 u = r == 0 ? Vec2{1, 0} : delta / r;
+            const Ray way = ray(i, l);
+            const Vec2 delta = way.delta;
+            const double r = way.r;
+            const double rectR = way.rectR;
 
             // The outline: the sheet's rectangle pulled into a lumpy circle, with a coarse wobble half way.
-            double rectR = INFINITY;
-            if (std::abs(u.x) > 1e-9) rectR = frame.hw / std::abs(u.x);
-            if (std::abs(u.y) > 1e-9) rectR = std::min(rectR, frame.hh / std::abs(u.y));
             // Noise values lie in [0, 1), so the outline reaches no further than this; pixels beyond it are
-            // left without working out the noise (the slack covers rounding).
+            // left without reading their noise terms (the slack covers rounding).
             const double reach = rectR + (1.14 * radius_ - rectR) * e + 0.25 * radius_ * frame.wobble;
             if (r > reach + 1e-9 * (rectR + radius_)) continue;
-            const double g = rectR +
-                             ((0.86 + 0.28 * outline_.value(u.x * 1.6 + 10, u.y * 1.6 + 10)) * radius_ - rectR) * e +
-                             (wobble_.value(u.x * 5 + 30, u.y * 5 + 30) - 0.5) * radius_ * 0.5 * frame.wobble;
+            const double g = rectR + lumps_[row + std::size_t(i)] * e + wobbles_[row + std::size_t(i)] * frame.wobble;
             if (r >= g) continue;
 
             // The source point: pulled in towards the centre along u, turned about the facet's centre.
-            const Nearest nearest = nearestFacet(p, frame.columnCells[std::size_t(i)], gy);
-            const std::size_t f = std::size_t(nearest.facet);
+            const std::int32_t facet = facetOf_[row + std::size_t(i)];
+            const std::size_t f = std::size_t(facet & creaseFree);
             const double pull = rectR / g;
             const double spread = pull + (1 - pull) * e;
             const Vec2 o = points_[f];
@@ -144,7 +121,7 @@ void PaperBall::renderRows(const Frame& frame, RgbaPicture& canvas, int firstRow
             }
 
             double shade = 1 + (tones_[f] - 1) * frame.e2;
-            if (nearest.d2 - nearest.d1 < 1.2) shade -= 0.1 * frame.e2; // a crease
+            if (facet & crease) shade -= 0.1 * frame.e2;
             const double rim = r / g;
             shade = shade * (1 - 0.38 * e * (rim * rim * rim)) * (1 - (delta.x + delta.y) * 0.1 * e / (1.42 * g));
 

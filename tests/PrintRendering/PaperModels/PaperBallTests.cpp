@@ -178,8 +178,10 @@ TEST(PaperBallTest, RefusesEmptyPicturesAndUnusableScales) {
     EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, 0));
     EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, -1));
     EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, std::nan("")));
-    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, 1e9));        // a canvas far past the bound
-    EXPECT_FALSE(PaperBall::make(opaque(4000, 4000), seed, 1e-4)); // facets smaller than a pixel
+    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, 1e9));             // a canvas far past the bound
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(2000, 2000), seed, 1e-4)); // facets far smaller than a pixel
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(3000, 3000), seed, 1));    // a canvas above the bound
+    EXPECT_TRUE(PaperBall::make(RgbaPicture(2000, 4000), seed, 2));
 }
 
 TEST(PaperBallTest, FramesAtFixedProgressAreFixedBySeed) {
