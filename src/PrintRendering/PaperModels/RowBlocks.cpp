@@ -1,6 +1,7 @@
 #include "PrintRendering/PaperModels/RowBlocks.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,13 @@ void inRowBlocks(int top, int bottom, const std::function<void(int first, int en
             rows(top + block * rowsPerBlock, std::min(bottom, top + (block + 1) * rowsPerBlock));
     };
     std::vector<std::thread> helpers;
-    for (int w = 1; w < workers; ++w) helpers.emplace_back(work, w);
+    int started = 1;
+    try {
+        for (; started < workers; ++started) helpers.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // No thread to be had: the calling thread takes over the shares that have none.
+    }
+    for (int w = started; w < workers; ++w) work(w);
     work(0);
     for (std::thread& helper : helpers) helper.join();
 }
