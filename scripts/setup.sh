@@ -19,6 +19,8 @@ packages=(
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
   cups-ipp-utils cups-client cups ghostscript avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
+  # Load tests of the HTTP server
+  wrk
 )
 
 missing=()
