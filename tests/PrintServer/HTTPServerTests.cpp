@@ -40,13 +40,8 @@ QCoro::Task<HTTPResponse> echo(HTTPRequest request) {
 }
 
 QCoro::Task<HTTPResponse> gatedEcho(std::shared_ptr<Gate> gate, HTTPRequest request) {
-    {
-        // Blocks the handler thread on purpose: the queue must go on without it.
-        std::unique_lock lock(gate->mutex);
-        ++gate->entered;
-        gate->changed.notify_all();
-        gate->changed.wait(lock, [&] { return gate->open; });
-    }
+    // Blocks the handler thread on purpose: the queue must go on without it.
+    gate->enterAndWait();
     HTTPResponse response = co_await echo(std::move(request));
     co_return response;
 }
@@ -239,12 +234,7 @@ TEST_F(HTTPServerTest, OnlyTheFirstOfTwoRequestsIsAnswered) {
 }
 
 QCoro::Task<HTTPResponse> gatedLargeAnswer(std::shared_ptr<Gate> gate, HTTPRequest) {
-    {
-        std::unique_lock lock(gate->mutex);
-        ++gate->entered;
-        gate->changed.notify_all();
-        gate->changed.wait(lock, [&] { return gate->open; });
-    }
+    gate->enterAndWait();
     co_return HTTPResponse::text(std::string(32 << 20, 'x'));
 }
 

@@ -154,6 +154,13 @@ ProcessResult runCurl(const QStringList& arguments, std::chrono::milliseconds li
     return result;
 }
 
+void Gate::enterAndWait() {
+    std::unique_lock lock(mutex);
+    ++entered;
+    changed.notify_all();
+    changed.wait(lock, [&] { return open; });
+}
+
 bool Gate::waitUntilEntered(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, limit, [&] { return entered > 0; });

@@ -81,6 +81,8 @@ struct Gate {
     int entered = 0;
     bool open = false;
 
+    // Called by the handler: counts it in, then blocks its thread until the gate opens.
+    void enterAndWait();
     bool waitUntilEntered(std::chrono::milliseconds limit = std::chrono::seconds(10));
     void release();
 };
