@@ -1,6 +1,8 @@
-// A small server for load tests: GET /api/status answered from a fake printer backend, on loopback. Prints
+// A small server for load tests: the local print API over a fake printer backend, on loopback (wrk.sh asks it
+// for GET /api/status). Prints
 // "listening PORT" once it listens; runs until it is terminated.
 #include "PrintServer/HTTPServer.h"
+#include "PrintServer/PrintAPI.h"
 #include "PrintServer/PrintBackend.h"
 
 #include <QCoreApplication>
@@ -36,18 +38,12 @@ public:
     QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
 };
 
-QCoro::Task<HTTPResponse> route(std::shared_ptr<PrintBackend> backend, HTTPRequest request) {
-    if (request.method != "GET" || request.path != "/api/status") co_return HTTPResponse::error(404, "Nothing here.");
-    std::optional<PrinterReport> report = co_await backend->status(std::nullopt);
-    co_return HTTPResponse::json(report->toJSON());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int port = argc > 1 ? std::atoi(argv[1]) : 0;
-    auto backend = std::make_shared<FakeBackend>();
+    const PrintAPI api{std::make_shared<FakeBackend>()};
     HTTPServer server(
         port,
         [](const HTTPServerState& state) {
@@ -59,7 +55,7 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         },
-        [backend](HTTPRequest request) { return route(backend, std::move(request)); });
+        [api](HTTPRequest request) { return api.handle(std::move(request)); });
     server.start();
     return app.exec();
 }
