@@ -23,6 +23,8 @@ packages=(
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
   cups-ipp-utils cups-client cups ghostscript poppler-utils avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
+  # Load tests of the HTTP server
+  wrk
 )
 
 # The paint editor's display faces that Debian does not package: OFL font packages from the npm registry (with
