@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintRendering/Photobooth/BoothFace.h"
 #include "PrintRendering/Raster.h"
 
 #include <QByteArray>
@@ -33,6 +34,13 @@ inline int countOf(const Raster& raster, std::uint8_t value) {
     int n = 0;
     for (std::uint8_t p : raster.pixels()) n += p == value;
     return n;
+}
+
+// A level face with its eyes `apart` dots apart around (cx, cy), nose below.
+inline BoothFace levelFace(double cx, double cy, double apart, bool nose = true) {
+    BoothFace face{{BoothPoint{cx - apart / 2, cy}, BoothPoint{cx + apart / 2, cy}}, std::nullopt};
+    if (nose) face.nose = BoothPoint{cx, cy + 0.45 * apart};
+    return face;
 }
 
 } // namespace quillop::test
