@@ -51,7 +51,9 @@ TEST(Photobooth, BackgroundsAndTheirScenes) {
         EXPECT_EQ(b.title(), expected[i].second);
         EXPECT_EQ(Background::fromRaw(expected[i].first), b);
         EXPECT_EQ(b.backdrop().has_value(), i >= 3 && i <= 10) << b.rawValue();
-        if (b.backdrop()) EXPECT_EQ(b.backdrop()->rawValue(), b.rawValue());
+        if (b.backdrop()) {
+            EXPECT_EQ(b.backdrop()->rawValue(), b.rawValue());
+        }
     }
     EXPECT_FALSE(Background::fromRaw("Room"));
     EXPECT_EQ(mixScenes(), (std::vector<Background>{Background::pattern, Background::snow, Background::stars,
@@ -149,7 +151,9 @@ TEST(Photobooth, PhotoOnlyWithoutAMaskOrInTheRoom) {
     }
     look.background = Background::room;
     EXPECT_EQ(frame(shot, look), tone.adjusted(shot.greys()));
-    EXPECT_NE(frame(shot, BoothLook{.background = Background::snow}), shot.greys());
+    BoothLook snowy;
+    snowy.background = Background::snow;
+    EXPECT_NE(frame(shot, snowy), shot.greys());
 }
 
 TEST(Photobooth, MixHatsPerFaceAndPerShot) {
