@@ -158,6 +158,8 @@ private:
     Bytes statusPayload() const;
     // The rows in the buffer now, with what has been printed since the last look taken off.
     double bufferLevel();
+    // How long until the buffer has been printed empty.
+    Duration untilEmpty();
     void scheduleFinish();
     void scheduleEmptiedCheck();
 
