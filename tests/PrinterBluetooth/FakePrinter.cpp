@@ -105,6 +105,7 @@ void FakePrinter::writeWithoutResponse(std::span<const std::uint8_t> bytes, cons
         draining_ = true;
         later(link.writeInterval, [this] { drainOne(); });
     }
+    if (isRow && onRowWrite) onRowWrite(++rowWrites_);
 }
 
 void FakePrinter::drainOne() {

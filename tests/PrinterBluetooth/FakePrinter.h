@@ -95,6 +95,9 @@ public:
     // Called as each row of a print reaches the printer (index 0 is the first row, the blank one), after it has
     // been buffered or lost. A test can stop the print, fall silent or disconnect from here.
     std::function<void(int index)> onRow;
+    // Called as the program hands over each row write, with the number of row writes so far; runs inside the
+    // write, as a reply that happens to arrive just then would be handled.
+    std::function<void(int count)> onRowWrite;
     // Called when the link drops, as a central would report it.
     std::function<void()> onDisconnected;
 
@@ -179,6 +182,7 @@ private:
     bool draining_ = false;
     std::vector<Write> writes_;
     int writesWithoutSpace_ = 0;
+    int rowWrites_ = 0;
     int oversizeWrites_ = 0;
 
     // The print under way.
