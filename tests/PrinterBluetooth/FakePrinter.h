@@ -88,6 +88,8 @@ public:
     Link link;
     Behaviour behaviour;
     std::vector<ServiceLayout> layout = mxw01Layout();
+    // Lists every service, whatever the discovery asked for (as a peripheral with its table cached does).
+    bool listsAllServices = false;
     // Errors the next discovery or subscription answers with.
     std::optional<PeripheralError> servicesError;
     std::optional<PeripheralError> notifyError;
