@@ -15,6 +15,16 @@ bool counts(const Selection& selection, std::int64_t c, std::int64_t r) {
     return !selection.mask || selection.mask->dot(c, r) != 0;
 }
 
+// The image with the dots outside the mask made paper.
+Bitmap masked(Bitmap image, const Selection& s) {
+    if (!s.mask) return image;
+    auto& bits = image.mutableBits();
+    for (std::int64_t r = 0; r < image.height(); ++r)
+        for (std::int64_t c = 0; c < image.width(); ++c)
+            if (!counts(s, c, r)) bits[std::size_t(r * image.width() + c)] = 0;
+    return image;
+}
+
 // Places a span of w dots in the visible span low … high: centred, or from low when it does not fit.
 std::int64_t centredIn(std::int64_t low, std::int64_t high, std::int64_t w) {
     return std::min(std::max(low, high - w), std::max(low, ((low + high) >> 1) - (w >> 1)));
@@ -42,14 +52,7 @@ void PaintEngine::commitSelection() {
 void PaintEngine::liftSelection(bool erase) {
     QUILLOP_REQUIRE(selection_ && !selection_->image, "only a marked selection is lifted");
     Selection& s = *selection_;
-    Bitmap image = doc_.cropped(s.rect);
-    if (s.mask) {
-        auto& bits = image.mutableBits();
-        for (std::int64_t r = 0; r < image.height(); ++r)
-            for (std::int64_t c = 0; c < image.width(); ++c)
-                if (!counts(s, c, r)) bits[std::size_t(r * image.width() + c)] = 0;
-    }
-    s.image = std::move(image);
+    s.image = masked(doc_.cropped(s.rect), s);
     if (!erase) return;
     const Rect inside = s.rect.intersection(doc_.bounds());
     if (inside.isEmpty()) return;
@@ -75,13 +78,7 @@ bool PaintEngine::selectionContains(std::int64_t x, std::int64_t y) const {
 void PaintEngine::copy() {
     if (!selection_) return;
     const Selection& s = *selection_;
-    Bitmap image = s.image ? *s.image : doc_.cropped(s.rect);
-    if (s.mask) {
-        auto& bits = image.mutableBits();
-        for (std::int64_t r = 0; r < image.height(); ++r)
-            for (std::int64_t c = 0; c < image.width(); ++c)
-                if (!counts(s, c, r)) bits[std::size_t(r * image.width() + c)] = 0;
-    }
+    const Bitmap image = masked(s.image ? *s.image : doc_.cropped(s.rect), s);
     // Stored as the view shows it, so that it pastes upright in any view.
     std::optional<Bitmap> mask;
     if (s.mask) mask = s.mask->turned(turn_);
