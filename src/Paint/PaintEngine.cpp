@@ -191,10 +191,6 @@ void PaintEngine::commitAlt() {
     changed();
 }
 
-void PaintEngine::stampFloating(Bitmap&) {
-    // Drawing stickers and text boxes into the document arrives with their rendering.
-}
-
 Bitmap PaintEngine::filledShape(const std::vector<Point>&, const Modifiers&) const {
     // Drawing the filled polygon arrives with the shape tools.
     return doc_;
