@@ -11,10 +11,6 @@ namespace quillop {
 
 namespace {
 
-bool saysAnything(const TextBlock& block) {
-    return std::ranges::any_of(block.words.lines, [](const std::string& line) { return !line.empty(); });
-}
-
 // The row count the height commands use: between 8 and 8000 / scale (at least 8).
 std::int64_t clampedRows(std::int64_t rows, std::int64_t scale) {
     QUILLOP_REQUIRE(scale > 0, "a document's scale is at least 1");
@@ -72,7 +68,7 @@ void PaintEngine::closeWindow() {
 
 std::vector<TextBlock> PaintEngine::committedTexts() const {
     std::vector<TextBlock> out = texts_;
-    if (text_ && saysAnything(*text_)) out.push_back(*text_);
+    if (text_ && text_->hasWords()) out.push_back(*text_);
     return out;
 }
 

@@ -156,8 +156,7 @@ void PaintEngine::nudge(std::int64_t dx, std::int64_t dy, std::int64_t step) {
     if (mx == 0 && my == 0) return;
 
     // An empty box moves without an undo step: it vanishes when committed.
-    const bool empty = text_ && std::ranges::none_of(text_->words.lines, [](const auto& l) { return !l.empty(); });
-    if (!empty) {
+    if (!text_ || text_->hasWords()) {
         record("nudge");
         dirty_ = true;
     }
