@@ -50,7 +50,8 @@ void FakePrinter::discoverServices(const std::vector<GattUUID>& only) {
     later(link.gattLatency, [this, only] {
         foundServices_.clear();
         for (const ServiceLayout& entry : layout) {
-            if (!only.empty() && std::find(only.begin(), only.end(), entry.service) == only.end()) continue;
+            const bool asked = only.empty() || std::find(only.begin(), only.end(), entry.service) != only.end();
+            if (!asked && !listsAllServices) continue;
             foundServices_.push_back({entry.service, "/service" + entry.service.text()});
         }
         if (auto* d = delegate()) d->peripheralDidDiscoverServices(*this, servicesError);
@@ -105,6 +106,7 @@ void FakePrinter::writeWithoutResponse(std::span<const std::uint8_t> bytes, cons
         draining_ = true;
         later(link.writeInterval, [this] { drainOne(); });
     }
+    if (isRow && onRowWrite) onRowWrite(++rowWrites_);
 }
 
 void FakePrinter::drainOne() {

@@ -88,6 +88,8 @@ public:
     Link link;
     Behaviour behaviour;
     std::vector<ServiceLayout> layout = mxw01Layout();
+    // Lists every service, whatever the discovery asked for (as a peripheral with its table cached does).
+    bool listsAllServices = false;
     // Errors the next discovery or subscription answers with.
     std::optional<PeripheralError> servicesError;
     std::optional<PeripheralError> notifyError;
@@ -95,6 +97,9 @@ public:
     // Called as each row of a print reaches the printer (index 0 is the first row, the blank one), after it has
     // been buffered or lost. A test can stop the print, fall silent or disconnect from here.
     std::function<void(int index)> onRow;
+    // Called as the program hands over each row write, with the number of row writes so far; runs inside the
+    // write, as a reply that happens to arrive just then would be handled.
+    std::function<void(int count)> onRowWrite;
     // Called when the link drops, as a central would report it.
     std::function<void()> onDisconnected;
 
@@ -158,6 +163,8 @@ private:
     Bytes statusPayload() const;
     // The rows in the buffer now, with what has been printed since the last look taken off.
     double bufferLevel();
+    // How long until the buffer has been printed empty.
+    Duration untilEmpty();
     void scheduleFinish();
     void scheduleEmptiedCheck();
 
@@ -177,6 +184,7 @@ private:
     bool draining_ = false;
     std::vector<Write> writes_;
     int writesWithoutSpace_ = 0;
+    int rowWrites_ = 0;
     int oversizeWrites_ = 0;
 
     // The print under way.

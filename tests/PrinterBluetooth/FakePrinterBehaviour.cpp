@@ -115,9 +115,14 @@ void FakePrinter::rowArrived(const Scanline& row) {
     if (onRow) onRow(index);
 }
 
+Duration FakePrinter::untilEmpty() {
+    // Rounded up, so that the buffer is empty by then and a check never comes back at the same instant.
+    const std::chrono::duration<double> exact(bufferLevel() / behaviour.rowsPerSecond);
+    return std::chrono::ceil<Duration>(exact) + std::chrono::microseconds(1);
+}
+
 void FakePrinter::scheduleEmptiedCheck() {
-    const Duration untilEmpty = seconds(bufferLevel() / behaviour.rowsPerSecond);
-    later(untilEmpty, [this] {
+    later(untilEmpty(), [this] {
         if (bufferLevel() > 0) {
             scheduleEmptiedCheck();
             return;
@@ -130,8 +135,7 @@ void FakePrinter::scheduleEmptiedCheck() {
 }
 
 void FakePrinter::scheduleFinish() {
-    const Duration untilPrinted = seconds(bufferLevel() / behaviour.rowsPerSecond);
-    later(untilPrinted + behaviour.finishDelay, [this] {
+    later(untilEmpty() + behaviour.finishDelay, [this] {
         if (!printing_ || !flushed_) return;
         if (bufferLevel() > 0) {
             scheduleFinish();
