@@ -66,8 +66,9 @@ public:
         // False: the printer prints but never says that the print ended.
         bool reportsPrintEnd = true;
 
-        // The row buffer: rows that arrive while it holds `bufferRows` are lost; reaching `fullAt` sends "full"
-        // (once, until the buffer has drained to half of it); having lost rows, an empty buffer sends "emptied".
+        // The row buffer: rows that arrive while it holds `bufferRows` are lost; reaching `fullAt` or losing a row
+        // sends "full" (once, until the buffer has drained to half of `fullAt`); having lost rows, an empty buffer
+        // sends "emptied".
         int bufferRows = 1024;
         int fullAt = 768;
         double rowsPerSecond = 1000;

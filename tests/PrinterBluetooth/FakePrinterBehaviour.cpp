@@ -99,7 +99,8 @@ double FakePrinter::bufferLevel() {
 void FakePrinter::rowArrived(const Scanline& row) {
     const int index = rowsReceived_++;
     const double level = bufferLevel();
-    if (level + 1 > behaviour.bufferRows) {
+    const bool lost = level + 1 > behaviour.bufferRows;
+    if (lost) {
         ++lostRows_;
         lostSinceEmpty_ = true;
     } else {
@@ -107,7 +108,7 @@ void FakePrinter::rowArrived(const Scanline& row) {
         printed_.push_back(row);
     }
     if (level_ < behaviour.fullAt / 2.0) fullSent_ = false;
-    if (level_ >= behaviour.fullAt && !fullSent_) {
+    if ((level_ >= behaviour.fullAt || lost) && !fullSent_) {
         fullSent_ = true;
         notifyFlowControl(FlowControl::full);
         scheduleEmptiedCheck();

@@ -260,6 +260,20 @@ TEST(PrintScenarios, SlowPrinterFillsItsBufferAndTheRowsStillArrive) {
     EXPECT_TRUE(std::equal(job.rows.begin(), job.rows.end(), h.fake->printedRows().begin() + 1));
 }
 
+TEST(PrintScenarios, PrinterThatSaysFullTooLateLosesRows) {
+    PrinterHarness h;
+    h.link();
+    // "Full" only when the buffer is full already: the rows on their way are lost, and the printer says so once its
+    // buffer has run empty. The fake's picture shows the loss; the print itself still ends normally.
+    h.fake->behaviour.rowsPerSecond = 100;
+    h.fake->behaviour.bufferRows = 50;
+    h.fake->behaviour.fullAt = 50;
+    EXPECT_EQ(h.print(patternJob(300)), std::nullopt);
+    EXPECT_GT(h.fake->lostRows(), 0);
+    EXPECT_EQ(int(h.fake->printedRows().size()) + h.fake->lostRows(), 301);
+    EXPECT_FALSE(h.linesStartingWith("← 22 21 AE 00 01 00 10 70 FF  the printer emptied its buffer").empty());
+}
+
 TEST(PrintScenarios, WriteSplitFollowsTheLinksWriteLength) {
     struct Case {
         int writeLength;

@@ -186,6 +186,8 @@ TEST(Printhead, IntensityPendingAfterTheLastRowGoesOutBeforeTheSummary) {
     ASSERT_NE(sentLine, h.log.end());
     ASSERT_NE(summary, h.log.end());
     EXPECT_LT(sentLine, summary);
+    // Written while the link queue was full, and still carried: commands are never dropped.
+    EXPECT_EQ(h.fake->intensity(), 20);
 }
 
 TEST(Printhead, NoIntensityFollowingWithoutTheSetting) {
