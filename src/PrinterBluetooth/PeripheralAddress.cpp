@@ -5,13 +5,12 @@
 namespace quillop {
 
 namespace {
-// "Quil", then "lo": the marker in the first eight bytes; 0x8000 puts version 8 (vendor-defined) and the RFC 4122
-// variant in place.
-constexpr std::uint32_t markerData1 = 0x5175696C;
-constexpr std::uint16_t markerData2 = 0x6C6F;
+// The address goes first, least significant byte first, so that the first eight characters of the identifier
+// (which name a printer in log lines and status texts) tell apart printers of one maker, whose addresses share
+// their first three bytes. The rest is a fixed marker: 0x8000 puts version 8 (vendor-defined) in place, 0x80 the
+// RFC 4122 variant, and "Quillop" in ASCII follows.
 constexpr std::uint16_t markerData3 = 0x8000;
-constexpr std::uint8_t markerVariant = 0x80;
-constexpr std::uint8_t markerReserved = 0x00;
+constexpr std::array<std::uint8_t, 8> markerData4{0x80, 'Q', 'u', 'i', 'l', 'l', 'o', 'p'};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -43,17 +42,20 @@ std::string bluetoothAddressText(const BluetoothAddress& address) {
 }
 
 QUuid peripheralIdentifier(const BluetoothAddress& address) {
-    return QUuid(markerData1, markerData2, markerData3, markerVariant, markerReserved, address[0], address[1],
-                 address[2], address[3], address[4], address[5]);
+    const std::uint32_t data1 = std::uint32_t(address[5]) << 24 | std::uint32_t(address[4]) << 16 |
+                                std::uint32_t(address[3]) << 8 | address[2];
+    const std::uint16_t data2 = std::uint16_t(address[1] << 8 | address[0]);
+    return QUuid(data1, data2, markerData3, markerData4[0], markerData4[1], markerData4[2], markerData4[3],
+                 markerData4[4], markerData4[5], markerData4[6], markerData4[7]);
 }
 
 std::optional<BluetoothAddress> addressOfPeripheral(const QUuid& identifier) {
-    if (identifier.data1 != markerData1 || identifier.data2 != markerData2 || identifier.data3 != markerData3 ||
-        identifier.data4[0] != markerVariant || identifier.data4[1] != markerReserved)
-        return std::nullopt;
-    BluetoothAddress address{};
-    for (std::size_t i = 0; i < address.size(); ++i) address[i] = identifier.data4[i + 2];
-    return address;
+    if (identifier.data3 != markerData3) return std::nullopt;
+    for (std::size_t i = 0; i < markerData4.size(); ++i)
+        if (identifier.data4[i] != markerData4[i]) return std::nullopt;
+    return BluetoothAddress{std::uint8_t(identifier.data2), std::uint8_t(identifier.data2 >> 8),
+                            std::uint8_t(identifier.data1), std::uint8_t(identifier.data1 >> 8),
+                            std::uint8_t(identifier.data1 >> 16), std::uint8_t(identifier.data1 >> 24)};
 }
 
 } // namespace quillop

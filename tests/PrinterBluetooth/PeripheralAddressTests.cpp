@@ -1,4 +1,5 @@
 #include "PrinterBluetooth/PeripheralAddress.h"
+#include "PrinterProtocol/UUIDText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ TEST(PeripheralAddress, IdentifierCarriesTheAddressBothWays) {
     const QUuid id = peripheralIdentifier(*address);
     EXPECT_EQ(id.data3 >> 12, 8) << "a vendor-defined (version 8) UUID";
     EXPECT_EQ(addressOfPeripheral(id), address);
+    EXPECT_EQ(uuidText(id).substr(0, 8), "AB1200EE") << "the short form shows the address's distinctive end";
     EXPECT_NE(peripheralIdentifier(*parseBluetoothAddress("C0:FF:EE:00:12:AC")), id);
     EXPECT_FALSE(addressOfPeripheral(QUuid::createUuid())) << "a UUID from elsewhere names no address";
 }
