@@ -46,14 +46,18 @@ TEST(PrinterManager, LegacyPrinterIsMigratedAndAnUnreadableListIsKeptAside) {
         }
         // Loading changes neither key.
         EXPECT_EQ(h.settings->contains("keptPrinters"), c.kept.has_value());
-        if (c.kept) EXPECT_EQ(h.settings->value("keptPrinters").toByteArray(), *c.kept);
+        if (c.kept) {
+            EXPECT_EQ(h.settings->value("keptPrinters").toByteArray(), *c.kept);
+        }
         EXPECT_EQ(h.settings->value("keptPrinter").toByteArray(), c.legacy.value_or(QByteArray()));
 
         // The first save keeps an unreadable list aside before it replaces it.
         h.manager->addVirtualPrinter();
         const bool unreadable = c.kept && !KeptPrinters::fromJSON(c.kept->toStdString());
         EXPECT_EQ(h.settings->contains("keptPrinters.unreadable"), unreadable);
-        if (unreadable) EXPECT_EQ(h.settings->value("keptPrinters.unreadable").toByteArray(), *c.kept);
+        if (unreadable) {
+            EXPECT_EQ(h.settings->value("keptPrinters.unreadable").toByteArray(), *c.kept);
+        }
         EXPECT_EQ(KeptPrinters::fromJSON(h.settings->value("keptPrinters").toByteArray().toStdString()),
                   h.manager->kept());
         EXPECT_EQ(h.settings->value("keptPrinter").toByteArray(), c.legacy.value_or(QByteArray()))
