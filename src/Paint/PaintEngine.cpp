@@ -195,9 +195,4 @@ void PaintEngine::stampFloating(Bitmap&) {
     // Drawing stickers and text boxes into the document arrives with their rendering.
 }
 
-Bitmap PaintEngine::filledShape(const std::vector<Point>&, const Modifiers&) const {
-    // Drawing the filled polygon arrives with the shape tools.
-    return doc_;
-}
-
 } // namespace quillop
