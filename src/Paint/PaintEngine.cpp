@@ -106,16 +106,10 @@ void PaintEngine::toggleGrid() {
     changed();
 }
 
-namespace {
-bool hasWords(const TextBlock& box) {
-    return std::ranges::any_of(box.words.lines, [](const std::string& line) { return !line.empty(); });
-}
-} // namespace
-
 void PaintEngine::applyTextStyle(const TextStyleChange& change) {
     textStyle_ = change.applied(textStyle_);
     if (text_) {
-        if (hasWords(*text_)) {
+        if (text_->hasWords()) {
             record(std::nullopt);
             dirty_ = true;
         }
@@ -142,7 +136,7 @@ Pattern PaintEngine::pickPattern(double x, double y) const {
 }
 
 void PaintEngine::commitText() {
-    if (text_ && hasWords(*text_)) texts_.push_back(*text_);
+    if (text_ && text_->hasWords()) texts_.push_back(*text_);
     text_.reset();
     lastStep_.reset();
 }
@@ -189,10 +183,6 @@ void PaintEngine::commitAlt() {
     docID_ = takeID();
     dirty_ = true;
     changed();
-}
-
-void PaintEngine::stampFloating(Bitmap&) {
-    // Drawing stickers and text boxes into the document arrives with their rendering.
 }
 
 } // namespace quillop

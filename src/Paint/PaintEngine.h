@@ -8,6 +8,7 @@
 #include "Paint/Pattern.h"
 #include "Paint/Point.h"
 #include "Paint/Rect.h"
+#include "Paint/RenderCache.h"
 #include "Paint/Selection.h"
 #include "Paint/Snapshot.h"
 #include "Paint/Sticker.h"
@@ -19,7 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace quillop {
@@ -60,7 +61,9 @@ struct RowEdge {
 // and then onRedraw. One thread makes every call.
 //
 // The facets live in files of their own: settings here and in PaintEngine.cpp, the view in
-// PaintEngineView.cpp, undo in PaintEngineUndo.cpp, the selection and clipboard in PaintEngineSelection.cpp.
+// PaintEngineView.cpp, undo in PaintEngineUndo.cpp, the selection and clipboard in PaintEngineSelection.cpp,
+// text boxes in PaintEngineText.cpp, stickers in PaintEngineStickers.cpp and the document as a whole in
+// PaintEngineDocument.cpp.
 class PaintEngine {
 public:
     PaintEngine();
@@ -171,6 +174,52 @@ public:
     void rotateSelection();
     void traceEdges(bool shift);
 
+    // Text boxes. Set text is cached by its words (at most 64 renderings, the oldest forgotten first).
+    SetText setText(const TextWords& words) const;
+    // The document rectangle the box's set text covers after its turn.
+    Rect textBounds(const TextBlock& block) const;
+    // One key into the edited text box, else into the words of the edited sticker; false when not taken.
+    bool type(std::string_view key);
+    // Moves the edited text box or sticker by a screen direction times step, kept inside the document.
+    void nudge(std::int64_t dx, std::int64_t dy, std::int64_t step);
+
+    // Stickers.
+    void placeSticker(StickerKind kind);
+    // The topmost sticker, the edited one first, whose rect holds the point.
+    std::optional<Sticker> stickerAt(std::int64_t x, std::int64_t y) const;
+    // On a corner handle of the edited sticker: the opposite corner, the anchor of a resize.
+    std::optional<Point> stickerCorner(std::int64_t x, std::int64_t y) const;
+    struct SnappedMove {
+        std::int64_t dx = 0;
+        std::int64_t dy = 0;
+        Snap snap;
+        bool operator==(const SnappedMove&) const = default;
+    };
+    // The move of a dragged box from the pointer's start to `to`: inside the document, on the grid when it is
+    // on, and held at the document's centre line when near it.
+    SnappedMove snappedMove(Point start, const Rect& box, Point to) const;
+    // The sticker drawn at its size and turn, cached (at most 64, the oldest forgotten first).
+    SetSticker setSticker(const Sticker& sticker) const;
+
+    // The document as a whole.
+    // A picture is taken as it is; without one the document is paper, 384 / scale wide, height rows (≥ 1).
+    void startDocument(std::int64_t scale, std::int64_t height, std::string name,
+                       std::optional<Bitmap> picture = std::nullopt);
+    void closeWindow();
+    void markSaved(std::optional<std::string> name = std::nullopt);
+    // The finished text boxes, then the edited one when it says anything.
+    std::vector<TextBlock> committedTexts() const;
+    bool canRevert() const { return saved_.has_value() && dirty_; }
+    void revert();
+    // The document with the lifted selection, the stickers and the text boxes drawn over it.
+    Bitmap flattened() const;
+    void stampSticker(const Sticker& sticker, Bitmap& into) const;
+    void stampText(const TextBlock& block, Bitmap& into) const;
+    // Whether the composed picture has ink that a height of `rows` (clamped like setHeight's) would cut off.
+    bool wouldCropInk(std::int64_t rows) const;
+    // Between 8 and 8000 / scale rows; ink beyond is cut off, new rows are paper.
+    void setHeight(std::int64_t rows);
+
     // Pointer gestures, shapes, moving selections and keys.
     // A press, a drag step and the release at a view location in screen dots; clicks is 2 for the second
     // press of a double click.
@@ -229,9 +278,11 @@ private:
     void changed();
     std::int64_t takeID();
     void commitAlt();
-    // Stamps the stickers and then the text boxes into the bitmap and empties both lists; the text-box and
-    // sticker tasks draw them (until then the items stay floating).
+    // Stamps the stickers and then the text boxes into the bitmap and empties both lists (the edited ones are
+    // left alone: callers commit them first).
     void stampFloating(Bitmap& into);
+    // Clears what belongs to one document's editing: selection, undo, gesture, polygon, fat bits, scrolling.
+    void resetEditState();
     // The document with the filled polygon and its outline drawn in.
     Bitmap filledShape(const std::vector<Point>& points, const Modifiers& mods) const;
 
@@ -289,9 +340,8 @@ private:
     Modifiers polygonMods_;
     bool pencilWhite_ = false;
     std::shared_ptr<PaintClipboard> clipboard_ = std::make_shared<MemoryClipboard>();
-    std::unordered_map<TextWords, SetText> setTexts_;
-    std::unordered_map<std::string, SetSticker> setStickers_;
-    std::vector<std::string> setStickerOrder_;
+    mutable RenderCache<TextWords, SetText> setTexts_;
+    mutable RenderCache<std::string, SetSticker> setStickers_;
     std::int64_t version_ = 0;
     std::int64_t recordedSteps_ = 0;
 };

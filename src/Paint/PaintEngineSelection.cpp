@@ -35,14 +35,7 @@ std::int64_t centredIn(std::int64_t low, std::int64_t high, std::int64_t w) {
 void PaintEngine::commitSelection() {
     if (!selection_) return;
     if (selection_->image) {
-        const Selection& s = *selection_;
-        const Rect inside = s.rect.intersection(doc_.bounds());
-        auto& bits = doc_.mutableBits();
-        for (std::int64_t y = inside.top; y < inside.bottom; ++y)
-            for (std::int64_t x = inside.left; x < inside.right; ++x) {
-                const std::int64_t c = x - s.rect.left, r = y - s.rect.top;
-                if (counts(s, c, r)) bits[std::size_t(y * doc_.width() + x)] = s.image->dot(c, r);
-            }
+        stampSelection(*selection_, doc_);
         docID_ = takeID();
     }
     selection_.reset();

@@ -48,4 +48,16 @@ Bitmap traceEdgeDots(const Bitmap& source, std::int64_t k) {
     return result;
 }
 
+void stampSelection(const Selection& s, Bitmap& into) {
+    if (!s.image) return;
+    const Rect inside = s.rect.intersection(into.bounds());
+    if (inside.isEmpty()) return;
+    auto& bits = into.mutableBits();
+    for (std::int64_t y = inside.top; y < inside.bottom; ++y)
+        for (std::int64_t x = inside.left; x < inside.right; ++x) {
+            const std::int64_t c = x - s.rect.left, r = y - s.rect.top;
+            if (!s.mask || s.mask->dot(c, r) != 0) bits[std::size_t(y * into.width() + x)] = s.image->dot(c, r);
+        }
+}
+
 } // namespace quillop

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Paint/Bitmap.h"
+#include "Paint/Selection.h"
 
 #include <cstdint>
 
@@ -15,5 +16,9 @@ Bitmap flippedTopBottom(const Bitmap& image);
 // ink dot of that inks the dot above and the dot k − 1 below, and the original ink becomes paper. k = 2 gives
 // a one-dot ring; k = 3 thickens the right and bottom sides. Dots beyond the edges are lost.
 Bitmap traceEdgeDots(const Bitmap& source, std::int64_t k);
+
+// Writes a lifted selection's dots (those its mask covers, every one without a mask), ink and paper alike, at
+// its place in the bitmap; dots outside the bitmap are skipped. Nothing for a selection without an image.
+void stampSelection(const Selection& selection, Bitmap& into);
 
 } // namespace quillop

@@ -40,6 +40,12 @@ struct PaintEngineProbe {
     Snapshot current() const { return e.currentSnapshot(); }
     void record(std::optional<std::string> name) { e.record(std::move(name)); }
     void checkpoint() { e.checkpoint(); }
+    const std::optional<std::string>& lastStep() const { return e.lastStep_; }
+    std::size_t setTextCount() const { return e.setTexts_.size(); }
+    bool holdsSetText(const TextWords& words) const { return e.setTexts_.contains(words); }
+    std::size_t setStickerCount() const { return e.setStickers_.size(); }
+    void setTool(Tool tool) { e.tool_ = tool; }
+    void stampFloating(Bitmap& into) { e.stampFloating(into); }
 
     // The bytes the undo stacks really hold: every distinct buffer of a document, selection image or mask
     // met in them, counted once however many snapshots share it.
