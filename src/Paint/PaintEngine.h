@@ -265,6 +265,12 @@ private:
     // A press of the lasso, select or text tool on a text box or sticker (or the text tool anywhere): true
     // when the press ends there.
     bool pressFloating(Point p, const Modifiers& mods);
+    // The topmost text box that says something under the point, the edited one first.
+    std::optional<TextBlock> textAt(Point p) const;
+    // A text-tool press: picks up the box under the point for dragging, or starts a new empty box there.
+    void pressText(Point p, bool clear);
+    // Picks up the sticker under the point (by a corner of the edited one, for resizing): false when none.
+    bool grabSticker(Point p);
     void dragText(TextGesture& gesture, Point p);
     void dragSticker(StickerGesture& gesture, Point p, const Modifiers& mods);
     // Keys for the edited text box or sticker.

@@ -1,6 +1,7 @@
 #include "EventScript.h"
 
 #include "Paint/Painter.h"
+#include "Paint/StickerKind.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -42,18 +43,6 @@ std::optional<Tool> toolNamed(const std::string& name) {
 }
 
 } // namespace
-
-Bitmap flattenedDocument(PaintEngine& engine) {
-    PaintEngineProbe probe{engine};
-    Bitmap out = engine.doc();
-    if (const auto& s = probe.selection(); s && s->image) {
-        for (std::int64_t r = 0; r < s->image->height(); ++r)
-            for (std::int64_t c = 0; c < s->image->width(); ++c)
-                if (!s->mask || s->mask->dot(c, r) != 0)
-                    out.setDot(s->rect.left + c, s->rect.top + r, s->image->dot(c, r));
-    }
-    return out;
-}
 
 void EventScript::run(const std::string& script) {
     std::istringstream lines(script);
@@ -127,7 +116,29 @@ void EventScript::runLine(const std::vector<std::string>& words, std::istringstr
             expected += (first == std::string::npos ? "" : row.substr(first)) + "\n";
         }
         ++lineNumber_;
-        EXPECT_EQ(picture(flattenedDocument(engine_).cropped(r)), expected);
+        EXPECT_EQ(picture(engine_.flattened().cropped(r)), expected);
+    } else if (verb == "sticker") {
+        const auto kind = stickerKindFromRaw(words.at(1));
+        ASSERT_TRUE(kind) << "no sticker " << words.at(1);
+        engine_.placeSticker(*kind);
+    } else if (verb == "floating") {
+        EXPECT_EQ(std::int64_t(probe_.texts().size() + probe_.stickers().size()), number(1)) << "floating items";
+    } else if (verb == "editing") {
+        if (words.at(1) == "sticker") {
+            ASSERT_TRUE(probe_.sticker());
+            EXPECT_EQ(probe_.sticker()->rect, (Rect{number(2), number(3), number(4), number(5)}));
+        } else if (words.at(1) == "text") {
+            ASSERT_TRUE(probe_.text());
+            EXPECT_EQ(probe_.text()->at, (Point{number(2), number(3)}));
+            if (words.size() > 4 && words[4] != "=>") EXPECT_EQ(probe_.text()->words.lines.at(0), words[4]);
+        } else {
+            EXPECT_FALSE(probe_.sticker());
+            EXPECT_FALSE(probe_.text());
+        }
+    } else if (verb == "remember") {
+        remembered_ = engine_.flattened();
+    } else if (verb == "same") {
+        EXPECT_EQ(picture(engine_.flattened()), picture(remembered_)) << "the remembered document";
     } else if (verb == "selection") {
         if (words.at(1) == "none") {
             EXPECT_FALSE(engine_.hasSelection());

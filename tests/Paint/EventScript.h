@@ -1,7 +1,8 @@
 #pragma once
 
 // A small script of editing events replayed through the paint engine's pointer and key entry points, with
-// the undo state checked after every event and pictures of the flattened document checked where asked.
+// the undo state checked after every event and pictures of the flattened document (the document with the
+// selection, stickers and text boxes over it) checked where asked.
 //
 // One command a line; "#" at the start of a line or after a space starts a comment. Settings: "tool NAME [clicks]",
 // "line SIZE [noborder]", "mirrors [h] [v] [hv] [vh]", "grid", "turn N", "brush N", "pattern N", "fat X Y", "ink LEFT
@@ -24,9 +25,6 @@
 
 namespace quillop::test {
 
-// The document with everything floating over it drawn in, as it would be printed.
-Bitmap flattenedDocument(PaintEngine& engine);
-
 class EventScript {
 public:
     explicit EventScript(PaintEngine& engine) : engine_(engine), probe_{engine} {}
@@ -40,6 +38,7 @@ private:
     PaintEngine& engine_;
     PaintEngineProbe probe_;
     std::int64_t marked_ = 0;
+    Bitmap remembered_;
     int lineNumber_ = 0;
 };
 
