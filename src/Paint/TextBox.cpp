@@ -1,5 +1,7 @@
 #include "Paint/TextBox.h"
 
+#include <algorithm>
+
 namespace quillop {
 
 TextStyle TextStyleChange::applied(TextStyle style) const {
@@ -12,6 +14,10 @@ TextStyle TextStyleChange::applied(TextStyle style) const {
     if (shadow) style.face.shadow = *shadow;
     if (align) style.align = *align;
     return style;
+}
+
+bool TextBlock::hasWords() const {
+    return std::ranges::any_of(words.lines, [](const std::string& line) { return !line.empty(); });
 }
 
 Point TextBlock::docPoint(Point local) const {

@@ -51,6 +51,8 @@ struct TextBlock {
 
     // A point of the box's own space turned by the box's turn and moved to `at`.
     Point docPoint(Point local) const;
+    // At least one line is not empty; a box without words vanishes when committed.
+    bool hasWords() const;
 
     bool operator==(const TextBlock&) const = default;
 };

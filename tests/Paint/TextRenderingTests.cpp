@@ -1,14 +1,12 @@
 #include "Paint/BitmapPicture.h"
+#include "Paint/Golden.h"
 #include "Paint/StrikeFixture.h"
 #include "Paint/TextRendering.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-#include <cstdlib>
-
 using namespace quillop;
+using quillop::test::expectGolden;
 using quillop::test::fixturePath;
 using quillop::test::installFixture;
 using quillop::test::picture;
@@ -38,19 +36,6 @@ std::string styleSheet(FontName font, std::int64_t size) {
                std::to_string(line.baseline) + "\n" + picture(line.ink) + "\n";
     }
     return out;
-}
-
-// Compares with the golden text of that name; QUILLOP_UPDATE_GOLDENS=1 writes it instead.
-void expectGolden(const std::string& name, const std::string& text) {
-    const QString path = QString::fromStdString(fixturePath("goldens/" + name + ".txt"));
-    QFile file(path);
-    if (std::getenv("QUILLOP_UPDATE_GOLDENS")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(QByteArray::fromStdString(text));
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden " << path.toStdString();
-    EXPECT_EQ(text, file.readAll().toStdString()) << "golden " << name;
 }
 
 class TextRendering : public ::testing::Test {
