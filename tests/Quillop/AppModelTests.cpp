@@ -228,7 +228,9 @@ TEST_P(AppModelDispatch, StatusLineAndHistory) {
     } else {
         EXPECT_TRUE(entries.empty());
     }
-    if (!c.isError) EXPECT_EQ(*outcome, c.simulate ? PrintOutcome::simulated : PrintOutcome::printed);
+    if (!c.isError) {
+        EXPECT_EQ(*outcome, c.simulate ? PrintOutcome::simulated : PrintOutcome::printed);
+    }
 }
 
 const std::string notConnected = "The printer isn't connected. Is it switched on and nearby?";
