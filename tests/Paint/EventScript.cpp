@@ -100,7 +100,9 @@ void EventScript::runLine(const std::vector<std::string>& words, std::istringstr
     } else if (verb == "key") {
         const bool used = engine_.key(words.at(1), has(words, "shift"));
         const auto arrow = std::ranges::find(words, "->");
-        if (arrow != words.end()) EXPECT_EQ(used, *(arrow + 1) == "true") << "what key answered";
+        if (arrow != words.end()) {
+            EXPECT_EQ(used, *(arrow + 1) == "true") << "what key answered";
+        }
     } else if (verb == "cancel") {
         engine_.cancelGesture(marked_);
     } else if (verb == "undo") {
@@ -130,7 +132,9 @@ void EventScript::runLine(const std::vector<std::string>& words, std::istringstr
         } else if (words.at(1) == "text") {
             ASSERT_TRUE(probe_.text());
             EXPECT_EQ(probe_.text()->at, (Point{number(2), number(3)}));
-            if (words.size() > 4 && words[4] != "=>") EXPECT_EQ(probe_.text()->words.lines.at(0), words[4]);
+            if (words.size() > 4 && words[4] != "=>") {
+                EXPECT_EQ(probe_.text()->words.lines.at(0), words[4]);
+            }
         } else {
             EXPECT_FALSE(probe_.sticker());
             EXPECT_FALSE(probe_.text());
