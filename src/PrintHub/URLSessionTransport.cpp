@@ -4,26 +4,16 @@
 #include "PrintHub/HubLink.h"
 #include "PrintHub/HubRedirect.h"
 #include "PrintHub/HubURL.h"
-#include "Runtime/RealClock.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadStorage>
 #include <QUrl>
 #include <qcoro/qcorosignal.h>
 
 namespace quillop {
 
 namespace {
-
-// QNetworkAccessManager belongs to one thread; the hub's requests come from the agent's thread and the
-// main thread, so each thread has its own, released when the thread ends.
-QNetworkAccessManager* threadSession() {
-    static QThreadStorage<QNetworkAccessManager*> sessions;
-    if (!sessions.hasLocalData()) sessions.setLocalData(new QNetworkAccessManager);
-    return sessions.localData();
-}
 
 // The target of a Location header: an absolute URL as written (its scheme and host are compared exactly
 // later), a relative one resolved against the URL that answered.
@@ -36,6 +26,20 @@ std::optional<std::string> resolveLocation(const std::string& base, const std::s
     return resolved.toString(QUrl::FullyEncoded).toStdString();
 }
 
+// QUrl decodes "%2E" and the network layer then collapses "." and ".." segments, so a path with such a
+// segment would reach another endpoint than the one asked for: it is refused instead.
+bool hasDotSegment(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string segment = percentDecoded(std::string_view(path).substr(start, end - start));
+        if (segment == "." || segment == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 struct URLSessionTransport::Exchange {
@@ -44,14 +48,12 @@ struct URLSessionTransport::Exchange {
     std::optional<std::string> location;
 };
 
-URLSessionTransport::URLSessionTransport(QSslConfiguration tls, Clock* clock)
-    : tls_(std::move(tls)), clock_(clock ? clock : &RealClock::shared()) {}
-
 QCoro::Task<HubResponse> URLSessionTransport::send(HubRequest request) {
     auto url = HubURL::split(request.url);
     if (!url || !url->host) throw HubTransportFailure("the hub's address isn't a URL");
     if (url->scheme != "https" && !(url->scheme == "http" && isLoopbackHost(*url->host)))
         throw HubTransportFailure("the hub's address isn't https");
+    if (hasDotSegment(url->path)) throw HubTransportFailure("the request's path has a \".\" or \"..\" segment");
 
     HubRequest current = request;
     for (int hop = 0;; ++hop) {
@@ -75,7 +77,7 @@ QCoro::Task<URLSessionTransport::Exchange> URLSessionTransport::exchange(HubRequ
     QNetworkRequest q(QUrl(QString::fromStdString(request.url), QUrl::StrictMode));
     // Every redirect is ours to decide.
     q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    q.setSslConfiguration(tls_);
+    q.setSslConfiguration(session_->tls());
     for (const auto& [name, value] : request.headers)
         q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
 
@@ -83,18 +85,18 @@ QCoro::Task<URLSessionTransport::Exchange> URLSessionTransport::exchange(HubRequ
     QNetworkReply* reply = nullptr;
     if (request.body) {
         QByteArray data(reinterpret_cast<const char*>(request.body->data()), qsizetype(request.body->size()));
-        reply = threadSession()->sendCustomRequest(q, verb, data);
+        reply = session_->manager()->sendCustomRequest(q, verb, data);
     } else if (verb == "POST" || verb == "PUT") {
-        reply = threadSession()->sendCustomRequest(q, verb, QByteArray());
+        reply = session_->manager()->sendCustomRequest(q, verb, QByteArray());
     } else {
-        reply = threadSession()->sendCustomRequest(q, verb);
+        reply = session_->manager()->sendCustomRequest(q, verb);
     }
 
     Exchange answer;
     bool timedOut = false;
     bool tooLarge = false;
     TimerHandle idle;
-    Clock* clock = clock_;
+    Clock* clock = &session_->clock();
     const Duration timeout = request.timeout;
     // The time-out counts idle time: every sign of progress starts it again.
     auto restartIdle = [&, reply, clock, timeout] {

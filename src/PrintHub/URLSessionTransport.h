@@ -1,14 +1,14 @@
 #pragma once
 
+#include "PrintHub/HubSession.h"
 #include "PrintHub/HubTransport.h"
-#include "Runtime/Clock.h"
 
-#include <QSslConfiguration>
+#include <memory>
 
 namespace quillop {
 
-// The program's transport: QNetworkAccessManager (one per thread, made on first use), with every redirect
-// decided by permanentRedirect, the request's idle time-out kept on the Clock, and answers of bounded size.
+// The program's transport: a session's QNetworkAccessManager, with every redirect decided by
+// permanentRedirect, the request's idle time-out kept on the session's clock, and answers of bounded size.
 // Plain http goes only to a hub on this machine.
 class URLSessionTransport final : public HubTransport {
 public:
@@ -17,9 +17,8 @@ public:
     // The largest answer body taken in; a print's PNG and a check-in answer are far below it.
     static constexpr qint64 maximumAnswerBytes = 16 * 1024 * 1024;
 
-    // `tls` is the default configuration, which verifies the hub's certificate; a test may add its CA.
-    explicit URLSessionTransport(QSslConfiguration tls = QSslConfiguration::defaultConfiguration(),
-                                 Clock* clock = nullptr);
+    explicit URLSessionTransport(std::shared_ptr<HubSession> session = HubSession::shared())
+        : session_(std::move(session)) {}
 
     QCoro::Task<HubResponse> send(HubRequest request) override;
 
@@ -27,8 +26,7 @@ private:
     struct Exchange;
     QCoro::Task<Exchange> exchange(HubRequest request);
 
-    QSslConfiguration tls_;
-    Clock* clock_;
+    std::shared_ptr<HubSession> session_;
 };
 
 } // namespace quillop
