@@ -24,14 +24,14 @@ test: build
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
 # parsers of outside input.
-SANITIZE_MODULES ?= Runtime PrinterProtocol
+SANITIZE_MODULES ?= Runtime PrinterProtocol Paint PrintRendering PrintHistory PrintServer
 empty :=
 space := $(empty) $(empty)
 
 sanitize-test: setup
 	cmake -S . -B build-sanitize -G Ninja -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
 	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
 
 bench: build
 	@for b in $(BUILD)/bench/*/*Bench; do echo "== $$b"; $$b; done

@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config make git
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The reference that the halftone benchmark compares Floyd–Steinberg against
+  imagemagick
   # Platform layer: Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
   # Rendering: PNG rows, PDF pages, HEIC pictures, system fonts
@@ -17,7 +19,7 @@ packages=(
   # Bonjour and the keyring
   libavahi-client-dev libsecret-1-dev
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
-  cups-ipp-utils cups-client cups ghostscript avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
+  cups-ipp-utils cups-client cups ghostscript poppler-utils avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
 )
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "PrintHistory/Pin.h"
+#include "PrintHistory/ScreenGeometry.h"
+#include "PrintHistory/StoreIndexFile.h"
+#include "PrintRendering/PrintJob.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quillop {
+
+// The prints pinned to the desktop: "pins.json" in the board's folder, in the order of pinning, with one PNG
+// file per pin; and the geometry that places pins on the screens. Bound to the main thread; every change is
+// written before the operation returns.
+class PinBoard : public QObject {
+    Q_OBJECT
+
+public:
+    // Where new pins cascade from the top right corner of a screen.
+    static constexpr double margin = 24;
+    static constexpr double step = 28;
+    static constexpr int cascade = 8;
+
+    // Loads the board kept in `folder` (a local path), creating the folder when it is missing.
+    explicit PinBoard(QString folder, QObject* parent = nullptr);
+
+    const QString& folder() const { return folder_; }
+    // Newest last. Observed through pinsChanged.
+    const std::vector<Pin>& pins() const { return pins_; }
+
+    // Stores a print as a new pin; none when its picture could not be made or written.
+    std::optional<Pin> pin(const PrintJob& job, Date date, ScreenPoint anchor);
+    // A job that prints the pin again; none when its picture cannot be read back.
+    std::optional<PrintJob> job(const Pin& pin) const;
+    void move(const QUuid& id, ScreenPoint anchor);
+    // Adds a signed number of quarter turns, keeping two bits.
+    void turn(const QUuid& id, std::int64_t quarterTurns);
+    void unpin(const QUuid& id);
+    void save();
+
+    QUrl pngURL(const QUuid& id) const;
+
+    // Where a new pin goes that was not dropped anywhere: the n-th place of the cascade on `visibleFrame`.
+    static ScreenPoint defaultAnchor(std::int64_t n, ScreenSize panel, const ScreenRect& visibleFrame);
+    // The anchor moved so that a panel of this size, hanging from it, lies within the frame.
+    static ScreenPoint clamp(ScreenPoint anchor, ScreenSize panel, const ScreenRect& frame);
+    // The frame a point belongs to: the first that holds it, else the nearest; none for no frames.
+    static std::optional<std::size_t> screenIndex(const std::vector<ScreenRect>& frames, ScreenPoint point);
+
+signals:
+    void pinsChanged();
+
+private:
+    QString pngPath(const QUuid& id) const;
+    void setPins(std::vector<Pin> pins);
+    Pin* find(const QUuid& id);
+
+    QString folder_;
+    StoreIndexFile index_;
+    std::vector<Pin> pins_;
+};
+
+} // namespace quillop

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PrintHistory/HistoryEntry.h"
+#include "PrintHistory/StoreIndexFile.h"
+#include "PrintRendering/PrintJob.h"
+#include "PrintRendering/PrintSource.h"
+#include "Runtime/Clock.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillop {
+
+// The record of every print: "history.json" in the store's folder with one PNG file per entry, newest first,
+// at most `limit` entries. A print whose picture equals a kept entry's takes that entry's place at the front
+// with its count raised. Bound to the main thread; every change is written before the operation returns.
+class PrintHistory : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t limit = 100;
+
+    // Sends the print on its own; returning means sent, throwing means the print failed with that error.
+    using SendStep = std::function<QCoro::Task<void>()>;
+
+    // Loads the history kept in `folder` (a local path), creating the folder when it is missing. The dates of
+    // the prints it records come from `clock`, which must outlive the store.
+    PrintHistory(QString folder, Clock& clock, QObject* parent = nullptr);
+
+    const QString& folder() const { return folder_; }
+    // Newest first. Observed through entriesChanged.
+    const std::vector<HistoryEntry>& entries() const { return entries_; }
+    // The SHA-256 of each kept entry's PNG, in lower-case hexadecimal. Observed through digestsChanged.
+    const std::map<QUuid, std::string>& digests() const { return digests_; }
+
+    std::int64_t totalBytes() const;
+    // The entry's PNG file, whether or not it exists.
+    QUrl pngURL(const QUuid& id) const;
+    // The entry's rows read back from its PNG; none when the file is gone or does not decode.
+    std::optional<std::vector<Scanline>> rows(const HistoryEntry& entry) const;
+
+    // Records a print; none when its picture could not be made or written, and then nothing changed.
+    std::optional<HistoryEntry> record(const PrintJob& job, const HistoryEntry::Outcome& outcome,
+                                       const std::optional<HistoryEntry::Printer>& printer, Date date);
+
+    // Validates the job, then records it as simulated, or sends it and records how that ended. Returns or
+    // throws as the print itself ended; a recording that fails does not change that. Faults of the job
+    // itself (empty, too long, an unknown printer) are thrown on without a record.
+    QCoro::Task<PrintOutcome> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
+                                    HistoryEntry::Outcome successOutcome, SendStep send);
+
+    void deleteEntry(const QUuid& id);
+    void deleteEntries(const std::set<QUuid>& ids);
+    void clear();
+    void save();
+    // Deletes the entry's PNG file (a missing one is no error) and forgets its digest.
+    void removeFiles(const HistoryEntry& entry);
+
+signals:
+    void entriesChanged();
+    void digestsChanged();
+
+private:
+    void load();
+    QString pngPath(const QUuid& id) const;
+    void setEntries(std::vector<HistoryEntry> entries);
+    void setDigest(const QUuid& id, std::string digest);
+
+    QString folder_;
+    Clock& clock_;
+    StoreIndexFile index_;
+    std::vector<HistoryEntry> entries_;
+    std::map<QUuid, std::string> digests_;
+};
+
+// The SHA-256 of bytes as 64 lower-case hexadecimal digits.
+std::string digestHex(const QByteArray& bytes);
+
+} // namespace quillop

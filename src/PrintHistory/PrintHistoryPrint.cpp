@@ -1,0 +1,66 @@
+#include "PrintHistory/PrintHistory.h"
+
+#include "Runtime/MainThread.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace quillop {
+
+namespace {
+
+// The text recorded for a print that failed; none for the faults of the job itself, which never reached a
+// printer and are not recorded.
+std::optional<std::string> recordedFailureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const PrintFailure& failure) {
+        if (failure.isJobProblem()) return std::nullopt;
+        return failure.message();
+    } catch (const std::exception& other) {
+        return std::string(other.what());
+    } catch (...) {
+        return std::string("The print failed for an unknown reason.");
+    }
+}
+
+} // namespace
+
+QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
+                                              HistoryEntry::Outcome successOutcome, SendStep send) {
+    // The store may go away while the send step runs; then the print's result still stands, unrecorded.
+    QPointer<PrintHistory> self(this);
+    co_await onMainThread();
+
+    std::exception_ptr error;
+    try {
+        job.validate();
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (!error && simulate) {
+        if (self) self->record(job, HistoryEntry::Outcome::simulated(), printer, self->clock_.date());
+        co_return PrintOutcome::simulated;
+    }
+
+    if (!error) {
+        try {
+            co_await send();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+
+    if (!error) {
+        if (self) self->record(job, successOutcome, printer, self->clock_.date());
+        co_return PrintOutcome::printed;
+    }
+
+    if (const auto text = recordedFailureText(error); text && self)
+        self->record(job, HistoryEntry::Outcome::failed(*text), printer, self->clock_.date());
+    std::rethrow_exception(error);
+}
+
+} // namespace quillop

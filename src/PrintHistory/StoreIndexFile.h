@@ -1,0 +1,72 @@
+#pragma once
+
+#include "PrintHistory/StoreDecodingError.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quillop {
+
+// The JSON index of a store ("history.json", "pins.json"): one array of records, read record by record and
+// always written whole and atomically.
+//
+// A record that does not decode is skipped, and the records around it are kept. So that nothing the user had
+// is lost by the next save, a file that had to be read only in part (bad records, or no array at all) is
+// copied aside as "<name>.unreadable" (or "<name>.unreadable.2", ...) before it is first replaced.
+class StoreIndexFile {
+public:
+    // The largest index either store reads; far beyond what they write.
+    static constexpr qint64 maxBytes = 16 * 1024 * 1024;
+
+    explicit StoreIndexFile(QString path) : path_(std::move(path)) {}
+
+    const QString& path() const { return path_; }
+
+    // The records of the file in file order, each decoded with `decode`. A missing file gives none and is
+    // nothing to keep; a file that cannot be read, is too large, is no JSON array or holds records that do
+    // not decode is remembered for keeping aside.
+    template <typename T> std::vector<T> load(const std::function<Decoded<T>(const QJsonValue&)>& decode) {
+        std::vector<T> records;
+        const std::optional<QJsonArray> array = readArray();
+        if (!array) return records;
+        records.reserve(std::size_t(array->size()));
+        for (const QJsonValue& element : *array) {
+            Decoded<T> decoded = decode(element);
+            if (auto* value = std::get_if<T>(&decoded))
+                records.push_back(std::move(*value));
+            else
+                keepAside_ = true;
+        }
+        return records;
+    }
+
+    // Writes the array pretty-printed over the file, atomically. When the file as read must be kept, it is
+    // copied aside first; if that fails, the file is left alone and the save fails. False when nothing was
+    // written.
+    bool save(const QJsonArray& records);
+
+    // True while a file read in part is waiting to be copied aside.
+    bool mustKeepAside() const { return keepAside_; }
+
+private:
+    std::optional<QJsonArray> readArray();
+    bool copyAside() const;
+
+    QString path_;
+    bool keepAside_ = false;
+};
+
+// Reads a whole file of at most `maxBytes`; none when it is missing, unreadable or larger.
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes);
+
+// Replaces a file atomically (written aside, then moved over the old one). False when it failed; the old file
+// is then untouched.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace quillop

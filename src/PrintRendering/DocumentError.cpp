@@ -1,0 +1,51 @@
+#include "PrintRendering/DocumentError.h"
+
+namespace quillop {
+
+DocumentError DocumentError::notPdf() {
+    return unreadable("That isn't a PDF.");
+}
+
+DocumentError DocumentError::passwordProtected() {
+    return unreadable("The PDF is password-protected.");
+}
+
+DocumentError DocumentError::notUrf() {
+    return unreadable("That isn't Apple raster (URF).");
+}
+
+DocumentError DocumentError::urfDamaged(const std::string& reason) {
+    return unreadable("The Apple raster data is damaged: " + reason);
+}
+
+DocumentError DocumentError::notPwg() {
+    return unreadable("That isn't PWG raster.");
+}
+
+DocumentError DocumentError::pwgDamaged(const std::string& reason) {
+    return unreadable("The PWG raster data is damaged: " + reason);
+}
+
+DocumentError DocumentError::notImage() {
+    return unreadable("That isn't an image.");
+}
+
+DocumentError DocumentError::imageTooTall() {
+    return unreadable("The image is too tall.");
+}
+
+DocumentPages::DecodingError DocumentPages::DecodingError::endsEarly() {
+    return {"it ends early"};
+}
+
+DocumentPages::DecodingError DocumentPages::DecodingError::unsupportedPage(std::int64_t width, std::int64_t height,
+                                                                           std::int64_t bitsPerPixel) {
+    return {"unsupported page: " + std::to_string(width) + "\u00D7" + std::to_string(height) + ", " +
+            std::to_string(bitsPerPixel) + " bits per pixel"};
+}
+
+DocumentPages::DecodingError DocumentPages::DecodingError::cannotScale(std::int64_t width, std::int64_t height) {
+    return {"couldn't scale a " + std::to_string(width) + "\u00D7" + std::to_string(height) + " page"};
+}
+
+} // namespace quillop

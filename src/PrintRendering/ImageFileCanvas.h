@@ -1,0 +1,14 @@
+#pragma once
+
+#include "PrintRendering/Raster.h"
+
+#include <QImage>
+
+namespace quillop::ImageFileCanvas {
+
+// Draws the picture at its own size onto white paper, its top-left corner at column x of row 0, clipped to
+// the raster: colour becomes grey and (half-)transparent pixels are composited over white, so a transparent
+// picture never prints black. Throws ImageImportError::unreadable when the picture cannot be converted.
+void drawOnWhite(Raster& paper, const QImage& picture, int x);
+
+} // namespace quillop::ImageFileCanvas

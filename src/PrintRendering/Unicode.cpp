@@ -1,0 +1,163 @@
+#include "PrintRendering/Unicode.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QTextBoundaryFinder>
+
+namespace quillop::unicode {
+
+namespace {
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string toStd(QStringView text) {
+    QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+} // namespace
+
+std::u32string scalars(std::string_view utf8) {
+    const QList<uint> ucs4 = toQString(utf8).toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+char32_t firstScalar(std::string_view utf8) {
+    constexpr char32_t replacement = 0xFFFD;
+    if (utf8.empty()) return replacement;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    if (s[0] < 0x80) return s[0];
+    std::size_t length;
+    char32_t value;
+    char32_t minimum;
+    if ((s[0] & 0xE0) == 0xC0) {
+        length = 2, value = s[0] & 0x1F, minimum = 0x80;
+    } else if ((s[0] & 0xF0) == 0xE0) {
+        length = 3, value = s[0] & 0x0F, minimum = 0x800;
+    } else if ((s[0] & 0xF8) == 0xF0) {
+        length = 4, value = s[0] & 0x07, minimum = 0x10000;
+    } else {
+        return replacement;
+    }
+    if (n < length) return replacement;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!isContinuation(s[i])) return replacement;
+        value = (value << 6) | (s[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not scalars.
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return replacement;
+    return value;
+}
+
+void appendScalar(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::vector<std::string> characters(std::string_view utf8) {
+    std::vector<std::string> result;
+    if (utf8.empty()) return result;
+    // Plain ASCII without CR needs no segmentation: every byte is a character of its own.
+    bool simple = true;
+    for (char c : utf8)
+        if ((unsigned char)c >= 0x80 || c == '\r') {
+            simple = false;
+            break;
+        }
+    if (simple) {
+        result.reserve(utf8.size());
+        for (char c : utf8) result.emplace_back(1, c);
+        return result;
+    }
+    const QString text = toQString(utf8);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = finder.toNextBoundary();
+        if (end < 0) break;
+        if (end > start) result.push_back(toStd(QStringView(text).mid(start, end - start)));
+        start = end;
+    }
+    return result;
+}
+
+std::string composed(std::string_view utf8) {
+    bool ascii = true;
+    for (char c : utf8)
+        if ((unsigned char)c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::string(utf8);
+    return toStd(toQString(utf8).normalized(QString::NormalizationForm_C));
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
+    while (i < text.size()) {
+        const unsigned char c = byte(i);
+        std::size_t breakLength = 0;
+        if (c == '\r') {
+            breakLength = byte(i + 1) == '\n' ? 2 : 1;
+        } else if (c == '\n' || c == '\v' || c == '\f') {
+            breakLength = 1;
+        } else if (c == 0xC2 && byte(i + 1) == 0x85) {
+            breakLength = 2; // NEL
+        } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+            breakLength = 3; // LS, PS
+        }
+        if (breakLength == 0) {
+            ++i;
+            continue;
+        }
+        result.push_back(text.substr(start, i - start));
+        i += breakLength;
+        start = i;
+    }
+    result.push_back(text.substr(start));
+    return result;
+}
+
+bool isWhitespace(char32_t c) {
+    return QChar::isSpace(c);
+}
+
+bool isNewline(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isSpaceSeparator(char32_t c) {
+    return QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isLetterOrNumber(char32_t c) {
+    return QChar::isLetterOrNumber(c);
+}
+
+bool isPunctuationOrSymbol(char32_t c) {
+    return QChar::isPunct(c) || QChar::isSymbol(c);
+}
+
+} // namespace quillop::unicode

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "PrintServer/HTTPRequest.h"
+#include "PrintServer/HTTPRequestParser.h"
+#include "Runtime/Clock.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quillop {
+
+// One accepted TCP connection of the HTTP server: it reads one request, sends one answer and closes. Works on
+// the socket descriptor itself, because the server must be able to answer a client that has already finished
+// sending, and to end its side with FIN while it still reads, so that unread bytes never turn the close into
+// a reset that destroys the answer in flight. Lives on the server's queue thread.
+class HTTPConnection final : public QObject {
+public:
+    // The most bytes a connection buffers: the whole request, header block included.
+    static constexpr std::size_t maxRequest = 26'214'400;
+    // The most bytes one read takes.
+    static constexpr std::size_t readSize = 262'144;
+
+    struct Limits {
+        // Closed without an answer after this long without a byte while the request is incomplete, and after
+        // this long without a byte going out while the answer is sent.
+        Duration idle;
+        // After the answer has gone out: how long the rest of the client's bytes are read and dropped before
+        // the connection closes, if the client has not closed its side by then.
+        Duration drain;
+    };
+
+    HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent);
+    ~HTTPConnection() override;
+
+    // A complete request; the connection reads no further and waits for sendFinal.
+    std::function<void(HTTPConnection*, HTTPRequest)> onRequest;
+    // The connection has stopped reading a request: complete, refused, or given up. Called once.
+    std::function<void(HTTPConnection*)> onReadingEnded;
+    // The socket is closed; the owner drops the object (with deleteLater). Called once.
+    std::function<void(HTTPConnection*)> onClosed;
+
+    void startReading();
+    // Sends the bytes as the connection's last message, then shuts its side and drains.
+    void sendFinal(std::string bytes);
+
+private:
+    enum class Phase { waiting, reading, handling, sending, draining, closed };
+
+    void readable();
+    void readRequestBytes();
+    void drainBytes();
+    void writable();
+    void queue(std::string_view bytes);
+    void refuse(int status, const std::string& text);
+    void endReading();
+    void close();
+    void armTimer();
+    void checkTimer();
+
+    int descriptor_;
+    Clock& clock_;
+    Limits limits_;
+    Phase phase_ = Phase::waiting;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    std::string buffer_;
+    HTTPRequestParser parser_;
+    bool continueSent_ = false;
+    std::string output_;
+    std::size_t written_ = 0;
+    bool finalQueued_ = false;
+    bool readingEnded_ = false;
+    Instant lastProgress_{};
+    Instant drainStart_{};
+    TimerHandle timer_;
+};
+
+} // namespace quillop

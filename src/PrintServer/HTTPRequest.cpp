@@ -1,0 +1,11 @@
+#include "PrintServer/HTTPRequest.h"
+
+#include "PrintServer/HTTPRequestParser.h"
+
+namespace quillop {
+
+HTTPParseResult HTTPRequest::parse(std::string_view bytes) {
+    return HTTPRequestParser().parse(bytes);
+}
+
+} // namespace quillop

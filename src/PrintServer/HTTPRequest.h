@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace quillop {
+
+struct HTTPRequest;
+
+// More bytes are needed. `expectsContinue` is set once the header block is complete and asks for
+// "100-continue", so that the server can tell the client to go on with its body.
+struct HTTPParseIncomplete {
+    bool expectsContinue = false;
+    bool operator==(const HTTPParseIncomplete&) const = default;
+};
+
+// The bytes can never become a request; `reason` is the text the client is answered with.
+struct HTTPParseInvalid {
+    std::string reason;
+    bool operator==(const HTTPParseInvalid&) const = default;
+};
+
+// What the bytes received so far on a connection amount to.
+using HTTPParseResult = std::variant<HTTPParseIncomplete, HTTPRequest, HTTPParseInvalid>;
+
+// One HTTP request as the server hands it on. Texts are UTF-8; `body` holds raw bytes.
+struct HTTPRequest {
+    // The most header bytes we wait for while the blank line that ends them is missing.
+    static constexpr std::size_t maxHeaderBlock = 16'384;
+
+    // The first word of the request line, exactly as sent.
+    std::string method;
+    // The path of the request target, percent-decoded.
+    std::string path;
+    // The query items, percent-decoded, "+" read as a space; the last item of a name wins.
+    std::map<std::string, std::string> query;
+    // Lower-case names, trimmed values; the last header of a name wins.
+    std::map<std::string, std::string> headers;
+    // After chunked decoding where the request was chunked.
+    std::string body;
+
+    // Parses every byte a client has sent on a connection so far (offset 0 is its first byte). Keeps no state;
+    // HTTPRequestParser gives the same answers while reading each byte only once.
+    static HTTPParseResult parse(std::string_view bytes);
+
+    bool operator==(const HTTPRequest&) const = default;
+};
+
+} // namespace quillop

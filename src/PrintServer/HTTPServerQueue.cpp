@@ -1,0 +1,210 @@
+#include "PrintServer/HTTPServerQueue.h"
+
+#include "PrintServer/HTTPListener.h"
+#include "Runtime/Contract.h"
+#include "Runtime/MainThread.h"
+#include "Runtime/RealClock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <exception>
+#include <optional>
+
+namespace quillop {
+
+namespace {
+
+// One request, in a task of its own: the handler's answer goes back to the queue, where its connection lives.
+QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
+    std::optional<HTTPResponse> response;
+    try {
+        HTTPResponse handled = co_await queue->handler()(std::move(request));
+        response = std::move(handled);
+    } catch (const std::exception& error) {
+        // A handler is not supposed to fail; if one does, its client still gets an answer.
+        response = HTTPResponse::error(500, error.what());
+    } catch (...) {
+        response = HTTPResponse::error(500, "The request failed.");
+    }
+    co_await resumeOn(queue->context());
+    if (connection) connection->sendFinal(response->serialized());
+}
+
+} // namespace
+
+std::shared_ptr<HTTPServerQueue> HTTPServerQueue::create(int port, HTTPServer::StateCallback onStateChange,
+                                                         HTTPServer::Handler handler, HTTPServerOptions options) {
+    return std::shared_ptr<HTTPServerQueue>(
+        new HTTPServerQueue(port, std::move(onStateChange), std::move(handler), options), &HTTPServerQueue::retire);
+}
+
+HTTPServerQueue::HTTPServerQueue(int port, HTTPServer::StateCallback onStateChange, HTTPServer::Handler handler,
+                                 HTTPServerOptions options)
+    : port_(port), onStateChange_(std::move(onStateChange)), handler_(std::move(handler)), options_(options),
+      clock_(options.clock ? *options.clock : RealClock::shared()) {
+    QUILLOP_REQUIRE(options_.maxReadingConnections > 0, "a server reads at least one connection");
+    context_ = new QObject();
+    handlerContext_ = new QObject();
+    if (options_.ownThreads) {
+        queueThread_ = new QThread();
+        queueThread_->setObjectName("Quillop.http");
+        handlerThread_ = new QThread();
+        handlerThread_->setObjectName("Quillop.http.requests");
+        context_->moveToThread(queueThread_);
+        handlerContext_->moveToThread(handlerThread_);
+        queueThread_->start();
+        handlerThread_->start();
+    }
+}
+
+void HTTPServerQueue::retire(HTTPServerQueue* queue) {
+    if (queue->tornDown_) {
+        delete queue;
+        return;
+    }
+    // The last holder may be a task or a connection on the queue itself, which cannot join its own thread:
+    // the main thread does it, from its event loop.
+    QUILLOP_REQUIRE(QCoreApplication::instance(), "the server needs an application object");
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [queue] {
+            queue->tearDown();
+            delete queue;
+        },
+        Qt::QueuedConnection);
+}
+
+void HTTPServerQueue::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    postAndWait([this] {
+        delete context_; // the listener and every connection with it
+        context_ = nullptr;
+    });
+    if (queueThread_) {
+        queueThread_->quit();
+        queueThread_->wait();
+        handlerThread_->quit();
+        handlerThread_->wait();
+        delete queueThread_;
+        delete handlerThread_;
+    }
+    delete handlerContext_;
+}
+
+void HTTPServerQueue::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+}
+
+void HTTPServerQueue::postAndWait(std::function<void()> work) {
+    if (context_->thread() == QThread::currentThread()) {
+        work();
+    } else {
+        QMetaObject::invokeMethod(context_, std::move(work), Qt::BlockingQueuedConnection);
+    }
+}
+
+void HTTPServerQueue::report(const HTTPServerState& state) {
+    if (onStateChange_) onStateChange_(state);
+}
+
+void HTTPServerQueue::start() {
+    if (listener_) return;
+    report(HTTPServerState::starting());
+    if (port_ < 0 || port_ > 65'535) {
+        report(HTTPServerState::failed("Bad port"));
+        return;
+    }
+    auto* listener = new HTTPListener(context_);
+    listener->onDescriptor = [this](qintptr descriptor) { accept(descriptor); };
+    // Qt allows local address reuse on its own listeners: a port can be bound again right after a stop.
+    if (!listener->listen(QHostAddress::Any, quint16(port_))) {
+        const std::string text = listener->serverError() == QAbstractSocket::AddressInUseError
+                                     ? std::string("Port in use by another app")
+                                     : listener->errorString().toStdString();
+        delete listener;
+        report(HTTPServerState::failed(text));
+        return;
+    }
+    QObject::connect(listener, &QTcpServer::acceptError, context_, [this, listener] {
+        if (listener == listener_) listenerFailed();
+    });
+    listener_ = listener;
+    admit();
+    report(HTTPServerState::listening(listener->serverPort()));
+}
+
+void HTTPServerQueue::listenerFailed() {
+    const std::string text = listener_->errorString().toStdString();
+    closeListener();
+    report(HTTPServerState::failed(text));
+}
+
+void HTTPServerQueue::stop(std::function<void()> whenClosed) {
+    if (listener_) {
+        closeListener();
+        report(HTTPServerState::stopped());
+    }
+    if (whenClosed) whenClosed();
+}
+
+void HTTPServerQueue::closeListener() {
+    if (!listener_) return;
+    listener_->close();
+    listener_->onDescriptor = nullptr;
+    listener_->deleteLater();
+    listener_ = nullptr;
+}
+
+void HTTPServerQueue::accept(qintptr descriptor) {
+    auto* connection = new HTTPConnection(
+        int(descriptor), clock_, HTTPConnection::Limits{options_.idleTimeout, options_.drainTimeout}, context_);
+    connection->onRequest = [this](HTTPConnection* c, HTTPRequest request) { dispatch(c, std::move(request)); };
+    connection->onReadingEnded = [this](HTTPConnection*) {
+        --reading_;
+        admit();
+    };
+    connection->onClosed = [this](HTTPConnection* c) { closed(c); };
+    connections_.insert(connection);
+    if (!self_) self_ = shared_from_this();
+    waiting_.push_back(connection);
+    admit();
+}
+
+void HTTPServerQueue::admit() {
+    while (reading_ < options_.maxReadingConnections && !waiting_.empty()) {
+        HTTPConnection* next = waiting_.front();
+        waiting_.pop_front();
+        ++reading_;
+        next->startReading();
+    }
+    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes.
+    if (!listener_) return;
+    if (reading_ >= options_.maxReadingConnections) {
+        listener_->pauseAccepting();
+    } else {
+        listener_->resumeAccepting();
+    }
+}
+
+void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
+    QPointer<HTTPConnection> guarded(connection);
+    std::shared_ptr<HTTPServerQueue> self = shared_from_this();
+    // The handler runs off the queue, so that a slow one never holds up reading or accepting.
+    QMetaObject::invokeMethod(
+        handlerContext_,
+        [self, guarded, request = std::move(request)]() mutable { answer(self, guarded, std::move(request)); },
+        Qt::QueuedConnection);
+}
+
+void HTTPServerQueue::closed(HTTPConnection* connection) {
+    connections_.erase(connection);
+    connection->deleteLater();
+    if (connections_.empty()) {
+        // May be the last hold on the queue; retiring goes through the main thread's event loop, never here.
+        std::shared_ptr<HTTPServerQueue> last = std::move(self_);
+    }
+}
+
+} // namespace quillop

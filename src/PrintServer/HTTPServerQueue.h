@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PrintServer/HTTPServer.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace quillop {
+
+class HTTPListener;
+
+// The working half of an HTTPServer: its serial queue (a thread and a context object on it) with the listener
+// and the connections, and the thread on which request handlers start. Shared by the server object, by each
+// request under way, and by itself while it has connections, so that every connection ends properly even when
+// the server object is gone. The last holder retires it through the main thread, which joins its threads.
+class HTTPServerQueue final : public std::enable_shared_from_this<HTTPServerQueue> {
+public:
+    static std::shared_ptr<HTTPServerQueue> create(int port, HTTPServer::StateCallback onStateChange,
+                                                   HTTPServer::Handler handler, HTTPServerOptions options);
+
+    // Runs `work` on the queue later, in order.
+    void post(std::function<void()> work);
+    // Runs `work` on the queue and returns when it has run.
+    void postAndWait(std::function<void()> work);
+
+    // On the queue:
+    void start();
+    void stop(std::function<void()> whenClosed);
+    // Closes the listener without a report.
+    void closeListener();
+
+    // Stops the threads and frees everything at once. Only for the last holder, off the queue.
+    void tearDown();
+
+    const HTTPServer::Handler& handler() const { return handler_; }
+    QObject* context() const { return context_; }
+
+private:
+    HTTPServerQueue(int port, HTTPServer::StateCallback onStateChange, HTTPServer::Handler handler,
+                    HTTPServerOptions options);
+    static void retire(HTTPServerQueue* queue);
+
+    void report(const HTTPServerState& state);
+    void listenerFailed();
+    void accept(qintptr descriptor);
+    void admit();
+    void dispatch(HTTPConnection* connection, HTTPRequest request);
+    void closed(HTTPConnection* connection);
+
+    int port_;
+    HTTPServer::StateCallback onStateChange_;
+    HTTPServer::Handler handler_;
+    HTTPServerOptions options_;
+    Clock& clock_;
+
+    QThread* queueThread_ = nullptr;
+    QThread* handlerThread_ = nullptr;
+    QObject* context_ = nullptr;
+    QObject* handlerContext_ = nullptr;
+    bool tornDown_ = false;
+
+    // Queue state, touched only on the queue.
+    HTTPListener* listener_ = nullptr;
+    std::set<HTTPConnection*> connections_;
+    std::deque<HTTPConnection*> waiting_;
+    int reading_ = 0;
+    std::shared_ptr<HTTPServerQueue> self_;
+};
+
+} // namespace quillop

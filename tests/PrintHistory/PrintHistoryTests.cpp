@@ -1,0 +1,241 @@
+#include "PrintHistory/HistoryEntryJson.h"
+#include "PrintHistory/PrintHistory.h"
+#include "PrintHistory/StoreDates.h"
+#include "PrinterProtocol/UUIDText.h"
+#include "Runtime/VirtualClock.h"
+#include "StoreTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace quillop;
+using namespace quillop::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Outcome = HistoryEntry::Outcome;
+
+class PrintHistoryStore : public ::testing::Test {
+protected:
+    QString folder() const { return dir.filePath("Quillop/History"); }
+    QString indexPath() const { return folder() + "/history.json"; }
+    std::unique_ptr<PrintHistory> open() { return std::make_unique<PrintHistory>(folder(), clock); }
+
+    std::optional<HistoryEntry> record(PrintHistory& history, int picture, std::string title = "Print",
+                                       Outcome outcome = Outcome::printed()) {
+        return history.record(jobOf(picture, std::move(title)), outcome, std::nullopt, clock.date());
+    }
+
+    // An index written by hand: entries for the given pictures, each PNG made by a store of its own.
+    std::vector<HistoryEntry> seed(const std::vector<int>& pictures) {
+        QTemporaryDir scratch;
+        PrintHistory maker(scratch.path(), clock);
+        std::vector<HistoryEntry> entries;
+        QDir().mkpath(folder());
+        for (int n : pictures) {
+            HistoryEntry entry = *maker.record(jobOf(n), Outcome::printed(), std::nullopt, clock.date());
+            QFile::copy(maker.pngURL(entry.id).toLocalFile(), folder() + "/" + pngName(entry.id));
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+
+    static QString pngName(const QUuid& id) { return QString::fromStdString(uuidText(id)) + ".png"; }
+
+    void writeIndex(const std::vector<HistoryEntry>& entries) {
+        QJsonArray array;
+        for (const HistoryEntry& entry : entries) array.append(toJson(entry));
+        // Compact, unlike the store's own output, so that a rewrite shows.
+        writeBytes(indexPath(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+    }
+
+    QTemporaryDir dir;
+    VirtualClock clock{Date(std::chrono::seconds(1'738'314'900)) + 250ms};
+};
+
+TEST_F(PrintHistoryStore, RecordingTheSamePictureAgainRaisesItsCount) {
+    auto history = open();
+    const auto first = record(*history, 1, "First", Outcome::simulated());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->times);
+    record(*history, 2, "Other");
+    clock.advance(90s);
+    const auto second = record(*history, 1, "Second", Outcome::failed("jam"));
+    ASSERT_TRUE(second);
+
+    ASSERT_EQ(history->entries().size(), 2u);
+    const HistoryEntry& front = history->entries().front();
+    EXPECT_EQ(front.id, first->id);
+    EXPECT_EQ(front.times, 2);
+    EXPECT_EQ(front.title, "Second");
+    EXPECT_EQ(front.outcome, Outcome::failed("jam"));
+    EXPECT_EQ(isoDateText(front.date), "2025-01-31T09:16:30Z");
+    EXPECT_EQ(front.date, wholeSeconds(clock.date()));
+    EXPECT_EQ(pngFiles(folder()).size(), 2);
+
+    EXPECT_EQ(record(*history, 1)->times, 3);
+    EXPECT_EQ(history->entries().size(), 2u);
+
+    // Every digest is 64 lower-case hexadecimal digits; every file is named by the upper-case identifier.
+    const std::regex hex("[0-9a-f]{64}");
+    for (const HistoryEntry& entry : history->entries()) {
+        EXPECT_TRUE(std::regex_match(history->digests().at(entry.id), hex));
+        EXPECT_TRUE(pngFiles(folder()).contains(pngName(entry.id)));
+        EXPECT_EQ(history->pngURL(entry.id).toLocalFile(), folder() + "/" + pngName(entry.id));
+        EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(entry.date.time_since_epoch()),
+                  entry.date.time_since_epoch());
+        EXPECT_EQ(history->rows(entry), picture(entry.title == "Other" ? 2 : 1));
+    }
+    EXPECT_EQ(history->digests().size(), 2u);
+    EXPECT_EQ(history->totalBytes(), history->entries()[0].bytes + history->entries()[1].bytes);
+    EXPECT_EQ(history->entries()[0].bytes, QFile(history->pngURL(first->id).toLocalFile()).size());
+}
+
+TEST_F(PrintHistoryStore, KeepsAtMostAHundredEntries) {
+    auto history = open();
+    std::vector<HistoryEntry> recorded;
+    for (int n = 0; n < 100; ++n) recorded.push_back(*record(*history, n));
+    ASSERT_EQ(history->entries().size(), 100u);
+
+    // The oldest picture again moves to the front; nothing is removed.
+    record(*history, 0);
+    EXPECT_EQ(history->entries().size(), 100u);
+    EXPECT_EQ(history->entries().front().id, recorded[0].id);
+    EXPECT_EQ(pngFiles(folder()).size(), 100);
+
+    // A new picture pushes out the oldest, which is now picture 1, with its PNG.
+    record(*history, 100);
+    EXPECT_EQ(history->entries().size(), 100u);
+    EXPECT_EQ(history->entries().back().id, recorded[2].id);
+    EXPECT_FALSE(QFile::exists(history->pngURL(recorded[1].id).toLocalFile()));
+    EXPECT_FALSE(history->digests().contains(recorded[1].id));
+    EXPECT_EQ(pngFiles(folder()).size(), 100);
+    EXPECT_EQ(indexArray(indexPath()).size(), 100);
+}
+
+TEST_F(PrintHistoryStore, MergesTheSamePictureListedTwiceOnLoad) {
+    std::vector<HistoryEntry> entries = seed({5, 6});
+    // A third entry with the first one's picture under an identifier of its own.
+    HistoryEntry copy = entries[0];
+    copy.id = QUuid::createUuid();
+    copy.times = 3;
+    QFile::copy(folder() + "/" + pngName(entries[0].id), folder() + "/" + pngName(copy.id));
+    entries.push_back(copy);
+    writeIndex(entries);
+
+    auto history = open();
+    ASSERT_EQ(history->entries().size(), 2u);
+    EXPECT_EQ(history->entries()[0].id, entries[0].id);
+    EXPECT_EQ(history->entries()[0].times, 4);
+    EXPECT_FALSE(QFile::exists(folder() + "/" + pngName(copy.id)));
+    EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[0].id)));
+    EXPECT_EQ(indexArray(indexPath()).size(), 2);
+    EXPECT_EQ(indexArray(indexPath())[0].toObject()["times"].toInteger(), 4);
+}
+
+TEST_F(PrintHistoryStore, DropsARepeatedIdentifierWithoutTouchingItsPicture) {
+    std::vector<HistoryEntry> entries = seed({5});
+    HistoryEntry again = entries[0];
+    again.title = "Same identifier";
+    entries.push_back(again);
+    writeIndex(entries);
+
+    auto history = open();
+    ASSERT_EQ(history->entries().size(), 1u);
+    EXPECT_EQ(history->entries()[0].title, "Print");
+    EXPECT_FALSE(history->entries()[0].times);
+    EXPECT_EQ(history->rows(history->entries()[0]), picture(5));
+    EXPECT_EQ(history->digests().size(), 1u);
+    EXPECT_EQ(indexArray(indexPath()).size(), 1);
+}
+
+TEST_F(PrintHistoryStore, DropsAnEntryWhosePictureIsMissing) {
+    const std::vector<HistoryEntry> entries = seed({1, 2, 3});
+    writeIndex(entries);
+    const QByteArray written = fileBytes(indexPath());
+
+    // All pictures there: loaded as written, the file untouched.
+    EXPECT_EQ(open()->entries(), entries);
+    EXPECT_EQ(fileBytes(indexPath()), written);
+
+    QFile::remove(folder() + "/" + pngName(entries[1].id));
+    auto history = open();
+    EXPECT_EQ(history->entries(), (std::vector<HistoryEntry>{entries[0], entries[2]}));
+    EXPECT_EQ(indexArray(indexPath()).size(), 2);
+    EXPECT_FALSE(QFile::exists(indexPath() + ".unreadable"));
+}
+
+TEST_F(PrintHistoryStore, KeepsTheGoodEntriesOfAPartlyBadIndex) {
+    const std::vector<HistoryEntry> entries = seed({1, 2, 3});
+    QJsonArray array;
+    for (const HistoryEntry& entry : entries) array.append(toJson(entry));
+    QJsonObject bad = array[1].toObject();
+    bad["source"] = "fax";
+    array[1] = bad;
+    const QByteArray original = QJsonDocument(array).toJson();
+    writeBytes(indexPath(), original);
+
+    auto history = open();
+    EXPECT_EQ(history->entries(), (std::vector<HistoryEntry>{entries[0], entries[2]}));
+    // Nothing is written until the first change, which keeps the file as it was aside.
+    EXPECT_EQ(fileBytes(indexPath()), original);
+    EXPECT_FALSE(QFile::exists(indexPath() + ".unreadable"));
+    record(*history, 9);
+    EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), original);
+    EXPECT_EQ(indexArray(indexPath()).size(), 3);
+    // The bad entry's picture stays for whoever repairs the copy.
+    EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[1].id)));
+}
+
+TEST_F(PrintHistoryStore, KeepsAsideAnIndexThatIsNoArray) {
+    QDir().mkpath(folder());
+    writeBytes(indexPath(), "{\"entries\": []}");
+    auto history = open();
+    EXPECT_TRUE(history->entries().empty());
+    history->clear();
+    EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), "{\"entries\": []}");
+    EXPECT_EQ(indexArray(indexPath()), QJsonArray());
+}
+
+TEST_F(PrintHistoryStore, WritesNothingUntilTheFirstChange) {
+    auto history = open();
+    EXPECT_TRUE(QDir(folder()).exists());
+    EXPECT_FALSE(QFile::exists(indexPath()));
+    history->deleteEntries({QUuid::createUuid()});
+    EXPECT_FALSE(QFile::exists(indexPath()));
+    history->clear();
+    EXPECT_EQ(fileBytes(indexPath()).simplified(), "[ ]");
+}
+
+TEST_F(PrintHistoryStore, DeletesEntriesWithTheirFiles) {
+    auto history = open();
+    const auto a = *record(*history, 1), b = *record(*history, 2), c = *record(*history, 3);
+    int entriesChanges = 0, digestsChanges = 0;
+    QObject::connect(history.get(), &PrintHistory::entriesChanged, [&] { ++entriesChanges; });
+    QObject::connect(history.get(), &PrintHistory::digestsChanged, [&] { ++digestsChanges; });
+
+    history->deleteEntries({QUuid::createUuid()});
+    EXPECT_EQ(entriesChanges, 0);
+
+    history->deleteEntries({a.id, c.id});
+    EXPECT_EQ(history->entries(), std::vector<HistoryEntry>{b});
+    EXPECT_EQ(pngFiles(folder()), QStringList{pngName(b.id)});
+    EXPECT_EQ(entriesChanges, 1);
+    EXPECT_EQ(digestsChanges, 2);
+    EXPECT_EQ(open()->entries(), std::vector<HistoryEntry>{b});
+
+    // A picture removed by hand gives no rows.
+    QFile::remove(history->pngURL(b.id).toLocalFile());
+    EXPECT_FALSE(history->rows(b));
+
+    history->clear();
+    EXPECT_TRUE(history->entries().empty());
+    EXPECT_TRUE(history->digests().empty());
+    EXPECT_EQ(entriesChanges, 2);
+    history->clear();
+    EXPECT_EQ(entriesChanges, 2);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "PrintRendering/ImageFile.h"
+
+#include "DocumentTesting.h"
+
+#include <libheif/heif.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace quillop;
+using namespace quillop::test;
+
+namespace {
+
+TEST(ImageFilePlacement, RawValuesAreExactAndCaseSensitive) {
+    EXPECT_EQ(imageRotationFromRaw("auto"), ImageRotation::automatic);
+    EXPECT_EQ(imageRotationFromRaw("Auto"), std::nullopt);
+    EXPECT_EQ(rawValue(ImageRotation::automatic), "auto");
+    for (auto r : {ImageRotation::none, ImageRotation::automatic, ImageRotation::right, ImageRotation::left})
+        EXPECT_EQ(imageRotationFromRaw(rawValue(r)), r);
+    for (auto a : {ImageAlignment::left, ImageAlignment::center, ImageAlignment::right})
+        EXPECT_EQ(imageAlignmentFromRaw(rawValue(a)), a);
+    EXPECT_EQ(imageAlignmentFromRaw("centre"), std::nullopt);
+}
+
+TEST(ImageFilePlacement, QuarterTurns) {
+    EXPECT_EQ(quarterTurns(ImageRotation::automatic, 20, 10), 1); // landscape
+    EXPECT_EQ(quarterTurns(ImageRotation::automatic, 10, 10), 0); // square is not turned
+    EXPECT_EQ(quarterTurns(ImageRotation::automatic, 10, 20), 0);
+    EXPECT_EQ(quarterTurns(ImageRotation::right, 10, 20), 1);
+    EXPECT_EQ(quarterTurns(ImageRotation::left, 10, 20), 3);
+    EXPECT_EQ(quarterTurns(ImageRotation::none, 20, 10), 0);
+}
+
+// A 3 × 2 picture whose pixel (x, y) has red x and green y, so every pixel says where it came from.
+QImage coordinates() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) image.setPixel(x, y, qRgba(x, y, 0, 255));
+    return image;
+}
+
+TEST(ImageFile, TurnsMovePixelsExactly) {
+    const QImage source = coordinates();
+    const int W = 3, H = 2;
+    struct Case {
+        int turns;
+        int width, height;
+        // where source (x, y) lands
+        std::pair<int, int> (*to)(int x, int y);
+    };
+    const Case cases[] = {
+        {1, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {2, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+        {3, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {-1, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {5, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+    };
+    for (const auto& c : cases) {
+        auto result = ImageFile::turned(source, c.turns);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->width(), c.width) << c.turns;
+        ASSERT_EQ(result->height(), c.height) << c.turns;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                auto [tx, ty] = c.to(x, y);
+                QRgb p = result->pixel(tx, ty);
+                EXPECT_EQ(qRed(p), x) << c.turns << " from " << x << "," << y;
+                EXPECT_EQ(qGreen(p), y) << c.turns << " from " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(*ImageFile::turned(source, 0), source);
+    EXPECT_EQ(*ImageFile::turned(source, 4), source);
+}
+
+TEST(ImageFile, FittingPlacesNarrowPicturesByAlignment) {
+    const QImage black = solid(100, 10, qRgb(0, 0, 0));
+    struct Case {
+        ImageAlignment alignment;
+        int left;
+    };
+    for (auto c :
+         {Case{ImageAlignment::left, 0}, Case{ImageAlignment::center, 142}, Case{ImageAlignment::right, 284}}) {
+        Raster r = ImageFile::fittedRaster(black, 384, c.alignment, ImageRotation::none);
+        EXPECT_EQ(r.width(), 384);
+        EXPECT_EQ(r.height(), 10);
+        EXPECT_EQ(darkBox(r), (Box{c.left, 0, c.left + 99, 9})) << rawValue(c.alignment);
+    }
+}
+
+TEST(ImageFile, FittingShrinksButNeverEnlarges) {
+    // 385 wide is shrunk to 384 with resampling: the grey edge pixel proves interpolation happened.
+    QImage wide = solid(385, 385, qRgb(255, 255, 255));
+    for (int y = 0; y < 385; ++y)
+        for (int x = 0; x < 192; ++x) wide.setPixel(x, y, qRgb(0, 0, 0));
+    Raster shrunk = ImageFile::fittedRaster(wide, 384, ImageAlignment::left, ImageRotation::none);
+    EXPECT_EQ(shrunk.height(), 384);
+    EXPECT_EQ(shrunk.pixel(0, 0), 0);
+    EXPECT_EQ(shrunk.pixel(383, 0), 255);
+
+    // A picture narrower than the paper keeps its size.
+    Raster small =
+        ImageFile::fittedRaster(solid(50, 20, qRgb(0, 0, 0)), 384, ImageAlignment::left, ImageRotation::none);
+    EXPECT_EQ(small.height(), 20);
+    EXPECT_EQ(darkBox(small), (Box{0, 0, 49, 19}));
+
+    // 384 wide is copied pixel for pixel: a one-pixel checkerboard survives exactly.
+    QImage checks(384, 2, QImage::Format_Grayscale8);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 384; ++x) checks.scanLine(y)[x] = (x + y) % 2 ? 255 : 0;
+    Raster copied = ImageFile::fittedRaster(checks, 384, ImageAlignment::center, ImageRotation::none);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 384; ++x) ASSERT_EQ(copied.pixel(x, y), (x + y) % 2 ? 255 : 0);
+}
+
+TEST(ImageFile, FittingHeightLimits) {
+    // 10000 × 1 shrinks to less than half a row: still one row.
+    EXPECT_EQ(ImageFile::fittedRaster(solid(10000, 1, qRgb(0, 0, 0)), 384, ImageAlignment::left, ImageRotation::none)
+                  .height(),
+              1);
+    // Exactly 65535 rows fit; 65536 do not, and the error says how tall it would be.
+    EXPECT_EQ(ImageFile::fittedRaster(solid(1, 65535, qRgb(0, 0, 0)), 384, ImageAlignment::left, ImageRotation::none)
+                  .height(),
+              65535);
+    try {
+        ImageFile::fittedRaster(solid(1, 65536, qRgb(0, 0, 0)), 384, ImageAlignment::left, ImageRotation::none);
+        FAIL() << "65536 rows were fitted";
+    } catch (const ImageImportError& e) {
+        EXPECT_EQ(e, ImageImportError::tooTall(65536));
+    }
+    // Turned a quarter, a 65536 × 1 picture is 65536 rows tall at width 1.
+    EXPECT_THROW(ImageFile::fittedRaster(solid(65536, 1, qRgb(0, 0, 0)), 1, ImageAlignment::left, ImageRotation::right),
+                 ImageImportError);
+}
+
+TEST(ImageFile, FittingTurnsAsAsked) {
+    // 40 × 20 with its left half black; turned right the black half is on top.
+    QImage landscape = solid(40, 20, qRgb(255, 255, 255));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) landscape.setPixel(x, y, qRgb(0, 0, 0));
+    Raster right = ImageFile::fittedRaster(landscape, 384, ImageAlignment::left, ImageRotation::automatic);
+    EXPECT_EQ(right.height(), 40);
+    EXPECT_EQ(darkBox(right), (Box{0, 0, 19, 19}));
+    Raster left = ImageFile::fittedRaster(landscape, 384, ImageAlignment::left, ImageRotation::left);
+    EXPECT_EQ(darkBox(left), (Box{0, 20, 19, 39}));
+}
+
+TEST(ImageFile, ScalingFillsTheWidthExactly) {
+    Raster enlarged = ImageFile::scaledRaster(solid(100, 50, qRgb(0, 0, 0)), 384);
+    EXPECT_EQ(enlarged.width(), 384);
+    EXPECT_EQ(enlarged.height(), 192);
+    EXPECT_EQ(darkBox(enlarged), (Box{0, 0, 383, 191}));
+    EXPECT_EQ(ImageFile::scaledRaster(solid(1000, 1, qRgb(0, 0, 0)), 384).height(), 1);
+    EXPECT_THROW(ImageFile::scaledRaster(solid(1, 171, qRgb(0, 0, 0)), 384), ImageImportError); // 65664 rows
+}
+
+TEST(ImageFile, ExifOrientationSixDecodesUpright) {
+    // Stored 64 × 32 with a black square top left; orientation 6 turns it a quarter clockwise.
+    auto picture = ImageFile::image(fixture("turned.jpg"));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 32);
+    ASSERT_EQ(picture->height(), 64);
+    Raster r = ImageFile::scaledRaster(*picture, 32);
+    EXPECT_EQ(darkBox(r), (Box{16, 0, 31, 15}));
+}
+
+TEST(ImageFile, TransparencyIsWhitePaper) {
+    auto picture = ImageFile::image(fixture("alpha.png"));
+    ASSERT_TRUE(picture);
+    Raster r = ImageFile::fittedRaster(*picture, 384, ImageAlignment::left, ImageRotation::none);
+    EXPECT_EQ(r.height(), 20);
+    EXPECT_EQ(r.pixel(35, 0), 255);     // transparent black is white paper
+    EXPECT_EQ(r.pixel(10, 5), 0);       // opaque black
+    EXPECT_NEAR(r.pixel(0, 0), 127, 1); // half-transparent black is mid grey
+    EXPECT_EQ(darkBox(r, 100), (Box{10, 5, 29, 14}));
+}
+
+TEST(ImageFile, NotPicturesGiveNone) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> noise(4096);
+    for (auto& b : noise) b = std::uint8_t(random());
+    EXPECT_FALSE(ImageFile::image({}));
+    EXPECT_FALSE(ImageFile::image(noise));
+    EXPECT_FALSE(ImageFile::image(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));
+    try {
+        ImageFile::raster(noise, 384, ImageAlignment::center, ImageRotation::none);
+        FAIL();
+    } catch (const ImageImportError& e) {
+        EXPECT_EQ(e, ImageImportError::unreadable());
+    }
+}
+
+// HEIC made by libheif's own encoder (x265), decoded through the same path as any picture file.
+TEST(ImageFile, HeicDecodes) {
+    if (!heif_have_encoder_for_format(heif_compression_HEVC) || !heif_have_decoder_for_format(heif_compression_HEVC))
+        GTEST_SKIP() << "libheif has no HEVC encoder and decoder here";
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code, heif_error_Ok);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    heif_image* image = nullptr;
+    heif_image_create(64, 32, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, 64, 32, 8);
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 3; ++c) plane[y * stride + x * 3 + c] = x < 16 && y < 16 ? 0 : 255;
+    ASSERT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
+    std::vector<std::uint8_t> bytes;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* userdata) {
+                           auto* out = static_cast<std::vector<std::uint8_t>*>(userdata);
+                           out->insert(out->end(), static_cast<const std::uint8_t*>(data),
+                                       static_cast<const std::uint8_t*>(data) + size);
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                       }};
+    ASSERT_EQ(heif_context_write(context, &writer, &bytes).code, heif_error_Ok);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+
+    auto picture = ImageFile::image(bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 64);
+    EXPECT_EQ(picture->height(), 32);
+    Raster r = ImageFile::scaledRaster(*picture, 64);
+    EXPECT_LT(r.pixel(4, 4), 64);
+    EXPECT_GT(r.pixel(40, 20), 192);
+}
+
+} // namespace

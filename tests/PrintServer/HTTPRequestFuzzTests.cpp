@@ -1,0 +1,121 @@
+// A bounded mutation fuzzer for the request parser: mutants of a few well-formed requests must never crash it,
+// must give one of its known answers, and must get the same answer however their bytes are split.
+// QUILLOP_FUZZ_ITERATIONS runs it longer.
+#include "HTTPTestPrinting.h"
+#include "PrintServer/HTTPRequest.h"
+#include "PrintServer/HTTPRequestParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+
+using namespace quillop;
+
+namespace {
+
+const char* const seeds[] = {
+    "GET /api/status?printer=Desk+1 HTTP/1.1\r\nHost: 127.0.0.1:8631\r\nAccept: */*\r\n\r\n",
+    "POST /api/print/markdown?title=a%2Bb HTTP/1.1\r\nContent-Type: text/markdown\r\nContent-Length: 7\r\n\r\n# hello",
+    "POST /ipp/print HTTP/1.1\r\nTransfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n"
+    "5;x=y\r\nhello\r\n3\r\nabc\r\n0\r\nTrailer: 1\r\n\r\n",
+    "OPTIONS * HTTP/1.0\r\n\r\n",
+};
+
+const char* const tokens[] = {"\r\n",
+                              "\r\n\r\n",
+                              ":",
+                              " ",
+                              ";",
+                              "%",
+                              "%2",
+                              "+",
+                              "?",
+                              "&",
+                              "=",
+                              "#",
+                              "-",
+                              "0",
+                              "ff",
+                              "7fffffffffffffff",
+                              "chunked",
+                              "Content-Length: ",
+                              "Transfer-Encoding: chunked\r\n",
+                              "Expect: 100-continue\r\n",
+                              "\xFF",
+                              "\xC3",
+                              "HTTP/1.1",
+                              "\t"};
+
+std::string mutate(std::string bytes, std::mt19937& random) {
+    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::size_t(random() % n); };
+    const int steps = 1 + int(random() % 4);
+    for (int i = 0; i < steps; ++i) {
+        switch (random() % 5) {
+        case 0:
+            if (!bytes.empty()) bytes[pick(bytes.size())] = char(random() & 0xFF);
+            break;
+        case 1:
+            bytes.insert(pick(bytes.size() + 1), tokens[pick(std::size(tokens))]);
+            break;
+        case 2:
+            if (!bytes.empty()) {
+                const std::size_t at = pick(bytes.size());
+                bytes.erase(at, 1 + pick(16));
+            }
+            break;
+        case 3:
+            if (!bytes.empty()) {
+                const std::size_t at = pick(bytes.size());
+                bytes.insert(pick(bytes.size() + 1), bytes.substr(at, 1 + pick(32)));
+            }
+            break;
+        default:
+            bytes.resize(pick(bytes.size() + 1));
+            break;
+        }
+    }
+    return bytes;
+}
+
+bool isKnownAnswer(const HTTPParseResult& result, const std::string& bytes) {
+    if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
+        static const std::set<std::string> reasons = {"The request headers are too long.",
+                                                      "That isn't an HTTP/1.1 request line.", "Malformed chunked body.",
+                                                      "Bad Content-Length."};
+        return reasons.count(invalid->reason) || invalid->reason.starts_with("Malformed header: ");
+    }
+    if (auto* request = std::get_if<HTTPRequest>(&result)) {
+        return !request->method.empty() && request->body.size() <= bytes.size();
+    }
+    return true;
+}
+
+TEST(HTTPRequestFuzz, MutantsNeverBreakTheParser) {
+    int iterations = 20'000;
+    if (const char* env = std::getenv("QUILLOP_FUZZ_ITERATIONS")) iterations = std::atoi(env);
+    std::mt19937 random(20240611);
+    std::vector<std::string> corpus(std::begin(seeds), std::end(seeds));
+    for (int i = 0; i < iterations; ++i) {
+        const std::string& parent = corpus[random() % corpus.size()];
+        const std::string bytes = mutate(parent, random);
+        const HTTPParseResult whole = HTTPRequest::parse(bytes);
+        ASSERT_TRUE(isKnownAnswer(whole, bytes)) << visibleBytes(bytes);
+
+        // Fed in three pieces, the parser answers each prefix as a fresh parse would.
+        std::size_t cuts[] = {random() % (bytes.size() + 1), random() % (bytes.size() + 1)};
+        if (cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+        HTTPRequestParser parser;
+        for (std::size_t cut : cuts) {
+            const std::string_view prefix = std::string_view(bytes).substr(0, cut);
+            ASSERT_EQ(parser.parse(prefix), HTTPRequest::parse(prefix)) << visibleBytes(bytes) << " cut " << cut;
+        }
+        ASSERT_EQ(parser.parse(bytes), whole) << visibleBytes(bytes);
+
+        // Mutants that still parse become parents, so that the search goes deeper than one step.
+        if (std::holds_alternative<HTTPRequest>(whole) && corpus.size() < 256) corpus.push_back(bytes);
+    }
+}
+
+} // namespace
