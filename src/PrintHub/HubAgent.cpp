@@ -1,0 +1,240 @@
+#include "PrintHub/HubAgent.h"
+
+#include "PrintHub/OwnThread.h"
+#include "Runtime/MainThread.h"
+#include "Runtime/RealClock.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace quillop {
+
+std::shared_ptr<HubAgent> HubAgent::make(Setup setup, Clock* clock, bool ownThread) {
+    auto* agent = new HubAgent(std::move(setup), clock ? *clock : RealClock::shared());
+    return ownThread ? onOwnThread(agent, QStringLiteral("quillop.hub")) : onThisThread(agent);
+}
+
+HubAgent::HubAgent(Setup setup, Clock& clock) : setup_(std::move(setup)), clock_(clock) {}
+
+HubAgent::~HubAgent() {
+    // The listener is stopped before it is let go.
+    if (nudges_) nudges_->source->stop();
+}
+
+void HubAgent::onExecutor(std::function<void()> work) {
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void HubAgent::start() {
+    auto self = shared_from_this();
+    onExecutor([self] {
+        if (self->loop_) return;
+        self->loop_.emplace();
+        // The loop holds the agent; it ends by itself on a moved or unlinked hub, or when stopped.
+        run(self, ++self->loopCount_, self->loop_->token());
+    });
+}
+
+void HubAgent::nudge() {
+    auto self = shared_from_this();
+    onExecutor([self] { self->wake(true); });
+}
+
+void HubAgent::wake(bool nudged) {
+    if (nudged) nudged_ = true;
+    if (sleeper_) sleeper_->cancel();
+}
+
+QCoro::Task<> HubAgent::stop() {
+    return stopping(shared_from_this());
+}
+
+QCoro::Task<> HubAgent::decide(std::string id, HubDecision decision) {
+    return deciding(shared_from_this(), std::move(id), decision);
+}
+
+QCoro::Task<HubBytes> HubAgent::png(std::string id) {
+    return fetching(shared_from_this(), std::move(id));
+}
+
+QCoro::Task<> HubAgent::stopping(std::shared_ptr<HubAgent> self) {
+    QObject caller;
+    co_await resumeOn(self.get());
+    if (self->loop_) {
+        self->loop_->cancel();
+        self->loop_.reset();
+    }
+    if (self->sleeper_) self->sleeper_->cancel();
+    co_await self->listen(std::nullopt);
+    co_await resumeOn(&caller);
+}
+
+QCoro::Task<> HubAgent::deciding(std::shared_ptr<HubAgent> self, std::string id, HubDecision decision) {
+    QObject caller;
+    co_await resumeOn(self.get());
+    std::exception_ptr failure;
+    try {
+        // The count of prints made ready is not needed: the check-in that follows fetches them.
+        std::int64_t ready = co_await self->setup_.client.decide(id, decision);
+        (void)ready;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await resumeOn(self.get());
+    if (!failure) self->wake(true);
+    co_await resumeOn(&caller);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<HubBytes> HubAgent::fetching(std::shared_ptr<HubAgent> self, std::string id) {
+    QObject caller;
+    co_await resumeOn(self.get());
+    std::exception_ptr failure;
+    HubBytes picture;
+    try {
+        HubBytes bytes = co_await self->setup_.client.png(id);
+        picture = std::move(bytes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await resumeOn(&caller);
+    if (failure) std::rethrow_exception(failure);
+    co_return picture;
+}
+
+QCoro::Task<> HubAgent::run(std::shared_ptr<HubAgent> self, std::uint64_t loop, Cancellation cancelled) {
+    int failures = 0;
+    while (!cancelled.isCancelled()) {
+        const Instant start = self->clock_.now();
+        CheckIn result = co_await self->checkIn();
+        co_await self->setup_.onCheckIn(result);
+        co_await resumeOn(self.get());
+
+        if (std::holds_alternative<CheckIn::Done>(result.result)) {
+            failures = 0;
+        } else if (std::holds_alternative<CheckIn::Failed>(result.result)) {
+            ++failures;
+        } else {
+            // Moved or unlinked: this agent's work is over; the application replaces or drops it.
+            co_await self->listen(std::nullopt);
+            if (self->loopCount_ == loop) self->loop_.reset();
+            co_return;
+        }
+
+        co_await self->sleep(start, failures, cancelled);
+        const Duration elapsed = self->clock_.now() - start;
+        if (elapsed < self->setup_.minimumGap) {
+            // Cut short only by stopping, which ends the loop anyway.
+            bool full = co_await self->clock_.sleep(self->setup_.minimumGap - elapsed, cancelled);
+            (void)full;
+        }
+    }
+}
+
+QCoro::Task<> HubAgent::sleep(Instant since, int failures, Cancellation cancelled) {
+    while (true) {
+        if (cancelled.isCancelled()) co_return;
+        if (nudged_) {
+            nudged_ = false;
+            co_return;
+        }
+        Duration wait;
+        if (failures <= 0) {
+            wait = listening_ ? setup_.listeningInterval : setup_.interval;
+        } else {
+            // The back-off does not depend on the listener.
+            const Duration doubled = setup_.interval * (std::int64_t(1) << std::min(failures, 10));
+            wait = std::min(doubled, setup_.maximumBackoff);
+        }
+        const Duration remaining = wait - (clock_.now() - since);
+        if (remaining <= Duration::zero()) co_return;
+        // A nudge or a change of the listener cancels this sleeper; the wait is then worked out again from
+        // the same start.
+        sleeper_.emplace();
+        bool full = co_await clock_.sleep(remaining, sleeper_->token());
+        (void)full;
+        sleeper_.reset();
+    }
+}
+
+QCoro::Task<> HubAgent::listen(std::optional<HubLinked::MQTT> settings) {
+    if (nudges_ && settings && nudges_->settings == *settings) co_return;
+    if (!nudges_ && !settings) co_return;
+    if (nudges_) {
+        Nudges old = std::move(*nudges_);
+        nudges_.reset();
+        old.source->stop();
+        QObject::disconnect(old.events.get(), nullptr, this, nullptr);
+        if (listening_) {
+            listening_ = false;
+            co_await setup_.onListening(false);
+            co_await resumeOn(this);
+        }
+    }
+    if (settings) {
+        Nudges fresh{*settings, setup_.makeNudges(*settings), nullptr, ++nudgeGenerations_};
+        fresh.events = fresh.source->start();
+        const std::uint64_t generation = fresh.generation;
+        connect(
+            fresh.events.get(), &NudgeStream::arrived, this, [this, generation] { drainNudges(generation); },
+            Qt::QueuedConnection);
+        nudges_ = std::move(fresh);
+        // Events that came before the connection are read too.
+        QMetaObject::invokeMethod(
+            this, [this, generation] { drainNudges(generation); }, Qt::QueuedConnection);
+    }
+}
+
+void HubAgent::drainNudges(std::uint64_t generation) {
+    if (!nudges_ || nudges_->generation != generation || consuming_ == generation) return;
+    consuming_ = generation;
+    consume(weak_from_this(), nudges_->events, generation);
+}
+
+QCoro::Task<> HubAgent::consume(std::weak_ptr<HubAgent> agent, std::shared_ptr<NudgeStream> events,
+                                std::uint64_t generation) {
+    while (true) {
+        // The agent is held only while it handles one event; a released agent ignores the rest.
+        std::shared_ptr<HubAgent> self = agent.lock();
+        if (!self) co_return;
+        const bool current = self->nudges_ && self->nudges_->generation == generation;
+        std::optional<NudgeEvent> event = current ? events->take() : std::nullopt;
+        if (!event) {
+            if (self->consuming_ == generation) self->consuming_.reset();
+            co_return;
+        }
+        co_await self->handle(std::move(*event));
+    }
+}
+
+QCoro::Task<> HubAgent::handle(NudgeEvent event) {
+    switch (event.kind) {
+    case NudgeEvent::Kind::nudge:
+        wake(true);
+        break;
+    case NudgeEvent::Kind::listening:
+        if (!listening_) {
+            listening_ = true;
+            co_await setup_.onListening(true);
+            co_await resumeOn(this);
+        }
+        // Check in at once, and then wait the listening interval.
+        wake(true);
+        break;
+    case NudgeEvent::Kind::notListening:
+        if (listening_) {
+            listening_ = false;
+            co_await setup_.onListening(false);
+            co_await resumeOn(this);
+        }
+        // The wait in progress is worked out again with the shorter interval.
+        wake(false);
+        break;
+    }
+}
+
+} // namespace quillop

@@ -1,0 +1,168 @@
+#include "PrintHub/HubAgent.h"
+
+#include "PrintRendering/PrintFailure.h"
+#include "PrintRendering/RowImage.h"
+#include "Runtime/MainThread.h"
+
+#include <algorithm>
+
+namespace quillop {
+
+namespace {
+
+// A report that fails is not worth more than the print it reports: the check-in goes on.
+QCoro::Task<> reportQuietly(HubClient client, std::string id, HubOutcome outcome, std::optional<std::string> error) {
+    try {
+        co_await client.report(std::move(id), outcome, std::move(error));
+    } catch (const HubError&) {
+    }
+}
+
+// How a claim ended: the picture, or the error to act on.
+struct Claim {
+    std::optional<HubBytes> picture;
+    std::optional<HubError> error;
+};
+
+QCoro::Task<Claim> claimPrint(HubClient client, std::string id) {
+    try {
+        HubBytes picture = co_await client.claim(std::move(id));
+        co_return Claim{std::move(picture), std::nullopt};
+    } catch (const HubError& error) {
+        co_return Claim{std::nullopt, error};
+    }
+}
+
+// How a print ended at the printer: its outcome, or the failure's text and whether it lay with the job
+// rather than the printer.
+struct Printing {
+    std::optional<PrintOutcome> outcome;
+    std::string error;
+    bool jobProblem = false;
+};
+
+QCoro::Task<Printing> printJob(std::shared_ptr<HubPrinter> printer, PrintJob job) {
+    try {
+        PrintOutcome outcome = co_await printer->print(std::move(job));
+        co_return Printing{outcome, {}, false};
+    } catch (const PrintFailure& failure) {
+        co_return Printing{std::nullopt, failure.message(), failure.isJobProblem()};
+    } catch (const std::exception& error) {
+        co_return Printing{std::nullopt, error.what(), false};
+    }
+}
+
+PrintJob jobFor(const HubPrint& print, std::vector<Scanline> rows) {
+    PrintJob job;
+    job.title = print.title.value_or("Print");
+    job.rows = std::move(rows);
+    job.source = PrintSource::hub;
+    job.sender = print.fromLine();
+    if (print.printer) job.printer = print.printer->id;
+    return job;
+}
+
+} // namespace
+
+QCoro::Task<CheckIn> HubAgent::checkIn() {
+    const HubClient& client = setup_.client;
+    std::vector<HubListedPrinter> printers = co_await setup_.printer->printers();
+    co_await resumeOn(this);
+
+    std::optional<HubCheck> answer;
+    std::optional<HubError> failure;
+    try {
+        HubCheck check = co_await client.check(setup_.appVersion, std::move(printers));
+        answer = std::move(check);
+    } catch (const HubError& error) {
+        failure = error;
+    }
+    co_await resumeOn(this);
+    if (failure) {
+        if (failure->kind() == HubError::Kind::unlinked) co_return CheckIn{CheckIn::Unlinked{}};
+        co_return CheckIn{CheckIn::Failed{failure->message()}};
+    }
+    if (answer->movedTo) co_return CheckIn{CheckIn::Moved{*answer->movedTo}};
+
+    co_await listen(answer->mqtt);
+
+    // Waiting prints: those not seen at the previous successful check-in are new.
+    std::vector<HubPrint> fresh;
+    for (const HubPrint& print : answer->waiting)
+        if (!knownWaiting_.contains(print.id)) fresh.push_back(print);
+    knownWaiting_.clear();
+    for (const HubPrint& print : answer->waiting) knownWaiting_.insert(print.id);
+    co_await setup_.onEvent(HubEvent{HubEvent::Waiting{answer->waiting, std::move(fresh)}});
+    co_await resumeOn(this);
+
+    if (answer->otherPrinters) {
+        co_await setup_.onEvent(HubEvent{HubEvent::OtherPrinters{*answer->otherPrinters}});
+        co_await resumeOn(this);
+    }
+
+    int printed = 0;
+    int left = 0;
+    // Printers whose print failed in this check-in take no more of its prints; the default printer's key is "".
+    std::set<std::string> failedPrinters;
+    for (const HubPrint& print : answer->ready) {
+        const std::string key = print.printer ? print.printer->id : std::string();
+        if (failedPrinters.contains(key)) {
+            ++left;
+            continue;
+        }
+        std::optional<std::string> printerId;
+        if (print.printer) printerId = print.printer->id;
+        HubPrinterState state = co_await setup_.printer->state(printerId);
+        co_await resumeOn(this);
+        if (state == HubPrinterState::notNow) {
+            ++left;
+            continue;
+        }
+
+        Claim claim = co_await claimPrint(client, print.id);
+        co_await resumeOn(this);
+        if (claim.error) {
+            if (claim.error->kind() == HubError::Kind::gone) continue;
+            if (claim.error->kind() == HubError::Kind::unlinked) co_return CheckIn{CheckIn::Unlinked{}};
+            co_return CheckIn{CheckIn::Failed{claim.error->message()}};
+        }
+
+        if (state == HubPrinterState::gone) {
+            const std::string name = print.printer ? print.printer->name : "its printer";
+            co_await reportQuietly(client, print.id, HubOutcome::stopped,
+                                   "This Mac no longer has a printer called " + name + ".");
+            co_await resumeOn(this);
+            continue;
+        }
+
+        std::optional<std::vector<Scanline>> rows = RowImage::rows(*claim.picture);
+        if (!rows) {
+            co_await reportQuietly(client, print.id, HubOutcome::failed, "The Mac couldn't read the print's picture.");
+            co_await resumeOn(this);
+            continue;
+        }
+
+        Printing printing = co_await printJob(setup_.printer, jobFor(print, std::move(*rows)));
+        co_await resumeOn(this);
+        if (printing.outcome) {
+            const bool simulated = *printing.outcome == PrintOutcome::simulated;
+            co_await reportQuietly(client, print.id, simulated ? HubOutcome::simulated : HubOutcome::printed,
+                                   std::nullopt);
+            co_await resumeOn(this);
+            ++printed;
+            co_await setup_.onEvent(HubEvent{HubEvent::Printed{print, simulated}});
+            co_await resumeOn(this);
+        } else {
+            co_await reportQuietly(client, print.id, HubOutcome::failed, printing.error);
+            co_await resumeOn(this);
+            // A fault of the job itself says nothing about the printer.
+            if (!printing.jobProblem) {
+                failedPrinters.insert(key);
+                ++left;
+            }
+        }
+    }
+    co_return CheckIn{CheckIn::Done{printed, left, int(answer->waiting.size())}};
+}
+
+} // namespace quillop
