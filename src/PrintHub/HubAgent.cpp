@@ -69,7 +69,8 @@ QCoro::Task<> HubAgent::stopping(std::shared_ptr<HubAgent> self) {
         self->loop_.reset();
     }
     if (self->sleeper_) self->sleeper_->cancel();
-    co_await self->listen(std::nullopt);
+    auto stopped = self->listen(std::nullopt);
+    co_await stopped;
     co_await resumeOn(&caller);
 }
 
@@ -79,7 +80,8 @@ QCoro::Task<> HubAgent::deciding(std::shared_ptr<HubAgent> self, std::string id,
     std::exception_ptr failure;
     try {
         // The count of prints made ready is not needed: the check-in that follows fetches them.
-        std::int64_t ready = co_await self->setup_.client.decide(id, decision);
+        auto asked = self->setup_.client.decide(id, decision);
+        std::int64_t ready = co_await asked;
         (void)ready;
     } catch (...) {
         failure = std::current_exception();
@@ -96,7 +98,8 @@ QCoro::Task<HubBytes> HubAgent::fetching(std::shared_ptr<HubAgent> self, std::st
     std::exception_ptr failure;
     HubBytes picture;
     try {
-        HubBytes bytes = co_await self->setup_.client.png(id);
+        auto asked = self->setup_.client.png(id);
+        HubBytes bytes = co_await asked;
         picture = std::move(bytes);
     } catch (...) {
         failure = std::current_exception();
@@ -111,7 +114,8 @@ QCoro::Task<> HubAgent::run(std::shared_ptr<HubAgent> self, std::uint64_t loop, 
     while (!cancelled.isCancelled()) {
         const Instant start = self->clock_.now();
         CheckIn result = co_await self->checkIn();
-        co_await self->setup_.onCheckIn(result);
+        QCoro::Task<> told = self->setup_.onCheckIn(result);
+        co_await told;
         co_await resumeOn(self.get());
 
         if (std::holds_alternative<CheckIn::Done>(result.result)) {
@@ -120,16 +124,19 @@ QCoro::Task<> HubAgent::run(std::shared_ptr<HubAgent> self, std::uint64_t loop, 
             ++failures;
         } else {
             // Moved or unlinked: this agent's work is over; the application replaces or drops it.
-            co_await self->listen(std::nullopt);
+            auto stopped = self->listen(std::nullopt);
+            co_await stopped;
             if (self->loopCount_ == loop) self->loop_.reset();
             co_return;
         }
 
-        co_await self->sleep(start, failures, cancelled);
+        auto waited = self->sleep(start, failures, cancelled);
+        co_await waited;
         const Duration elapsed = self->clock_.now() - start;
         if (elapsed < self->setup_.minimumGap) {
             // Cut short only by stopping, which ends the loop anyway.
-            bool full = co_await self->clock_.sleep(self->setup_.minimumGap - elapsed, cancelled);
+            auto gap = self->clock_.sleep(self->setup_.minimumGap - elapsed, cancelled);
+            bool full = co_await gap;
             (void)full;
         }
     }
@@ -155,7 +162,8 @@ QCoro::Task<> HubAgent::sleep(Instant since, int failures, Cancellation cancelle
         // A nudge or a change of the listener cancels this sleeper; the wait is then worked out again from
         // the same start.
         sleeper_.emplace();
-        bool full = co_await clock_.sleep(remaining, sleeper_->token());
+        auto sleeper = clock_.sleep(remaining, sleeper_->token());
+        bool full = co_await sleeper;
         (void)full;
         sleeper_.reset();
     }
@@ -171,7 +179,8 @@ QCoro::Task<> HubAgent::listen(std::optional<HubLinked::MQTT> settings) {
         QObject::disconnect(old.events.get(), nullptr, this, nullptr);
         if (listening_) {
             listening_ = false;
-            co_await setup_.onListening(false);
+            auto told = setup_.onListening(false);
+            co_await told;
             co_await resumeOn(this);
         }
     }
@@ -207,7 +216,8 @@ QCoro::Task<> HubAgent::consume(std::weak_ptr<HubAgent> agent, std::shared_ptr<N
             if (self->consuming_ == generation) self->consuming_.reset();
             co_return;
         }
-        co_await self->handle(std::move(*event));
+        auto handled = self->handle(std::move(*event));
+        co_await handled;
     }
 }
 
@@ -219,7 +229,8 @@ QCoro::Task<> HubAgent::handle(NudgeEvent event) {
     case NudgeEvent::Kind::listening:
         if (!listening_) {
             listening_ = true;
-            co_await setup_.onListening(true);
+            auto told = setup_.onListening(true);
+            co_await told;
             co_await resumeOn(this);
         }
         // Check in at once, and then wait the listening interval.
@@ -228,7 +239,8 @@ QCoro::Task<> HubAgent::handle(NudgeEvent event) {
     case NudgeEvent::Kind::notListening:
         if (listening_) {
             listening_ = false;
-            co_await setup_.onListening(false);
+            auto told = setup_.onListening(false);
+            co_await told;
             co_await resumeOn(this);
         }
         // The wait in progress is worked out again with the shorter interval.

@@ -13,7 +13,8 @@ namespace {
 // A report that fails is not worth more than the print it reports: the check-in goes on.
 QCoro::Task<> reportQuietly(HubClient client, std::string id, HubOutcome outcome, std::optional<std::string> error) {
     try {
-        co_await client.report(std::move(id), outcome, std::move(error));
+        auto reporting = client.report(std::move(id), outcome, std::move(error));
+        co_await reporting;
     } catch (const HubError&) {
     }
 }
@@ -26,7 +27,8 @@ struct Claim {
 
 QCoro::Task<Claim> claimPrint(HubClient client, std::string id) {
     try {
-        HubBytes picture = co_await client.claim(std::move(id));
+        auto claiming = client.claim(std::move(id));
+        HubBytes picture = co_await claiming;
         co_return Claim{std::move(picture), std::nullopt};
     } catch (const HubError& error) {
         co_return Claim{std::nullopt, error};
@@ -43,7 +45,8 @@ struct Printing {
 
 QCoro::Task<Printing> printJob(std::shared_ptr<HubPrinter> printer, PrintJob job) {
     try {
-        PrintOutcome outcome = co_await printer->print(std::move(job));
+        auto printing = printer->print(std::move(job));
+        PrintOutcome outcome = co_await printing;
         co_return Printing{outcome, {}, false};
     } catch (const PrintFailure& failure) {
         co_return Printing{std::nullopt, failure.message(), failure.isJobProblem()};
@@ -72,7 +75,8 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
     std::optional<HubCheck> answer;
     std::optional<HubError> failure;
     try {
-        HubCheck check = co_await client.check(setup_.appVersion, std::move(printers));
+        QCoro::Task<HubCheck> checking = client.check(setup_.appVersion, std::move(printers));
+        HubCheck check = co_await checking;
         answer = std::move(check);
     } catch (const HubError& error) {
         failure = error;
@@ -84,7 +88,8 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
     }
     if (answer->movedTo) co_return CheckIn{CheckIn::Moved{*answer->movedTo}};
 
-    co_await listen(answer->mqtt);
+    QCoro::Task<> listened = listen(answer->mqtt);
+    co_await listened;
 
     // Waiting prints: those not seen at the previous successful check-in are new.
     std::vector<HubPrint> fresh;
@@ -92,11 +97,13 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         if (!knownWaiting_.contains(print.id)) fresh.push_back(print);
     knownWaiting_.clear();
     for (const HubPrint& print : answer->waiting) knownWaiting_.insert(print.id);
-    co_await setup_.onEvent(HubEvent{HubEvent::Waiting{answer->waiting, std::move(fresh)}});
+    QCoro::Task<> toldWaiting = setup_.onEvent(HubEvent{HubEvent::Waiting{answer->waiting, std::move(fresh)}});
+    co_await toldWaiting;
     co_await resumeOn(this);
 
     if (answer->otherPrinters) {
-        co_await setup_.onEvent(HubEvent{HubEvent::OtherPrinters{*answer->otherPrinters}});
+        QCoro::Task<> toldOthers = setup_.onEvent(HubEvent{HubEvent::OtherPrinters{*answer->otherPrinters}});
+        co_await toldOthers;
         co_await resumeOn(this);
     }
 
@@ -112,14 +119,16 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         }
         std::optional<std::string> printerId;
         if (print.printer) printerId = print.printer->id;
-        HubPrinterState state = co_await setup_.printer->state(printerId);
+        auto asking = setup_.printer->state(printerId);
+        HubPrinterState state = co_await asking;
         co_await resumeOn(this);
         if (state == HubPrinterState::notNow) {
             ++left;
             continue;
         }
 
-        Claim claim = co_await claimPrint(client, print.id);
+        QCoro::Task<Claim> claiming = claimPrint(client, print.id);
+        Claim claim = co_await claiming;
         co_await resumeOn(this);
         if (claim.error) {
             if (claim.error->kind() == HubError::Kind::gone) continue;
@@ -129,31 +138,38 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
 
         if (state == HubPrinterState::gone) {
             const std::string name = print.printer ? print.printer->name : "its printer";
-            co_await reportQuietly(client, print.id, HubOutcome::stopped,
-                                   "This Mac no longer has a printer called " + name + ".");
+            QCoro::Task<> reported = reportQuietly(client, print.id, HubOutcome::stopped,
+                                                   "This Mac no longer has a printer called " + name + ".");
+            co_await reported;
             co_await resumeOn(this);
             continue;
         }
 
         std::optional<std::vector<Scanline>> rows = RowImage::rows(*claim.picture);
         if (!rows) {
-            co_await reportQuietly(client, print.id, HubOutcome::failed, "The Mac couldn't read the print's picture.");
+            QCoro::Task<> reported =
+                reportQuietly(client, print.id, HubOutcome::failed, "The Mac couldn't read the print's picture.");
+            co_await reported;
             co_await resumeOn(this);
             continue;
         }
 
-        Printing printing = co_await printJob(setup_.printer, jobFor(print, std::move(*rows)));
+        QCoro::Task<Printing> printingTask = printJob(setup_.printer, jobFor(print, std::move(*rows)));
+        Printing printing = co_await printingTask;
         co_await resumeOn(this);
         if (printing.outcome) {
             const bool simulated = *printing.outcome == PrintOutcome::simulated;
-            co_await reportQuietly(client, print.id, simulated ? HubOutcome::simulated : HubOutcome::printed,
-                                   std::nullopt);
+            QCoro::Task<> reported =
+                reportQuietly(client, print.id, simulated ? HubOutcome::simulated : HubOutcome::printed, std::nullopt);
+            co_await reported;
             co_await resumeOn(this);
             ++printed;
-            co_await setup_.onEvent(HubEvent{HubEvent::Printed{print, simulated}});
+            QCoro::Task<> toldPrinted = setup_.onEvent(HubEvent{HubEvent::Printed{print, simulated}});
+            co_await toldPrinted;
             co_await resumeOn(this);
         } else {
-            co_await reportQuietly(client, print.id, HubOutcome::failed, printing.error);
+            QCoro::Task<> reported = reportQuietly(client, print.id, HubOutcome::failed, printing.error);
+            co_await reported;
             co_await resumeOn(this);
             // A fault of the job itself says nothing about the printer.
             if (!printing.jobProblem) {

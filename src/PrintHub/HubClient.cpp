@@ -34,7 +34,8 @@ template <typename T> T decoded(HubDecoded<T> result) {
 // The transport's answer; its failures other than a HubError become unreachable, with their text.
 QCoro::Task<HubResponse> transported(std::shared_ptr<HubTransport> transport, HubRequest request) {
     try {
-        HubResponse response = co_await transport->send(std::move(request));
+        auto sending = transport->send(std::move(request));
+        HubResponse response = co_await sending;
         co_return response;
     } catch (const HubError&) {
         throw;
@@ -53,7 +54,8 @@ QCoro::Task<HubClient::Sent> sendRequest(HubClient client, std::string method, s
         request.body = std::move(body);
         request.setHeader("Content-Type", "application/json");
     }
-    HubResponse response = co_await transported(client.transport, std::move(request));
+    auto sending = transported(client.transport, std::move(request));
+    HubResponse response = co_await sending;
     const int status = response.status;
     if (status >= 200 && status <= 299) co_return HubClient::Sent{std::move(response.body), response.url};
     if (status == 410 && on410) throw *on410;
@@ -64,30 +66,35 @@ QCoro::Task<HubClient::Sent> sendRequest(HubClient client, std::string method, s
 
 QCoro::Task<HubCheck> checkIn(HubClient client, std::string appVersion,
                               std::optional<std::vector<HubListedPrinter>> printers) {
-    HubClient::Sent sent = co_await client.send("POST", "api/device/check", hubCheckBody(appVersion, printers));
+    auto sending = client.send("POST", "api/device/check", hubCheckBody(appVersion, printers));
+    HubClient::Sent sent = co_await sending;
     HubCheck check = decoded(decodeHubCheck(sent.body));
     check.movedTo = movedHubAddress(sent.url, client.hub);
     co_return check;
 }
 
 QCoro::Task<HubBytes> fetch(HubClient client, std::string method, std::string path) {
-    HubClient::Sent sent = co_await client.send(std::move(method), std::move(path));
+    auto sending = client.send(std::move(method), std::move(path));
+    HubClient::Sent sent = co_await sending;
     co_return std::move(sent.body);
 }
 
 QCoro::Task<> sendIgnoringAnswer(HubClient client, std::string method, std::string path, std::optional<HubBytes> body) {
-    co_await client.send(std::move(method), std::move(path), std::move(body));
+    auto sending = client.send(std::move(method), std::move(path), std::move(body));
+    co_await sending;
 }
 
 QCoro::Task<std::int64_t> decideOn(HubClient client, std::string id, HubDecision decision) {
-    HubClient::Sent sent = co_await client.send("POST", HubClient::printPath(id, "decide"), hubDecideBody(decision));
+    auto sending = client.send("POST", HubClient::printPath(id, "decide"), hubDecideBody(decision));
+    HubClient::Sent sent = co_await sending;
     co_return decoded(decodeHubDecideAnswer(sent.body));
 }
 
 QCoro::Task<HubLinked> linkTo(HubClient client, std::string code, std::string name, std::string appVersion,
                               std::optional<std::string> installId) {
-    HubClient::Sent sent = co_await client.send(
-        "POST", "api/device/link", hubLinkBody(code, name, appVersion, installId), HubError::linkExpired());
+    auto sending =
+        client.send("POST", "api/device/link", hubLinkBody(code, name, appVersion, installId), HubError::linkExpired());
+    HubClient::Sent sent = co_await sending;
     co_return decoded(decodeHubLinked(sent.body));
 }
 

@@ -57,7 +57,8 @@ QCoro::Task<HubResponse> URLSessionTransport::send(HubRequest request) {
 
     HubRequest current = request;
     for (int hop = 0;; ++hop) {
-        Exchange answer = co_await exchange(current);
+        auto exchanging = exchange(current);
+        Exchange answer = co_await exchanging;
         const bool redirect = answer.status >= 300 && answer.status < 400 && answer.location;
         if (redirect && hop < maximumRedirects) {
             if (auto target = resolveLocation(current.url, *answer.location)) {
