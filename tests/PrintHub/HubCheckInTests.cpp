@@ -134,7 +134,8 @@ TEST(HubCheckIn, WaitingPrintsAreNewOnlyAtTheirFirstCheckIn) {
 
 TEST(HubCheckIn, AMovedHubEndsTheCheckInBeforeAnythingElse) {
     CheckInFixture f;
-    f.answer = check({print("a")}, {print("w")}, R"(,"mqtt":{"url":"mqtts://b","username":"u","password":"p","topic":"t"})");
+    f.answer =
+        check({print("a")}, {print("w")}, R"(,"mqtt":{"url":"mqtts://b","username":"u","password":"p","topic":"t"})");
     auto handler = f.hub->handler;
     f.hub->handler = [handler](const HubRequest& r) {
         HubResponse response = handler(r);
@@ -238,9 +239,7 @@ TEST(HubCheckIn, GoneStoppedUnreadableAndFailedClaims) {
 TEST(HubCheckIn, FailedReportsAreIgnored) {
     CheckInFixture f;
     auto handler = f.hub->handler;
-    f.hub->handler = [handler](const HubRequest& r) {
-        return r.url.ends_with("/result") ? answer(500) : handler(r);
-    };
+    f.hub->handler = [handler](const HubRequest& r) { return r.url.ends_with("/result") ? answer(500) : handler(r); };
     f.answer = check({print("a"), print("b")});
     EXPECT_EQ(f.run(), done(2, 0, 0));
 }
@@ -261,12 +260,9 @@ TEST(HubReading, ReportsWhatTheHubIsShown) {
     status.problem = PrinterStatus::Problem::lowBattery();
     EXPECT_TRUE(HubReading::from(status, now, now).lowBattery);
 
-    const std::pair<int, PrintheadHeat::Range> heats[] = {{39, PrintheadHeat::Range::normal},
-                                                          {40, PrintheadHeat::Range::warm},
-                                                          {54, PrintheadHeat::Range::warm},
-                                                          {55, PrintheadHeat::Range::hot},
-                                                          {64, PrintheadHeat::Range::hot},
-                                                          {65, PrintheadHeat::Range::tooHot}};
+    const std::pair<int, PrintheadHeat::Range> heats[] = {
+        {39, PrintheadHeat::Range::normal}, {40, PrintheadHeat::Range::warm}, {54, PrintheadHeat::Range::warm},
+        {55, PrintheadHeat::Range::hot},    {64, PrintheadHeat::Range::hot},  {65, PrintheadHeat::Range::tooHot}};
     for (auto [temperature, heat] : heats)
         EXPECT_EQ((HubReading{true, false, temperature, false, 0}.shown().heat), heat) << temperature;
     EXPECT_EQ((HubReading{true, false, 20, true, 0}.shown().heat), PrintheadHeat::Range::tooHot);

@@ -1,5 +1,6 @@
 #include "PrintHub/support/HubFakes.h"
 
+#include "Runtime/MainThread.h"
 #include "support/TaskTesting.h"
 
 namespace quillop::test {
@@ -22,16 +23,19 @@ HubResponse answer(int status, const QByteArray& body) {
 }
 
 QCoro::Task<std::vector<HubListedPrinter>> FakePrinter::printers() {
+    if (hop) co_await onMainThread();
     co_return listed;
 }
 
 QCoro::Task<HubPrinterState> FakePrinter::state(std::optional<std::string> printerId) {
+    if (hop) co_await onMainThread();
     asked.push_back(printerId);
     auto it = states.find(printerId.value_or(""));
     co_return it == states.end() ? HubPrinterState::ready : it->second;
 }
 
 QCoro::Task<PrintOutcome> FakePrinter::print(PrintJob job) {
+    if (hop) co_await onMainThread();
     jobs.push_back(job);
     co_return printing ? printing(job) : PrintOutcome::simulated;
 }
@@ -48,17 +52,17 @@ void FakeNudges::stop() {
 
 namespace {
 QCoro::Task<> recordCheckIn(Recorder* r, CheckIn result) {
+    if (r->hop) co_await onMainThread();
     r->checkInTimes.push_back(toSeconds(r->clock.now() - r->origin));
     r->checkIns.push_back(std::move(result));
-    co_return;
 }
 QCoro::Task<> recordListening(Recorder* r, bool up) {
+    if (r->hop) co_await onMainThread();
     r->listening.push_back(up);
-    co_return;
 }
 QCoro::Task<> recordEvent(Recorder* r, HubEvent event) {
+    if (r->hop) co_await onMainThread();
     r->events.push_back(std::move(event));
-    co_return;
 }
 } // namespace
 

@@ -35,8 +35,10 @@ private:
 
 HubResponse answer(int status, const QByteArray& body = {});
 
+// With `hop`, every call moves onto the main thread first, as the application's printers do.
 class FakePrinter : public HubPrinter {
 public:
+    explicit FakePrinter(bool hop = false) : hop(hop) {}
     QCoro::Task<std::vector<HubListedPrinter>> printers() override;
     QCoro::Task<HubPrinterState> state(std::optional<std::string> printerId) override;
     QCoro::Task<PrintOutcome> print(PrintJob job) override;
@@ -46,6 +48,7 @@ public:
     std::map<std::string, HubPrinterState> states;
     // Throws to fail a print; simulated when unset.
     std::function<PrintOutcome(const PrintJob&)> printing;
+    bool hop;
     std::vector<std::optional<std::string>> asked;
     std::vector<PrintJob> jobs;
 };
@@ -63,9 +66,11 @@ public:
 };
 
 struct Recorder {
-    explicit Recorder(VirtualClock& clock) : clock(clock), origin(clock.now()) {}
-    VirtualClock& clock;
+    // With `hop`, every report first moves onto the main thread, as the application's callbacks do.
+    explicit Recorder(Clock& clock, bool hop = false) : clock(clock), origin(clock.now()), hop(hop) {}
+    Clock& clock;
     Instant origin;
+    bool hop;
     // Seconds since the recorder was made.
     std::vector<double> checkInTimes;
     std::vector<CheckIn> checkIns;
