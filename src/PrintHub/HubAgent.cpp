@@ -1,9 +1,12 @@
 #include "PrintHub/HubAgent.h"
 
+#include "PrintHub/ApplicationCall.h"
 #include "PrintHub/OwnThread.h"
+#include "Runtime/Contract.h"
 #include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -15,7 +18,24 @@ std::shared_ptr<HubAgent> HubAgent::make(Setup setup, Clock* clock, bool ownThre
     return ownThread ? onOwnThread(agent, QStringLiteral("quillop.hub")) : onThisThread(agent);
 }
 
-HubAgent::HubAgent(Setup setup, Clock& clock) : setup_(std::move(setup)), clock_(clock) {}
+HubAgent::HubAgent(Setup setup, Clock& clock) : setup_(std::move(setup)), clock_(clock) {
+    QUILLOP_REQUIRE(setup_.printer && setup_.client.transport, "the agent needs a printer and a transport");
+    QUILLOP_REQUIRE(setup_.makeNudges && setup_.onCheckIn && setup_.onListening && setup_.onEvent,
+                    "the agent needs its listener factory and its three callbacks");
+}
+
+QObject* HubAgent::application() const {
+    return setup_.application ? setup_.application : QCoreApplication::instance();
+}
+
+QCoro::Task<> HubAgent::tell(std::function<QCoro::Task<>()> call) {
+    try {
+        auto telling = callOn(application(), this, std::move(call));
+        co_await telling;
+    } catch (...) {
+        // What the application makes of a report is its own business; the agent goes on.
+    }
+}
 
 HubAgent::~HubAgent() {
     // The listener is stopped before it is let go.
@@ -114,9 +134,8 @@ QCoro::Task<> HubAgent::run(std::shared_ptr<HubAgent> self, std::uint64_t loop, 
     while (!cancelled.isCancelled()) {
         const Instant start = self->clock_.now();
         CheckIn result = co_await self->checkIn();
-        QCoro::Task<> told = self->setup_.onCheckIn(result);
+        auto told = self->tell([self, result] { return self->setup_.onCheckIn(result); });
         co_await told;
-        co_await resumeOn(self.get());
 
         if (std::holds_alternative<CheckIn::Done>(result.result)) {
             failures = 0;
@@ -179,9 +198,8 @@ QCoro::Task<> HubAgent::listen(std::optional<HubLinked::MQTT> settings) {
         QObject::disconnect(old.events.get(), nullptr, this, nullptr);
         if (listening_) {
             listening_ = false;
-            auto told = setup_.onListening(false);
+            auto told = tell([this] { return setup_.onListening(false); });
             co_await told;
-            co_await resumeOn(this);
         }
     }
     if (settings) {
@@ -229,9 +247,8 @@ QCoro::Task<> HubAgent::handle(NudgeEvent event) {
     case NudgeEvent::Kind::listening:
         if (!listening_) {
             listening_ = true;
-            auto told = setup_.onListening(true);
+            auto told = tell([this] { return setup_.onListening(true); });
             co_await told;
-            co_await resumeOn(this);
         }
         // Check in at once, and then wait the listening interval.
         wake(true);
@@ -239,9 +256,8 @@ QCoro::Task<> HubAgent::handle(NudgeEvent event) {
     case NudgeEvent::Kind::notListening:
         if (listening_) {
             listening_ = false;
-            auto told = setup_.onListening(false);
+            auto told = tell([this] { return setup_.onListening(false); });
             co_await told;
-            co_await resumeOn(this);
         }
         // The wait in progress is worked out again with the shorter interval.
         wake(false);

@@ -22,8 +22,8 @@
 
 namespace quillop {
 
-// What the application hands the agent. The callbacks are awaited on the agent's thread and do their own
-// hopping; the agent returns to its own thread after each.
+// What the application hands the agent. The printer's operations and the three callbacks are called and
+// awaited on the application's thread; the agent then returns to its own.
 struct HubAgentSetup {
     HubClient client;
     std::shared_ptr<HubPrinter> printer;
@@ -40,6 +40,8 @@ struct HubAgentSetup {
     std::function<QCoro::Task<>(CheckIn)> onCheckIn;
     std::function<QCoro::Task<>(bool)> onListening;
     std::function<QCoro::Task<>(HubEvent)> onEvent;
+    // An object on the application's thread; the application object (the main thread) when none.
+    QObject* application = nullptr;
 };
 
 // Keeps one linked Mac in touch with the hub: checks in, waits by a cadence that depends on the listener and
@@ -87,6 +89,10 @@ private:
     QCoro::Task<> listen(std::optional<HubLinked::MQTT> settings);
     QCoro::Task<> handle(NudgeEvent event);
     QCoro::Task<CheckIn> checkIn();
+
+    // Calls into the application on its thread, and comes back.
+    QCoro::Task<> tell(std::function<QCoro::Task<>()> call);
+    QObject* application() const;
 
     // Runs `work` on the agent's thread: at once when already there.
     void onExecutor(std::function<void()> work);

@@ -1,5 +1,6 @@
 #include "PrintHub/HubAgent.h"
 
+#include "PrintHub/ApplicationCall.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintRendering/RowImage.h"
 #include "Runtime/MainThread.h"
@@ -43,16 +44,22 @@ struct Printing {
     bool jobProblem = false;
 };
 
-QCoro::Task<Printing> printJob(std::shared_ptr<HubPrinter> printer, PrintJob job) {
+QCoro::Task<Printing> printJob(QObject* there, QObject* home, std::shared_ptr<HubPrinter> printer, PrintJob job) {
+    // Printed on the application's thread (see callOn), the agent brought back with the outcome.
+    co_await resumeOn(there);
+    Printing result;
     try {
         auto printing = printer->print(std::move(job));
         PrintOutcome outcome = co_await printing;
-        co_return Printing{outcome, {}, false};
+        result.outcome = outcome;
     } catch (const PrintFailure& failure) {
-        co_return Printing{std::nullopt, failure.message(), failure.isJobProblem()};
+        result.error = failure.message();
+        result.jobProblem = failure.isJobProblem();
     } catch (const std::exception& error) {
-        co_return Printing{std::nullopt, error.what(), false};
+        result.error = error.what();
     }
+    co_await resumeOn(home);
+    co_return result;
 }
 
 PrintJob jobFor(const HubPrint& print, std::vector<Scanline> rows) {
@@ -69,8 +76,10 @@ PrintJob jobFor(const HubPrint& print, std::vector<Scanline> rows) {
 
 QCoro::Task<CheckIn> HubAgent::checkIn() {
     const HubClient& client = setup_.client;
-    std::vector<HubListedPrinter> printers = co_await setup_.printer->printers();
-    co_await resumeOn(this);
+    std::shared_ptr<HubPrinter> printer = setup_.printer;
+    auto listing =
+        callOn<std::vector<HubListedPrinter>>(application(), this, [printer] { return printer->printers(); });
+    std::vector<HubListedPrinter> printers = co_await listing;
 
     std::optional<HubCheck> answer;
     std::optional<HubError> failure;
@@ -97,14 +106,14 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         if (!knownWaiting_.contains(print.id)) fresh.push_back(print);
     knownWaiting_.clear();
     for (const HubPrint& print : answer->waiting) knownWaiting_.insert(print.id);
-    QCoro::Task<> toldWaiting = setup_.onEvent(HubEvent{HubEvent::Waiting{answer->waiting, std::move(fresh)}});
+    HubEvent waiting{HubEvent::Waiting{answer->waiting, std::move(fresh)}};
+    auto toldWaiting = tell([this, waiting] { return setup_.onEvent(waiting); });
     co_await toldWaiting;
-    co_await resumeOn(this);
 
     if (answer->otherPrinters) {
-        QCoro::Task<> toldOthers = setup_.onEvent(HubEvent{HubEvent::OtherPrinters{*answer->otherPrinters}});
+        HubEvent others{HubEvent::OtherPrinters{*answer->otherPrinters}};
+        auto toldOthers = tell([this, others] { return setup_.onEvent(others); });
         co_await toldOthers;
-        co_await resumeOn(this);
     }
 
     int printed = 0;
@@ -119,9 +128,9 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         }
         std::optional<std::string> printerId;
         if (print.printer) printerId = print.printer->id;
-        auto asking = setup_.printer->state(printerId);
+        auto asking =
+            callOn<HubPrinterState>(application(), this, [printer, printerId] { return printer->state(printerId); });
         HubPrinterState state = co_await asking;
-        co_await resumeOn(this);
         if (state == HubPrinterState::notNow) {
             ++left;
             continue;
@@ -154,9 +163,8 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
             continue;
         }
 
-        QCoro::Task<Printing> printingTask = printJob(setup_.printer, jobFor(print, std::move(*rows)));
+        auto printingTask = printJob(application(), this, printer, jobFor(print, std::move(*rows)));
         Printing printing = co_await printingTask;
-        co_await resumeOn(this);
         if (printing.outcome) {
             const bool simulated = *printing.outcome == PrintOutcome::simulated;
             QCoro::Task<> reported =
@@ -164,9 +172,9 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
             co_await reported;
             co_await resumeOn(this);
             ++printed;
-            QCoro::Task<> toldPrinted = setup_.onEvent(HubEvent{HubEvent::Printed{print, simulated}});
+            HubEvent printedEvent{HubEvent::Printed{print, simulated}};
+            auto toldPrinted = tell([this, printedEvent] { return setup_.onEvent(printedEvent); });
             co_await toldPrinted;
-            co_await resumeOn(this);
         } else {
             QCoro::Task<> reported = reportQuietly(client, print.id, HubOutcome::failed, printing.error);
             co_await reported;

@@ -22,8 +22,8 @@ enum class HubPrinterState {
     gone,
 };
 
-// What the hub agent needs from the application. The application answers on its own thread; the agent
-// returns to its own after each call.
+// What the hub agent needs from the application. The agent calls and awaits these on the application's
+// thread (HubAgentSetup::application) and then returns to its own.
 class HubPrinter {
 public:
     virtual ~HubPrinter() = default;

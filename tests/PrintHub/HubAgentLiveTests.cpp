@@ -52,15 +52,17 @@ TEST(HubAgentLive, ChecksInWithAHubOnLoopbackFromItsOwnThread) {
         return {404, "{}"};
     });
 
-    auto printer = std::make_shared<FakePrinter>(true);
+    auto printer = std::make_shared<FakePrinter>(RealClock::shared());
     printer->states = {{"P2", HubPrinterState::notNow}, {"Old", HubPrinterState::gone}};
     printer->printing = [](const PrintJob&) { return PrintOutcome::printed; };
-    Recorder recorder(RealClock::shared(), true);
+    Recorder recorder(RealClock::shared());
     auto setup = recorder.setup(std::make_shared<URLSessionTransport>(std::make_shared<HubSession>()), printer);
     setup.client.hub = "http://127.0.0.1:" + std::to_string(hub.port());
     auto agent = HubAgent::make(setup);
     agent->start();
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.checkIns.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.checkIns.empty(); }, 5000))
+        << hub.requests().size() << " requests, " << printer->asked.size() << " asked, " << printer->jobs.size()
+        << " jobs, " << recorder.events.size() << " events";
     runReal(agent->stop());
     agent.reset();
 
@@ -80,6 +82,9 @@ TEST(HubAgentLive, ChecksInWithAHubOnLoopbackFromItsOwnThread) {
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(std::get<HubEvent::Printed>(recorder.events[1].event).print.id, "a");
     for (const auto& r : hub.requests()) EXPECT_EQ(r.headers.value("authorization"), "Bearer token");
+    // The application was only ever called on its own thread.
+    EXPECT_EQ(printer->threads, std::set<QThread*>{QCoreApplication::instance()->thread()});
+    EXPECT_EQ(recorder.threads, std::set<QThread*>{QCoreApplication::instance()->thread()});
 }
 
 // Delivers real events and the virtual clock's due callbacks until `done`.
@@ -102,7 +107,7 @@ TEST(HubAgentLive, AMessageOnTheTopicMakesTheAgentCheckInAtOnce) {
                              R"(","username":")" + Mosquitto::user + R"(","password":")" + Mosquitto::password +
                              R"(","topic":")" + Mosquitto::topic + R"("}})";
     hub->handler = [&](const HubRequest&) { return answer(200, check); };
-    auto setup = recorder.setup(hub, std::make_shared<FakePrinter>());
+    auto setup = recorder.setup(hub, std::make_shared<FakePrinter>(clock));
     setup.makeNudges = [&clock](const HubLinked::MQTT& settings) {
         MQTTNudges::Placement placement;
         placement.clock = &clock;

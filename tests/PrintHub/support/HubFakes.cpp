@@ -1,7 +1,7 @@
 #include "PrintHub/support/HubFakes.h"
 
-#include "Runtime/MainThread.h"
 #include "support/TaskTesting.h"
+#include <QThread>
 
 namespace quillop::test {
 
@@ -23,19 +23,22 @@ HubResponse answer(int status, const QByteArray& body) {
 }
 
 QCoro::Task<std::vector<HubListedPrinter>> FakePrinter::printers() {
-    if (hop) co_await onMainThread();
+    threads.insert(QThread::currentThread());
+    co_await clock.sleep(Duration::zero());
     co_return listed;
 }
 
 QCoro::Task<HubPrinterState> FakePrinter::state(std::optional<std::string> printerId) {
-    if (hop) co_await onMainThread();
+    threads.insert(QThread::currentThread());
+    co_await clock.sleep(Duration::zero());
     asked.push_back(printerId);
     auto it = states.find(printerId.value_or(""));
     co_return it == states.end() ? HubPrinterState::ready : it->second;
 }
 
 QCoro::Task<PrintOutcome> FakePrinter::print(PrintJob job) {
-    if (hop) co_await onMainThread();
+    threads.insert(QThread::currentThread());
+    co_await clock.sleep(Duration::zero());
     jobs.push_back(job);
     co_return printing ? printing(job) : PrintOutcome::simulated;
 }
@@ -52,16 +55,19 @@ void FakeNudges::stop() {
 
 namespace {
 QCoro::Task<> recordCheckIn(Recorder* r, CheckIn result) {
-    if (r->hop) co_await onMainThread();
+    r->threads.insert(QThread::currentThread());
+    co_await r->clock.sleep(Duration::zero());
     r->checkInTimes.push_back(toSeconds(r->clock.now() - r->origin));
     r->checkIns.push_back(std::move(result));
 }
 QCoro::Task<> recordListening(Recorder* r, bool up) {
-    if (r->hop) co_await onMainThread();
+    r->threads.insert(QThread::currentThread());
+    co_await r->clock.sleep(Duration::zero());
     r->listening.push_back(up);
 }
 QCoro::Task<> recordEvent(Recorder* r, HubEvent event) {
-    if (r->hop) co_await onMainThread();
+    r->threads.insert(QThread::currentThread());
+    co_await r->clock.sleep(Duration::zero());
     r->events.push_back(std::move(event));
 }
 } // namespace

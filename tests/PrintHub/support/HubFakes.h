@@ -8,10 +8,12 @@
 #include "Runtime/VirtualClock.h"
 
 #include <QByteArray>
+#include <QThread>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,10 @@ private:
 
 HubResponse answer(int status, const QByteArray& body = {});
 
-// With `hop`, every call moves onto the main thread first, as the application's printers do.
+// Each call takes a turn of the clock (it suspends, as the application's do) and notes its thread.
 class FakePrinter : public HubPrinter {
 public:
-    explicit FakePrinter(bool hop = false) : hop(hop) {}
+    explicit FakePrinter(Clock& clock) : clock(clock) {}
     QCoro::Task<std::vector<HubListedPrinter>> printers() override;
     QCoro::Task<HubPrinterState> state(std::optional<std::string> printerId) override;
     QCoro::Task<PrintOutcome> print(PrintJob job) override;
@@ -48,7 +50,8 @@ public:
     std::map<std::string, HubPrinterState> states;
     // Throws to fail a print; simulated when unset.
     std::function<PrintOutcome(const PrintJob&)> printing;
-    bool hop;
+    Clock& clock;
+    std::set<QThread*> threads;
     std::vector<std::optional<std::string>> asked;
     std::vector<PrintJob> jobs;
 };
@@ -66,11 +69,11 @@ public:
 };
 
 struct Recorder {
-    // With `hop`, every report first moves onto the main thread, as the application's callbacks do.
-    explicit Recorder(Clock& clock, bool hop = false) : clock(clock), origin(clock.now()), hop(hop) {}
+    // Each report takes a turn of the clock and notes its thread.
+    explicit Recorder(Clock& clock) : clock(clock), origin(clock.now()) {}
     Clock& clock;
     Instant origin;
-    bool hop;
+    std::set<QThread*> threads;
     // Seconds since the recorder was made.
     std::vector<double> checkInTimes;
     std::vector<CheckIn> checkIns;
