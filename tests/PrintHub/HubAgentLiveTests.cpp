@@ -77,7 +77,8 @@ TEST(HubAgentLive, ChecksInWithAHubOnLoopbackFromItsOwnThread) {
     EXPECT_EQ(results[1].second,
               (QJsonObject{{"outcome", "stopped"}, {"error", "This Mac no longer has a printer called Kitchen."}}));
     ASSERT_EQ(printer->jobs.size(), 1u);
-    EXPECT_EQ(printer->jobs[0].rows, *RowImage::rows(std::vector<std::uint8_t>(picture().begin(), picture().end())));
+    const QByteArray png = picture();
+    EXPECT_EQ(printer->jobs[0].rows, *RowImage::rows(std::vector<std::uint8_t>(png.begin(), png.end())));
     EXPECT_EQ(printer->asked, (std::vector<std::optional<std::string>>{"P1", "P2", "Old"}));
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(std::get<HubEvent::Printed>(recorder.events[1].event).print.id, "a");
