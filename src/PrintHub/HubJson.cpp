@@ -78,12 +78,19 @@ template <typename T, typename Read> std::vector<T> array(const QJsonObject& par
     return items;
 }
 
+HubLinked::Person readPerson(const QJsonObject& o) {
+    HubLinked::Person person;
+    person.id = optionalText(o, "id");
+    person.slackId = optionalText(o, "slackId");
+    person.name = text(o, "name");
+    person.handle = text(o, "handle");
+    return person;
+}
+
+// A sender is a person who may be a guest.
 HubPrint::Sender readSender(const QJsonObject& o) {
-    HubPrint::Sender sender;
-    sender.id = optionalText(o, "id");
-    sender.name = text(o, "name");
-    sender.handle = text(o, "handle");
-    sender.slackId = optionalText(o, "slackId");
+    const HubLinked::Person person = readPerson(o);
+    HubPrint::Sender sender{person.id, person.name, person.handle, person.slackId, std::nullopt};
     if (!absent(member(o, "guest"))) sender.guest = boolean(o, "guest");
     return sender;
 }
@@ -107,15 +114,6 @@ HubPrint readPrint(const QJsonObject& o) {
 
 HubOtherPrinter readOtherPrinter(const QJsonObject& o) {
     return HubOtherPrinter{text(o, "name"), text(o, "on"), boolean(o, "board")};
-}
-
-HubLinked::Person readPerson(const QJsonObject& o) {
-    HubLinked::Person person;
-    person.id = optionalText(o, "id");
-    person.slackId = optionalText(o, "slackId");
-    person.name = text(o, "name");
-    person.handle = text(o, "handle");
-    return person;
 }
 
 HubLinked::MQTT readMQTT(const QJsonObject& o) {

@@ -84,6 +84,20 @@ Duration nextWait(VirtualClock& clock) {
 
 using Kind = NudgeEvent::Kind;
 
+// A broker of the test's own and a listener on the test's thread, driven on a virtual clock.
+class MQTTNudgesLive : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(broker.start()); }
+    void listen(HubLinked::MQTT s) {
+        nudges = listener(std::move(s), clock);
+        events = std::make_unique<Events>(nudges->start());
+    }
+    Mosquitto broker;
+    VirtualClock clock;
+    std::unique_ptr<MQTTNudges> nudges;
+    std::unique_ptr<Events> events;
+};
+
 TEST(MQTTNudges, WithoutAUsableAddressSaysSoOnceAndEnds) {
     VirtualClock clock;
     auto nudges = listener({"ws://broker.example", "u", "p", "t"}, clock);
@@ -93,18 +107,14 @@ TEST(MQTTNudges, WithoutAUsableAddressSaysSoOnceAndEnds) {
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
-TEST(MQTTNudges, ListensAndTurnsMessagesOnItsTopicIntoNudges) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
-    VirtualClock clock;
-    auto nudges = listener(settings(broker), clock);
-    Events events(nudges->start());
-    ASSERT_TRUE(events.waitFor(Kind::listening)) << events.lastReason();
+TEST_F(MQTTNudgesLive, ListensAndTurnsMessagesOnItsTopicIntoNudges) {
+    listen(settings(broker));
+    ASSERT_TRUE(events->waitFor(Kind::listening)) << events->lastReason();
 
     ASSERT_TRUE(broker.publish(Mosquitto::topic));
-    ASSERT_TRUE(events.waitFor(Kind::nudge));
+    ASSERT_TRUE(events->waitFor(Kind::nudge));
     ASSERT_TRUE(broker.publish(Mosquitto::topic));
-    ASSERT_TRUE(events.waitFor(Kind::nudge, 2));
+    ASSERT_TRUE(events->waitFor(Kind::nudge, 2));
     EXPECT_TRUE(broker.log().contains("Sending PUBACK") || broker.log().contains("Received PUBACK from quillop-mac-"));
 
     // Pings keep a quiet but answering broker: nothing is dropped.
@@ -113,111 +123,91 @@ TEST(MQTTNudges, ListensAndTurnsMessagesOnItsTopicIntoNudges) {
         pumpUntil([&] { return broker.log().count("Received PINGREQ from quillop-mac-") > i; }, 5000);
     }
     pumpUntil([&] { return false; }, 200);
-    EXPECT_EQ(events.count(Kind::notListening), 0u);
+    EXPECT_EQ(events->count(Kind::notListening), 0u);
 
     nudges->stop();
-    ASSERT_TRUE(pumpUntil([&] { return events.over(); }));
-    EXPECT_EQ(events.count(Kind::notListening), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return events->over(); }));
+    EXPECT_EQ(events->count(Kind::notListening), 0u);
     ASSERT_TRUE(pumpUntil([&] { return broker.log().contains("Received DISCONNECT from quillop-mac-"); }, 5000))
         << broker.log().toStdString();
     // Stopped for good: no reconnect is ever scheduled.
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
-TEST(MQTTNudges, ARefusedLoginWaitsTheLongestBeforeTryingAgain) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
-    VirtualClock clock;
-    auto nudges = listener(settings(broker, "wrong"), clock);
-    Events events(nudges->start());
-    ASSERT_TRUE(events.waitFor(Kind::notListening));
-    EXPECT_EQ(events.lastReason(), "The broker refused the login: not authorised.");
-    EXPECT_EQ(events.count(Kind::listening), 0u);
+TEST_F(MQTTNudgesLive, ARefusedLoginWaitsTheLongestBeforeTryingAgain) {
+    listen(settings(broker, "wrong"));
+    ASSERT_TRUE(events->waitFor(Kind::notListening));
+    EXPECT_EQ(events->lastReason(), "The broker refused the login: not authorised.");
+    EXPECT_EQ(events->count(Kind::listening), 0u);
     EXPECT_EQ(nextWait(clock), 900s);
     // The password is the hub's secret: it never appears in what the listener says.
-    for (const auto& e : events.events) EXPECT_EQ(e.reason.find("wrong"), std::string::npos);
+    for (const auto& e : events->events) EXPECT_EQ(e.reason.find("wrong"), std::string::npos);
 }
 
-TEST(MQTTNudges, ARefusedSubscriptionWaitsTheLongestBeforeTryingAgain) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
-    VirtualClock clock;
-    auto nudges = listener(settings(broker, Mosquitto::password, "quillop/someone-else"), clock);
-    Events events(nudges->start());
-    ASSERT_TRUE(events.waitFor(Kind::notListening, 1, 3000)) << broker.log().toStdString();
-    EXPECT_EQ(events.lastReason(), "The broker refused to let this Mac listen for prints.");
+TEST_F(MQTTNudgesLive, ARefusedSubscriptionWaitsTheLongestBeforeTryingAgain) {
+    listen(settings(broker, Mosquitto::password, "quillop/someone-else"));
+    ASSERT_TRUE(events->waitFor(Kind::notListening, 1, 3000)) << broker.log().toStdString();
+    EXPECT_EQ(events->lastReason(), "The broker refused to let this Mac listen for prints.");
     EXPECT_EQ(nextWait(clock), 900s);
 }
 
-TEST(MQTTNudges, ASilentBrokerIsDroppedAfterNinetySecondsAndRetried) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
-    VirtualClock clock;
-    auto nudges = listener(settings(broker), clock);
-    Events events(nudges->start());
-    ASSERT_TRUE(events.waitFor(Kind::listening));
+TEST_F(MQTTNudgesLive, ASilentBrokerIsDroppedAfterNinetySecondsAndRetried) {
+    listen(settings(broker));
+    ASSERT_TRUE(events->waitFor(Kind::listening));
 
     broker.freeze();
     clock.advance(45s);
     clock.advance(45s);
     pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(events.count(Kind::notListening), 0u);
+    EXPECT_EQ(events->count(Kind::notListening), 0u);
     clock.advance(45s);
-    ASSERT_TRUE(events.waitFor(Kind::notListening));
-    EXPECT_EQ(events.lastReason(), "The broker stopped answering.");
+    ASSERT_TRUE(events->waitFor(Kind::notListening));
+    EXPECT_EQ(events->lastReason(), "The broker stopped answering.");
     // The subscription had lasted more than a minute: the next try comes after the first delay again.
     EXPECT_EQ(nextWait(clock), 5s);
 
     broker.thaw();
     clock.advance(5s);
-    ASSERT_TRUE(events.waitFor(Kind::listening, 2)) << events.lastReason();
+    ASSERT_TRUE(events->waitFor(Kind::listening, 2)) << events->lastReason();
 }
 
-TEST(MQTTNudges, ABrokerThatNeverAnswersIsDroppedAfterTwentySecondsWithGrowingRetries) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
+TEST_F(MQTTNudgesLive, ABrokerThatNeverAnswersIsDroppedAfterTwentySecondsWithGrowingRetries) {
     // The kernel still accepts connections for a frozen broker, but nothing answers them.
     broker.freeze();
-    VirtualClock clock;
-    auto nudges = listener(settings(broker), clock);
-    Events events(nudges->start());
+    listen(settings(broker));
     pumpUntil([] { return false; }, 200);
     clock.advance(20s);
-    ASSERT_TRUE(events.waitFor(Kind::notListening));
-    EXPECT_EQ(events.lastReason(), "The broker didn't answer.");
+    ASSERT_TRUE(events->waitFor(Kind::notListening));
+    EXPECT_EQ(events->lastReason(), "The broker didn't answer.");
     EXPECT_EQ(nextWait(clock), 5s);
     clock.advance(5s);
     pumpUntil([] { return false; }, 100);
     clock.advance(20s);
-    ASSERT_TRUE(events.waitFor(Kind::notListening, 2));
+    ASSERT_TRUE(events->waitFor(Kind::notListening, 2));
     EXPECT_EQ(nextWait(clock), 10s);
     broker.thaw();
 }
 
-TEST(MQTTNudges, ReconnectsWhenTheBrokerComesBack) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.start());
-    VirtualClock clock;
-    auto nudges = listener(settings(broker), clock);
-    Events events(nudges->start());
-    ASSERT_TRUE(events.waitFor(Kind::listening));
+TEST_F(MQTTNudgesLive, ReconnectsWhenTheBrokerComesBack) {
+    listen(settings(broker));
+    ASSERT_TRUE(events->waitFor(Kind::listening));
 
     broker.kill();
-    ASSERT_TRUE(events.waitFor(Kind::notListening));
-    EXPECT_EQ(events.lastReason(), "The broker closed the connection.");
+    ASSERT_TRUE(events->waitFor(Kind::notListening));
+    EXPECT_EQ(events->lastReason(), "The broker closed the connection.");
     EXPECT_EQ(nextWait(clock), 5s);
 
     // While it is away, the tries fail and wait longer each time.
     clock.advance(5s);
-    ASSERT_TRUE(events.waitFor(Kind::notListening, 2));
-    EXPECT_TRUE(events.lastReason().starts_with("Couldn't reach the broker: ")) << events.lastReason();
+    ASSERT_TRUE(events->waitFor(Kind::notListening, 2));
+    EXPECT_TRUE(events->lastReason().starts_with("Couldn't reach the broker: ")) << events->lastReason();
     EXPECT_EQ(nextWait(clock), 10s);
 
     ASSERT_TRUE(broker.start());
     clock.advance(10s);
-    ASSERT_TRUE(events.waitFor(Kind::listening, 2)) << events.lastReason();
+    ASSERT_TRUE(events->waitFor(Kind::listening, 2)) << events->lastReason();
     ASSERT_TRUE(broker.publish(Mosquitto::topic));
-    ASSERT_TRUE(events.waitFor(Kind::nudge));
+    ASSERT_TRUE(events->waitFor(Kind::nudge));
 }
 
 } // namespace
