@@ -16,7 +16,7 @@ void append(HubBytes& out, std::span<const std::uint8_t> bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-std::optional<Inbound> read(const Cut& packet) {
+std::optional<Inbound> readBody(const Cut& packet) {
     const HubBytes& body = packet.body;
     switch (packet.first >> 4) {
     case 2:
@@ -68,34 +68,52 @@ const HubBytes& disconnect() {
     return packet;
 }
 
-std::variant<Incomplete, Cut, Malformed> take(HubBytes& buffer) {
-    if (buffer.size() < 2) return Incomplete{};
+namespace {
+
+// The first packet of `bytes`; `used` becomes its whole length when it is complete.
+std::variant<Incomplete, Cut, Malformed> cut(std::span<const std::uint8_t> bytes, std::size_t& used) {
+    used = 0;
+    if (bytes.size() < 2) return Incomplete{};
     std::size_t length = 0;
     std::size_t lengthBytes = 0;
     // At most four length bytes; a fourth that says "more" is not MQTT.
     for (std::size_t i = 1;; ++i) {
-        if (i >= buffer.size()) return Incomplete{};
-        const std::uint8_t byte = buffer[i];
+        if (i >= bytes.size()) return Incomplete{};
+        const std::uint8_t byte = bytes[i];
         length += std::size_t(byte & 0x7F) << (7 * (i - 1));
         lengthBytes = i;
         if (!(byte & 0x80)) break;
         if (i == 4) return Malformed{};
     }
     const std::size_t header = 1 + lengthBytes;
-    if (buffer.size() - header < length) return Incomplete{};
-    Cut cut{buffer[0],
-            HubBytes(buffer.begin() + std::ptrdiff_t(header), buffer.begin() + std::ptrdiff_t(header + length))};
-    buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(header + length));
-    return cut;
+    if (bytes.size() - header < length) return Incomplete{};
+    used = header + length;
+    return Cut{bytes[0], HubBytes(bytes.begin() + std::ptrdiff_t(header), bytes.begin() + std::ptrdiff_t(used))};
+}
+
+} // namespace
+
+std::variant<Incomplete, Cut, Malformed> take(HubBytes& buffer) {
+    std::size_t used = 0;
+    auto result = cut(buffer, used);
+    buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(used));
+    return result;
+}
+
+std::variant<Incomplete, Inbound, Malformed> read(std::span<const std::uint8_t> bytes, std::size_t& used) {
+    auto taken = cut(bytes, used);
+    if (std::holds_alternative<Incomplete>(taken)) return Incomplete{};
+    if (std::holds_alternative<Malformed>(taken)) return Malformed{};
+    auto inbound = readBody(std::get<Cut>(taken));
+    if (!inbound) return Malformed{};
+    return *inbound;
 }
 
 std::variant<Incomplete, Inbound, Malformed> next(HubBytes& buffer) {
-    auto taken = take(buffer);
-    if (std::holds_alternative<Incomplete>(taken)) return Incomplete{};
-    if (std::holds_alternative<Malformed>(taken)) return Malformed{};
-    auto inbound = read(std::get<Cut>(taken));
-    if (!inbound) return Malformed{};
-    return *inbound;
+    std::size_t used = 0;
+    auto result = read(buffer, used);
+    buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(used));
+    return result;
 }
 
 std::optional<HubBytes> string(std::string_view text) {

@@ -69,6 +69,10 @@ const HubBytes& disconnect();
 std::variant<Incomplete, Cut, Malformed> take(HubBytes& buffer);
 // Cuts the first packet and reads it. A packet whose body breaks its rule is removed and reported malformed.
 std::variant<Incomplete, Inbound, Malformed> next(HubBytes& buffer);
+// As next, without touching the bytes: `used` is how many of them the call took (the packet's whole length,
+// also for a body that breaks its rule; 0 when incomplete or when its length is malformed). A reader can
+// go through many packets and remove them from its buffer at once.
+std::variant<Incomplete, Inbound, Malformed> read(std::span<const std::uint8_t> bytes, std::size_t& used);
 
 // An MQTT string: its 2-byte length and its UTF-8 bytes; none above 65,535 bytes.
 std::optional<HubBytes> string(std::string_view text);

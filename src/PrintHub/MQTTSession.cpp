@@ -153,15 +153,20 @@ void MQTTSession::onSocketError(std::uint64_t connection, QAbstractSocket::Socke
 }
 
 void MQTTSession::readPackets() {
+    // Packets are read where they lie and removed from the buffer together afterwards.
+    std::size_t offset = 0;
     while (socket_) {
-        auto next = MQTTPacket::next(received_);
-        if (std::holds_alternative<MQTTPacket::Incomplete>(next)) return;
+        std::size_t used = 0;
+        auto next = MQTTPacket::read(std::span<const std::uint8_t>(received_).subspan(offset), used);
+        offset += used;
+        if (std::holds_alternative<MQTTPacket::Incomplete>(next)) break;
         if (std::holds_alternative<MQTTPacket::Malformed>(next)) {
             dropConnection("The broker sent something that isn't MQTT.", false);
-            return;
+            break;
         }
         handle(std::get<MQTTPacket::Inbound>(next));
     }
+    received_.erase(received_.begin(), received_.begin() + std::ptrdiff_t(std::min(offset, received_.size())));
 }
 
 void MQTTSession::handle(const MQTTPacket::Inbound& packet) {

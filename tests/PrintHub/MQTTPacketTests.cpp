@@ -60,6 +60,21 @@ TEST(MQTTPacket, CutsOnePacketAtATime) {
     EXPECT_TRUE(buffer.empty());
 }
 
+TEST(MQTTPacket, ReadsInPlaceAndSaysHowMuchItUsed) {
+    const HubBytes bytes{0x20, 0x02, 0x00, 0x00, 0x20, 0x03, 0x00, 0x00, 0x00, 0x30, 0x80};
+    std::size_t used = 99;
+    EXPECT_EQ(P::read(bytes, used), Read(P::Inbound(P::Connack{0})));
+    EXPECT_EQ(used, 4u);
+    // A body that breaks its rule is used up; a length that runs on is not.
+    EXPECT_EQ(P::read(std::span(bytes).subspan(4), used), Read(P::Malformed{}));
+    EXPECT_EQ(used, 5u);
+    EXPECT_EQ(P::read(std::span(bytes).subspan(9), used), Read(P::Incomplete{}));
+    EXPECT_EQ(used, 0u);
+    const HubBytes runsOn{0x30, 0x80, 0x80, 0x80, 0x80, 0x01};
+    EXPECT_EQ(P::read(runsOn, used), Read(P::Malformed{}));
+    EXPECT_EQ(used, 0u);
+}
+
 TEST(MQTTPacket, EncodesRemainingLengthsAndTheClientsPackets) {
     const std::pair<std::size_t, HubBytes> lengths[] = {{0, {0x00}},
                                                         {127, {0x7F}},
