@@ -16,12 +16,52 @@ packages=(
   libpng-dev libpoppler-qt6-dev libheif-dev libfontconfig-dev libfreetype-dev
   # The Terminus bitmap faces, converted to BDF at build time; Comic Neue for the paint editor's faces
   xfonts-terminus pcf2bdf fonts-comic-neue
+  # The sans faces the paint editor's Chicago and Geneva strikes are made from at build time, and its fallback face
+  fonts-dejavu-core
   # Bonjour and the keyring
   libavahi-client-dev libsecret-1-dev
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
   cups-ipp-utils cups-client cups ghostscript poppler-utils avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
+  # Load tests of the HTTP server
+  wrk
 )
+
+# The paint editor's display faces that Debian does not package: OFL font packages from the npm registry (with
+# the machine's Node.js and npm), pinned, installed without running any package script into node_modules/ at the
+# top of the tree (ignored by git), and fetched only when one is missing.
+display_faces() {
+  local root faces=() face
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  for face in anton bangers pacifico unifrakturmaguntia alfa-slab-one; do
+    if [ ! -f "$root/node_modules/@fontsource/$face/files/$face-latin-400-normal.woff2" ]; then
+      faces+=("@fontsource/$face@5.3.0")
+    fi
+  done
+  if [ ${#faces[@]} -gt 0 ]; then
+    if ! command -v npm >/dev/null; then
+      # A machine without Node.js gets Debian's; one that has its own keeps it (the two conflict).
+      apt_install nodejs npm
+    fi
+    echo "Installing display faces: ${faces[*]}"
+    npm install --prefix "$root" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund "${faces[@]}"
+  fi
+}
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+updated=""
+apt_install() {
+  echo "Installing: $*"
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q
+    updated=yes
+  fi
+  $sudo apt-get install -y -q --no-install-recommends "$@"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,15 +71,7 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_install "${missing[@]}"
 fi
-
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+display_faces

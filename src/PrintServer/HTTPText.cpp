@@ -68,6 +68,17 @@ std::string repairedUTF8(std::string_view bytes) {
     return out;
 }
 
+bool isValidUTF8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t subpart = 1;
+        const std::size_t length = sequenceLength(bytes.substr(i), subpart);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string lowercased(std::string_view utf8) {
     std::string out(utf8);
     bool ascii = true;

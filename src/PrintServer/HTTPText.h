@@ -11,6 +11,9 @@ namespace quillop::http {
 // `bytes` as UTF-8, each maximal invalid subsequence replaced by U+FFFD.
 std::string repairedUTF8(std::string_view bytes);
 
+// True when `bytes` are well-formed UTF-8 throughout.
+bool isValidUTF8(std::string_view bytes);
+
 // Lower case, Unicode-aware; ASCII text takes a fast path.
 std::string lowercased(std::string_view utf8);
 

@@ -1,4 +1,7 @@
+#include "Quillop/AppModel.h"
+#include "Quillop/StoredPrinters.h"
 #include "Quillop/UnixSignals.h"
+#include "Runtime/RealClock.h"
 
 #include <QApplication>
 
@@ -20,6 +23,15 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     quillop::UnixSignals termination;
-    QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app, [](int) { QApplication::quit(); });
+    QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
+                     [](int) { QApplication::quit(); });
+
+    quillop::RealClock clock;
+    // The Bluetooth printer manager takes the stored printers' place once it exists.
+    quillop::AppModel model(clock, [](quillop::AppSettings& settings, bool lighterWhenHot, int intensity) {
+        return std::make_unique<quillop::StoredPrinters>(settings, lighterWhenHot, intensity);
+    });
+    // The main window, the tray item and the hub link plug in here, before the model starts.
+    model.start();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdlib>
 #include <memory>
@@ -40,5 +41,13 @@ int main(int argc, char** argv) {
 #endif
     app->setOrganizationName("Quillop");
     app->setApplicationName("Quillop");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Servers and queues finish tearing down through the main thread's event loop, sometimes after a last
+    // holder on another thread lets go: give them a few turns so that the process ends with nothing pending.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+    return result;
 }

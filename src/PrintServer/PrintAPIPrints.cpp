@@ -1,0 +1,136 @@
+#include "PrintServer/PrintAPI.h"
+
+#include "PrintRendering/ImageFile.h"
+#include "PrintRendering/ImageFileError.h"
+#include "PrintRendering/MarkdownDocument.h"
+#include "PrintRendering/MarkdownLayout.h"
+#include "PrintRendering/RowImage.h"
+#include "PrintRendering/Tone.h"
+#include "PrintServer/HTTPText.h"
+#include "PrintServer/PrintAPIBadRequest.h"
+#include "PrintServer/PrintAPIOptions.h"
+
+#include <span>
+
+namespace quillop {
+
+namespace {
+
+constexpr int paperWidth = 384;
+const char* const notAnImage = "The body isn't an image. Send PNG (or JPEG, HEIC…) bytes.";
+const char* const expectedJSON =
+    "Expected JSON {\"markdown\": \"…\", \"size\": \"small|medium|large|xlarge\", \"hideChecked\": false, "
+    "\"title\": \"…\"}.";
+
+std::span<const std::uint8_t> bytesOf(const std::string& body) {
+    return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
+}
+
+PrintJob apiJob(std::string title, std::vector<Scanline> rows, const PrintAPIOptions& options) {
+    return PrintJob{std::move(title), std::move(rows), PrintSource::api, std::nullopt, options.text("printer")};
+}
+
+// Options first, in their order, then the picture: a bad option is reported even with a bad body.
+PrintJob imageJob(const HTTPRequest& request) {
+    const PrintAPIOptions options(request.query);
+    const bool dither = options.flag("dither").value_or(false);
+    Tone tone;
+    tone.method = options.choice("method", allHalftoneMethods,
+                                 dither ? HalftoneMethod::floydSteinberg : HalftoneMethod::threshold);
+    tone.brightness = options.level("brightness");
+    tone.contrast = options.level("contrast");
+    tone.ascii = options.asciiArt();
+    const ImageAlignment alignment =
+        options.choice("align", std::array{ImageAlignment::left, ImageAlignment::center, ImageAlignment::right},
+                       ImageAlignment::center);
+    const ImageRotation rotation = options.choice(
+        "rotate", std::array{ImageRotation::none, ImageRotation::automatic, ImageRotation::right, ImageRotation::left},
+        ImageRotation::none);
+
+    const std::optional<QImage> picture = ImageFile::image(bytesOf(request.body));
+    if (!picture) throw ImageImportError::unreadable();
+    const Raster raster = ImageFile::fittedRaster(*picture, paperWidth, alignment, rotation);
+    return apiJob(options.text("title").value_or("Image"), tone.rows(raster), options);
+}
+
+PrintJob markdownJob(const HTTPRequest& request) {
+    const PrintAPIOptions options(request.query);
+    TextSize size = options.choice("size", allTextSizes, TextSize::medium);
+    std::optional<bool> hideChecked = options.flag("hideChecked");
+    std::optional<std::string> title = options.text("title");
+
+    std::string text;
+    const auto contentType = request.headers.find("content-type");
+    if (contentType != request.headers.end() && http::lowercased(contentType->second).starts_with("application/json")) {
+        auto body = PrintAPI::MarkdownBody::fromJSON(request.body);
+        if (!body) throw PrintAPIBadRequest(expectedJSON);
+        // What the body says wins over the query.
+        text = std::move(body->markdown);
+        size = body->size.value_or(size);
+        if (body->hideChecked) hideChecked = body->hideChecked;
+        if (body->title) title = std::move(body->title);
+    } else {
+        if (!http::isValidUTF8(request.body)) throw PrintAPIBadRequest("The body isn't UTF-8 text.");
+        text = request.body;
+    }
+
+    const MarkdownDocument document(text);
+    const MarkdownLayout layout{size, hideChecked.value_or(false), paperWidth};
+    std::vector<Scanline> rows = layout.render(document).rows(128);
+    if (!title) title = MarkdownDocument::title(text);
+    return apiJob(title.value_or("Markdown"), std::move(rows), options);
+}
+
+// Failures while the request is read and rendered, before there is a job: those of the picture, else as in
+// delivery (a bad option is a 400, anything else a 500).
+HTTPResponse preparationAnswer(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ImageImportError& importError) {
+        if (importError.kind() == ImageImportError::Kind::tooTall)
+            return HTTPResponse::error(413, "The image would be " + std::to_string(importError.rows()) + " rows tall.");
+        return HTTPResponse::error(400, notAnImage);
+    } catch (...) {
+        return PrintAPI::errorAnswer(std::current_exception());
+    }
+}
+
+} // namespace
+
+QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
+    std::optional<PrintJob> job;
+    std::exception_ptr failure;
+    try {
+        job = markdown ? markdownJob(request) : imageJob(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) co_return preparationAnswer(failure);
+    HTTPResponse response = co_await deliver(std::move(api), std::move(*job), std::move(request));
+    co_return response;
+}
+
+QCoro::Task<HTTPResponse> PrintAPI::deliver(PrintAPI api, PrintJob job, HTTPRequest request) {
+    std::exception_ptr failure;
+    try {
+        job.validate();
+        if (PrintAPIOptions(request.query).flag("dryRun").value_or(false)) {
+            // The picture of what would print; nothing is printed or recorded.
+            auto png = RowImage::png(job.rows);
+            if (!png) co_return HTTPResponse::error(500, "Couldn't draw the preview.");
+            HTTPResponse response;
+            response.contentType = "image/png";
+            response.body.assign(png->begin(), png->end());
+            co_return response;
+        }
+        const PrintOutcome outcome = co_await api.backend->print(job);
+        Printed printed{outcome == PrintOutcome::printed, outcome == PrintOutcome::simulated, int(job.rows.size()),
+                        job.millimeters()};
+        co_return HTTPResponse::json(printed.toJSON());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return errorAnswer(failure);
+}
+
+} // namespace quillop

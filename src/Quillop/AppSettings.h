@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSettings>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillop {
+
+// The user's settings: an INI file at $XDG_CONFIG_HOME/Quillop/Quillop.conf, one key per setting, written and
+// synced at every change. Reading never fails: a missing key or a value of the wrong kind answers none, and the
+// caller falls back to its default.
+class AppSettings {
+public:
+    AppSettings();
+
+    static QString filePath();
+
+    std::optional<std::string> text(const char* key) const;
+    // Only the texts "true" and "false": the INI file keeps no types.
+    std::optional<bool> boolean(const char* key) const;
+    // Only a whole decimal number within the range of int.
+    std::optional<int> integer(const char* key) const;
+
+    void setText(const char* key, const std::string& value);
+    void setBoolean(const char* key, bool value);
+    void setInteger(const char* key, int value);
+    void remove(const char* key);
+
+private:
+    void sync();
+    std::unique_ptr<QSettings> settings_;
+};
+
+// A stored text read with a parser; none when the text is absent or the parser refuses it.
+template <typename Parse> auto parsed(const std::optional<std::string>& text, Parse parse) -> decltype(parse(*text)) {
+    if (!text) return std::nullopt;
+    return parse(*text);
+}
+
+} // namespace quillop
