@@ -185,9 +185,4 @@ void PaintEngine::commitAlt() {
     changed();
 }
 
-Bitmap PaintEngine::filledShape(const std::vector<Point>&, const Modifiers&) const {
-    // Drawing the filled polygon arrives with the shape tools.
-    return doc_;
-}
-
 } // namespace quillop

@@ -4,6 +4,7 @@
 #include "Paint/Gesture.h"
 #include "Paint/Mirrors.h"
 #include "Paint/PaintClipboard.h"
+#include "Paint/Painter.h"
 #include "Paint/Pattern.h"
 #include "Paint/Point.h"
 #include "Paint/Rect.h"
@@ -219,6 +220,64 @@ public:
     // Between 8 and 8000 / scale rows; ink beyond is cut off, new rows are paper.
     void setHeight(std::int64_t rows);
 
+    // Pointer gestures, shapes, moving selections and keys.
+    // A press, a drag step and the release at a view location in screen dots; clicks is 2 for the second
+    // press of a double click.
+    void mouseDown(const Modifiers& mods, std::int64_t clicks, double x, double y);
+    void mouseDragged(const Modifiers& mods, double x, double y);
+    void mouseUp(const Modifiers& mods, double x, double y);
+    // A browser-style key name ("Enter", "Backspace", "ArrowLeft" …) or the text the key types; true when
+    // the key was used.
+    bool key(const std::string& name, bool shift);
+    // Drops the gesture under way and what it changed; stepsBefore is recordedSteps when it began.
+    void cancelGesture(std::int64_t stepsBefore);
+    // Fat bits centred on the document point under a view location (nothing when already on).
+    void fatBitsAt(double x, double y);
+    void leaveFatBits();
+
+private:
+    // Their inner steps.
+    void settleFloating();
+    Point penPoint(Point p, std::int64_t size) const { return placePoint(p.x, p.y, size, false); }
+    Point linePoint(Point p) const { return placePoint(p.x, p.y, 0, true); }
+    void finishGesture(Point p, const Modifiers& mods);
+    void dragStroke(Gesture::Stroke& stroke, Point p, const Modifiers& mods);
+    void dragScroll(const Gesture::Scroll& scroll, double x, double y);
+    void stampAt(Point p, const Modifiers& mods);
+    void stampBrush(Painter& painter, Point p, bool orMode, const Rect& clip) const;
+    void pencilLine(Point a, Point b);
+    void fillAt(Point p);
+    void pressShape(Point p, const Modifiers& mods, std::int64_t clicks);
+    void dragLine(const Gesture::Line& line, Point p, const Modifiers& mods);
+    void dragShape(const Gesture::Shape& shape, Point p, const Modifiers& mods);
+    void dragCurve(Gesture::Curve& curve, Point p, const Modifiers& mods);
+    void dragPolygon(Point p, const Modifiers& mods);
+    void clickPolygon(Point p, const Modifiers& mods);
+    // A painter over a picture with the shape tools' outline pattern and paint mode for the modifiers.
+    Painter shapePainter(Bitmap target, const Modifiers& mods) const;
+    void pressSelection(Point p, const Modifiers& mods, std::int64_t clicks);
+    void dragLasso(Gesture::Lasso& lasso, Point p);
+    void lassoSelection(const std::vector<Point>& points);
+    void startMove(Point p, const Modifiers& mods);
+    void dragMove(MoveGesture& move, Point p, const Modifiers& mods);
+    // Stamps the floating image into the document at a place, through its mask.
+    void stampSelectionAt(Point topLeft);
+    // A press of the lasso, select or text tool on a text box or sticker (or the text tool anywhere): true
+    // when the press ends there.
+    bool pressFloating(Point p, const Modifiers& mods);
+    // The topmost text box that says something under the point, the edited one first.
+    std::optional<TextBlock> textAt(Point p) const;
+    // A text-tool press: picks up the box under the point for dragging, or starts a new empty box there.
+    void pressText(Point p, bool clear);
+    // Picks up the sticker under the point (by a corner of the edited one, for resizing): false when none.
+    bool grabSticker(Point p);
+    void dragText(TextGesture& gesture, Point p);
+    void dragSticker(StickerGesture& gesture, Point p, const Modifiers& mods);
+    // Keys for the edited text box or sticker.
+    bool keyFloating(const std::string& name, bool shift);
+
+    // End of pointer gestures, shapes, moving selections and keys.
+
 private:
     friend struct PaintEngineProbe;
 
@@ -230,8 +289,7 @@ private:
     void stampFloating(Bitmap& into);
     // Clears what belongs to one document's editing: selection, undo, gesture, polygon, fat bits, scrolling.
     void resetEditState();
-    // The document with the filled polygon and its outline drawn in; the shape tools draw it (until then
-    // the document unchanged).
+    // The document with the filled polygon and its outline drawn in.
     Bitmap filledShape(const std::vector<Point>& points, const Modifiers& mods) const;
 
     Snapshot currentSnapshot() const;

@@ -1,4 +1,6 @@
 #include "Quillop/AppModel.h"
+#include "Quillop/HubDesktopEntry.h"
+#include "Quillop/HubInstance.h"
 #include "Quillop/StoredPrinters.h"
 #include "Quillop/UnixSignals.h"
 #include "Runtime/RealClock.h"
@@ -22,6 +24,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quillop");
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One Quillop a session: a later launch (a hub link opened from a browser) hands its links to the running
+    // one and ends. Without a session bus this one simply runs.
+    quillop::HubInstance instance;
+    if (instance.claim() == quillop::HubInstance::Claim::another)
+        return instance.forward(quillop::HubInstance::linksIn(QApplication::arguments())) ? EXIT_SUCCESS : EXIT_FAILURE;
+    quillop::installHubDesktopEntry(QApplication::applicationFilePath());
+
     quillop::UnixSignals termination;
     QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
                      [](int) { QApplication::quit(); });
@@ -32,6 +41,8 @@ int main(int argc, char** argv) {
         return std::make_unique<quillop::StoredPrinters>(settings, lighterWhenHot, intensity);
     });
     // The main window, the tray item and the hub link plug in here, before the model starts.
+    // Launching the application again brings its window forward.
+    instance.onActivate = [&model] { model.openWindow(); };
     model.start();
     return app.exec();
 }

@@ -40,6 +40,7 @@ struct PaintEngineProbe {
     Snapshot current() const { return e.currentSnapshot(); }
     void record(std::optional<std::string> name) { e.record(std::move(name)); }
     void checkpoint() { e.checkpoint(); }
+    Rect editedTextBounds() const { return e.textBounds(*e.text_); }
     const std::optional<std::string>& lastStep() const { return e.lastStep_; }
     std::size_t setTextCount() const { return e.setTexts_.size(); }
     bool holdsSetText(const TextWords& words) const { return e.setTexts_.contains(words); }
