@@ -24,7 +24,7 @@ test: build
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
 # parsers of outside input.
-SANITIZE_MODULES ?= Runtime PrinterProtocol PrinterBluetooth Paint PrintRendering PrintHistory PrintServer
+SANITIZE_MODULES ?= Runtime PrinterProtocol PrinterBluetooth Paint PrintRendering PrintHistory PrintServer PrintHub
 empty :=
 space := $(empty) $(empty)
 
