@@ -109,6 +109,11 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
+    // Hub seams, set by the hub link once it exists; until then a ready printer, a change in the kept printers and
+    // a status reply reach no hub. `nudgeHub` asks the hub agent to check in at once; `reportPrinterStatus` passes
+    // a printer's status reply on to the hub.
+    std::function<void()> nudgeHub = [] {};
+    std::function<void(AppPrinter&)> reportPrinterStatus = [](AppPrinter&) {};
 
     // Compose.
     void renderTextRows();
