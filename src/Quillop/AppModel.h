@@ -30,6 +30,7 @@
 namespace quillop {
 
 class HTTPServer;
+void stopHTTPServer(HTTPServer& server, std::function<void()> closed);
 
 // The application's one central object: it owns the long-lived services, holds the state that the windows, the
 // tray item and the print server's backends read, and keeps the user's settings, writing each change through at
@@ -109,6 +110,16 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
+    // Hub seams, set by the hub link once it exists; until then a ready printer, a change in the kept printers and
+    // a status reply reach no hub. `nudgeHub` asks the hub agent to check in at once; `reportPrinterStatus` passes
+    // a printer's status reply on to the hub.
+    std::function<void()> nudgeHub = [] {};
+    std::function<void(AppPrinter&)> reportPrinterStatus = [](AppPrinter&) {};
+
+    // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
+    // the next server waits for it.
+    std::function<void(HTTPServer&, std::function<void()> closed)> stopServer =
+        [](HTTPServer& server, std::function<void()> closed) { stopHTTPServer(server, std::move(closed)); };
 
     // Compose.
     void renderTextRows();

@@ -14,6 +14,10 @@
 
 namespace quillop {
 
+void stopHTTPServer(HTTPServer& server, std::function<void()> closed) {
+    server.stop(std::move(closed));
+}
+
 std::vector<AirPrinter> AppModel::buildAirPrinters() {
     std::optional<QUuid> base = parsed(settings_.text("printerUUID"), uuidFromText);
     if (!base) {
@@ -62,7 +66,7 @@ void AppModel::restartServer() {
         ++closingServers_;
         HTTPServer* old = server_.release();
         QPointer<AppModel> self(this);
-        old->stop([self, old] {
+        stopServer(*old, [self, old] {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, old] {

@@ -52,15 +52,20 @@ void AppModel::start() {
     started_ = true;
     QPointer<AppModel> self(this);
 
-    // A printer becoming ready, a change in the kept printers and a system wake nudge the hub agent once the
-    // hub link exists.
+    printers_->onReady = [self](AppPrinter&) {
+        if (self) self->nudgeHub();
+    };
     printers_->onNewPrinter = [self](AppPrinter& printer) {
         if (!self) return;
         self->printPrinterSlip(self->printers().connection(printer.id()));
     };
     printers_->onChange = [self] {
         if (!self) return;
+        self->nudgeHub();
         if (self->buildAirPrinters() != self->airPrinters_) self->restartServer();
+    };
+    printers_->onStatus = [self](AppPrinter& printer) {
+        if (self) self->reportPrinterStatus(printer);
     };
     printers_->showOnScreen = [self](PrintJob job) { return showOnPaper(self, std::move(job)); };
     screenPaper_->actions = paperActions();
@@ -68,7 +73,7 @@ void AppModel::start() {
 
     printers_->start();
     restartServer();
-    // Then the wake observer and the hub agent, once the hub link exists.
+    // Then the wake observer and the hub agent, once the hub link exists; a wake calls `nudgeHub`.
 }
 
 } // namespace quillop

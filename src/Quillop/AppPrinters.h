@@ -64,7 +64,7 @@ public:
     bool isDefault(const AppPrinter& printer) const;
     // None gives the default printer; the UUID text (either case) of a kept printer gives it; otherwise the kept
     // printer whose name matches ignoring case and runs of white space. None when nothing matches.
-    std::shared_ptr<AppPrinter> printer(const std::optional<std::string>& text) const;
+    virtual std::shared_ptr<AppPrinter> printer(const std::optional<std::string>& text) const;
 
     std::function<void(AppPrinter&)> onReady;
     std::function<void(AppPrinter&)> onNewPrinter;

@@ -28,6 +28,9 @@ public:
     void setInteger(const char* key, int value);
     void remove(const char* key);
 
+    // The store itself, for a service that keeps its own keys in the same file and syncs them itself.
+    QSettings& store() { return *settings_; }
+
 private:
     void sync();
     std::unique_ptr<QSettings> settings_;

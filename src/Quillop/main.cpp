@@ -1,11 +1,12 @@
 #include "Quillop/AppModel.h"
 #include "Quillop/HubDesktopEntry.h"
 #include "Quillop/HubInstance.h"
-#include "Quillop/StoredPrinters.h"
+#include "Quillop/ManagedPrinters.h"
 #include "Quillop/UnixSignals.h"
 #include "Runtime/RealClock.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <cstdlib>
 
@@ -36,9 +37,10 @@ int main(int argc, char** argv) {
                      [](int) { QApplication::quit(); });
 
     quillop::RealClock clock;
-    // The Bluetooth printer manager takes the stored printers' place once it exists.
-    quillop::AppModel model(clock, [](quillop::AppSettings& settings, bool lighterWhenHot, int intensity) {
-        return std::make_unique<quillop::StoredPrinters>(settings, lighterWhenHot, intensity);
+    quillop::AppModel model(clock, [&clock](quillop::AppSettings& settings, bool lighterWhenHot, int intensity) {
+        return std::make_unique<quillop::ManagedPrinters>(
+            settings, lighterWhenHot, intensity, clock,
+            quillop::ManagedPrinters::blueZ(clock, QDBusConnection::systemBus()));
     });
     // The main window, the tray item and the hub link plug in here, before the model starts.
     // Launching the application again brings its window forward.

@@ -1,4 +1,5 @@
 #include "FakePrinters.h"
+#include "PrintServer/HTTPServer.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/AppModel.h"
 #include "Quillop/AppSettings.h"
@@ -31,9 +32,9 @@ protected:
         });
         return *model_;
     }
-    // Runs the event loop until the condition holds, for at most five seconds of real time.
-    static bool waitFor(const std::function<bool()>& condition) {
-        QDeadlineTimer deadline(5000);
+    // Runs the event loop until the condition holds, for at most that long in real time.
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+        QDeadlineTimer deadline(milliseconds);
         while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
@@ -124,6 +125,32 @@ TEST_F(AppModelServerTest, ARestartOnTheSamePortListensAgain) {
     // A state from a replaced server changes nothing.
     m.onServerState(HTTPServerState::failed("late"), generation + 1);
     EXPECT_EQ(m.serverState(), HTTPServerState::listening(std::uint16_t(port)));
+}
+
+TEST_F(AppModelServerTest, TheNextServerListensOnlyOnceTheReplacedOneHasClosed) {
+    const int port = freePort();
+    AppSettings().setInteger("serverPort", port);
+    AppModel& m = model();
+    // The replaced servers' stops are held until the test lets them run: their listeners keep the port meanwhile.
+    std::vector<std::pair<HTTPServer*, std::function<void()>>> held;
+    m.stopServer = [&](HTTPServer& server, std::function<void()> closed) { held.emplace_back(&server, closed); };
+    std::vector<HTTPServerState> seen;
+    QObject::connect(&m, &AppModel::serverStateChanged, &m, [&] { seen.push_back(m.serverState()); });
+    m.setServerEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return m.serverState().kind == HTTPServerState::Kind::listening; }))
+        << m.serverState().description();
+    const std::size_t before = seen.size();
+    for (int restart = 0; restart < 3; ++restart) m.setServerPort(port);
+    ASSERT_EQ(held.size(), 3u);
+    // Only the first of them ever listened. Let the two that never started close and give the event loop time:
+    // the first still holds the port, so the newest server must not have tried it yet.
+    for (int i : {1, 2}) stopHTTPServer(*held[i].first, held[i].second);
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(seen.size(), before);
+    stopHTTPServer(*held[0].first, held[0].second);
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= before + 2; }));
+    EXPECT_EQ(seen[before], HTTPServerState::starting());
+    EXPECT_EQ(seen[before + 1], HTTPServerState::listening(std::uint16_t(port))) << seen[before + 1].description();
 }
 
 } // namespace

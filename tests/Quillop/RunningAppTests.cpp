@@ -1,0 +1,175 @@
+// The built application, run as a user runs it: its own home, settings written before it starts, prints sent by
+// the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM.
+#include "PrinterProtocol/UUIDText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace quillop {
+namespace {
+
+class RunningAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        for (const char* folder : {"config/Quillop", "data", "cache", "state", "runtime"})
+            QDir(home.path()).mkpath(folder);
+        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        port = freePort();
+        QSettings settings(home.filePath("config/Quillop/Quillop.conf"), QSettings::IniFormat);
+        settings.setValue("simulate", "true");
+        settings.setValue("serverEnabled", "true");
+        settings.setValue("serverPort", QString::number(port));
+        settings.setValue("airPrintName", "Quillop Test");
+    }
+    void TearDown() override { stop(); }
+
+    static int freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+    // Kept printers, as the printer manager stores them.
+    void keep(const std::string& json) {
+        QSettings settings(home.filePath("config/Quillop/Quillop.conf"), QSettings::IniFormat);
+        settings.setValue("keptPrinters", QByteArray::fromStdString(json));
+    }
+
+    // Starts the application and waits (at most 20 s) until its server takes connections.
+    bool launch() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        environment.insert("XDG_STATE_HOME", home.filePath("state"));
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // Neither the machine's Bluetooth nor another Quillop of the session.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("runtime/no-session-bus"));
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + home.filePath("runtime/no-system-bus"));
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(QUILLOP_APP_PROGRAM), {});
+        if (!app.waitForStarted(10000)) return false;
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && app.state() == QProcess::Running) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (probe.waitForConnected(200)) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    // SIGTERM, then a bounded wait; the application must end by itself and cleanly.
+    void stop() {
+        if (app.state() == QProcess::NotRunning) return;
+        ::kill(pid_t(app.processId()), SIGTERM);
+        const bool ended = app.waitForFinished(15000);
+        EXPECT_TRUE(ended) << "the application did not end after SIGTERM";
+        if (!ended) {
+            app.kill();
+            app.waitForFinished(5000);
+            return;
+        }
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+    }
+
+    // Runs a peer program to its end (at most 60 s): its exit code and output.
+    static std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments) {
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(program, arguments);
+        if (!peer.waitForFinished(60000)) {
+            peer.kill();
+            peer.waitForFinished(5000);
+            return {-1, "timed out"};
+        }
+        return {peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1, peer.readAll()};
+    }
+    std::pair<int, QByteArray> curlPost(const QString& path, const QString& file, const QString& type) {
+        return run("curl", {"-sS", "--fail-with-body", "--max-time", "30", "-H", "Content-Type: " + type,
+                            "--data-binary", "@" + file, QString("http://127.0.0.1:%1%2").arg(port).arg(path)});
+    }
+
+    QString historyFolder() const { return home.filePath("data/Quillop/History"); }
+    // The history's entries as stored, once there are `count` of them (waiting at most 10 s).
+    QJsonArray historyEntries(qsizetype count) const {
+        QJsonArray entries;
+        QDeadlineTimer deadline(10000);
+        do {
+            QFile index(QDir(historyFolder()).filePath("history.json"));
+            if (index.open(QIODevice::ReadOnly)) {
+                const QJsonDocument document = QJsonDocument::fromJson(index.readAll());
+                entries = document.isArray() ? document.array() : document.object().value("entries").toArray();
+            }
+            if (entries.size() >= count) break;
+            QThread::msleep(50);
+        } while (!deadline.hasExpired());
+        return entries;
+    }
+    // Every stored entry has its picture next to the index.
+    void expectPictures(const QJsonArray& entries) const {
+        for (const auto& entry : entries) {
+            const QString id = entry.toObject().value("id").toString().toUpper();
+            const QImage picture(QDir(historyFolder()).filePath(id + ".png"));
+            EXPECT_FALSE(picture.isNull()) << id.toStdString();
+            EXPECT_EQ(picture.width(), 384) << id.toStdString();
+        }
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(home.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir home;
+    int port = 0;
+    QProcess app;
+};
+
+TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
+    ASSERT_TRUE(launch());
+    const QString markdown = writeFile("note.md", "# Groceries\n- [ ] Apples\n- [x] Pears\n");
+    const auto [markdownCode, markdownOutput] =
+        curlPost("/api/print/markdown?title=Groceries", markdown, "text/markdown");
+    EXPECT_EQ(markdownCode, 0) << markdownOutput.toStdString();
+
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(20, 20, 160, 80, Qt::black);
+    const QString pictureFile = home.filePath("box.png");
+    ASSERT_TRUE(picture.save(pictureFile));
+    const auto [pictureCode, pictureOutput] = curlPost("/api/print/image?title=Box", pictureFile, "image/png");
+    EXPECT_EQ(pictureCode, 0) << pictureOutput.toStdString();
+
+    const QJsonArray entries = historyEntries(2);
+    ASSERT_EQ(entries.size(), 2) << QJsonDocument(entries).toJson().toStdString();
+    QStringList titles;
+    for (const auto& entry : entries) titles << entry.toObject().value("title").toString();
+    EXPECT_TRUE(titles.contains("Groceries")) << titles.join(", ").toStdString();
+    EXPECT_TRUE(titles.contains("Box")) << titles.join(", ").toStdString();
+    expectPictures(entries);
+    stop();
+}
+
+} // namespace
+} // namespace quillop
