@@ -362,3 +362,31 @@ TEST_F(SavedPictureTest, UndecodableRecordsNameTheValueAtFault) {
     EXPECT_FALSE(std::get<SavedPicture>(decoded).turn.has_value());
     EXPECT_TRUE(engine.load(std::get<SavedPicture>(decoded)));
 }
+
+TEST_F(SavedPictureTest, MangledTextsNeverCrashTheLoader) {
+    SavedPicture record = blankRecord();
+    record.scale = 4;
+    record.height = 30;
+    record.bits = Bitmap(96, 30).base64();
+    record.saved = record.bits;
+    record.texts = {textAt(5, 5)};
+    record.stickers = {stickerIn({2, 2, 40, 30}, "bubble")};
+    const std::string json = savedPictureJson(record);
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const std::string symbols = "0123456789-9e9\"[]{}:,";
+    for (int round = 0; round < 400; ++round) {
+        std::string text = json;
+        for (int k = 0; k < 3; ++k) text[next() % text.size()] = symbols[next() % symbols.size()];
+        Decoded<SavedPicture> decoded = savedPictureFromJson(text);
+        if (auto* picture = std::get_if<SavedPicture>(&decoded)) {
+            PaintEngine e;
+            if (e.load(*picture)) (void)e.windowPicture(round);
+        }
+    }
+}
