@@ -9,11 +9,13 @@
 #include "Paint/Point.h"
 #include "Paint/Rect.h"
 #include "Paint/RenderCache.h"
+#include "Paint/SavedPicture.h"
 #include "Paint/Selection.h"
 #include "Paint/Snapshot.h"
 #include "Paint/Sticker.h"
 #include "Paint/TextBox.h"
 #include "Paint/Tool.h"
+#include "Paint/WindowPicture.h"
 
 #include <cstdint>
 #include <functional>
@@ -277,6 +279,28 @@ private:
     bool keyFloating(const std::string& name, bool shift);
 
     // End of pointer gestures, shapes, moving selections and keys.
+
+public:
+    // The window picture, and saving and loading the document (PaintEngineWindowPicture.cpp,
+    // PaintEngineSavedPicture.cpp).
+    // The visible part of the document as it looks, turned with the view, in fat bits with the preview box,
+    // overlaid with the ants, handles, guides and caret; the low three bits of the host's phase move the ants
+    // and blink the caret.
+    WindowPicture windowPicture(std::int64_t phase) const;
+    // The document as it currently looks: the working copy or the document, with the floating selection,
+    // stickers and text boxes over it.
+    Bitmap displayedPicture() const;
+    // The document and its settings as a record, a lifted selection stamped into its picture.
+    SavedPicture save() const;
+    // Replaces the document and settings with a record read from outside; false, with nothing changed, when
+    // its scale, height or picture is unusable. Sizes, places and texts are held within the editor's limits.
+    bool load(const SavedPicture& picture);
+
+private:
+    // The floating text boxes and stickers of a record as the engine holds them, each taking an id.
+    std::vector<TextBlock> loadedTexts(const std::vector<SavedPicture::FloatingText>& texts);
+    std::vector<Sticker> loadedStickers(const std::vector<SavedPicture::FloatingSticker>& stickers);
+    // End of the window picture and saved picture.
 
 private:
     friend struct PaintEngineProbe;

@@ -5,6 +5,7 @@
 #include "Paint/EditorOps.h"
 #include "Paint/StickerWordsFit.h"
 #include "Paint/TextRendering.h"
+#include "Paint/TypingLimits.h"
 
 #include <QString>
 
@@ -13,18 +14,6 @@
 namespace quillop {
 
 namespace {
-
-// How far typing may go: a text box, and the words of a sticker.
-struct TypingLimits {
-    std::size_t lines;
-    std::int64_t scalars;
-};
-constexpr TypingLimits boxLimits{20, 80};
-constexpr TypingLimits stickerLimits{4, 40};
-
-std::int64_t scalarCount(std::string_view text) {
-    return std::ranges::count_if(text, [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; });
-}
 
 // Exactly one Unicode scalar in well-formed UTF-8.
 bool isOneScalar(std::string_view key) {
@@ -49,12 +38,6 @@ std::optional<std::vector<std::string>> typed(std::vector<std::string> lines, st
         if (scalarCount(lines.back()) < limits.scalars) lines.back() += key;
     }
     return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
 }
 
 } // namespace
@@ -132,7 +115,7 @@ bool PaintEngine::type(std::string_view key) {
     if (text_)
         text_->words.lines = std::move(*after);
     else
-        sticker_->words = joined(*after);
+        sticker_->words = joinedLines(*after);
     dirty_ = true;
     changed();
     return true;
