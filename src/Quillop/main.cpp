@@ -1,3 +1,4 @@
+#include "Paint/BundledFonts.h"
 #include "Quillop/AppModel.h"
 #include "Quillop/HubDesktopEntry.h"
 #include "Quillop/HubInstance.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     if (instance.claim() == quillop::HubInstance::Claim::another)
         return instance.forward(quillop::HubInstance::linksIn(QApplication::arguments())) ? EXIT_SUCCESS : EXIT_FAILURE;
     quillop::installHubDesktopEntry(QApplication::applicationFilePath());
+
+    // The bundled bitmap faces and the display faces, before anything draws text in them.
+    quillop::BundledFonts::setUp();
 
     quillop::UnixSignals termination;
     QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,

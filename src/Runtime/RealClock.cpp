@@ -1,5 +1,7 @@
 #include "Runtime/RealClock.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -17,12 +19,24 @@ Date RealClock::date() const {
     return std::chrono::system_clock::now();
 }
 
+namespace {
+// Pending timers belong to an object that lives as long as their thread (the application object on the main
+// thread), so a timer that never fires is released with its thread rather than leaked.
+QObject* timerHome() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) return app;
+    thread_local QObject home;
+    return &home;
+}
+} // namespace
+
 TimerHandle RealClock::callAfter(Duration delay, std::function<void()> callback) {
     auto state = std::make_shared<TimerHandle::State>();
     // Round up: a timer must never fire before its delay has passed.
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
     // The timer lives on the calling thread, so the callback runs there.
-    auto* timer = new QTimer();
+    QObject* home = timerHome();
+    auto* timer = new QTimer(home);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, state, callback = std::move(callback)] {
@@ -31,12 +45,14 @@ TimerHandle RealClock::callAfter(Duration delay, std::function<void()> callback)
         timer->deleteLater();
         callback();
     });
+    // The guard is only read on the timer's own thread: its home may have released it already.
+    QPointer<QTimer> guard(timer);
     QThread* thread = QThread::currentThread();
-    state->onCancelled = [timer, thread] {
+    state->onCancelled = [guard, home, thread] {
         if (QThread::currentThread() == thread) {
-            delete timer;
+            delete guard.data();
         } else {
-            QMetaObject::invokeMethod(timer, [timer] { delete timer; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(home, [guard] { delete guard.data(); }, Qt::QueuedConnection);
         }
     };
     timer->start(ms);

@@ -69,7 +69,6 @@ TEST_F(SavedPictureTest, RoundTripGivesBackTheDocumentAndLeavesALiftedSelectionL
     EXPECT_EQ(saved.turn, std::optional<std::int64_t>(1));
 
     PaintEngine other;
-    PaintEngineProbe otherProbe{other};
     ASSERT_TRUE(other.load(throughJson(saved)));
     EXPECT_EQ(other.save(), saved);
     Bitmap expected = engine.doc();

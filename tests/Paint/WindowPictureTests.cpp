@@ -57,7 +57,9 @@ TEST_F(WindowPictureTest, EachTurnShowsTheDocumentTurnedWithRowsBeyondItAsDeskto
         EXPECT_EQ(p.width, odd ? v.height : v.width);
         EXPECT_EQ(p.height, odd ? v.width : v.height);
         quillop::test::expectGolden("window-turn-" + std::to_string(turn), shown(p));
-        if (turn == 1) EXPECT_EQ(at(p, v.height - 1, 0), probe.doc().dot(v.x, v.y) ? Dot::black : Dot::white);
+        if (turn == 1) {
+            EXPECT_EQ(at(p, v.height - 1, 0), probe.doc().dot(v.x, v.y) ? Dot::black : Dot::white);
+        }
     }
 }
 
