@@ -34,6 +34,13 @@ BlueZCentral::~BlueZCentral() {
 void BlueZCentral::call(const QString& path, const QString& interface, const QString& method,
                         const QVariantList& arguments, QObject* context,
                         std::function<void(const QDBusMessage&)> answered, int timeoutMs) {
+    if (!bus_.isConnected()) {
+        // No bus at all: a pending call on it never finishes, so answer the error ourselves, from the next turn.
+        later([answered = std::move(answered)] {
+            if (answered) answered(QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("no bus")));
+        });
+        return;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(BlueZ::service, path, interface, method);
     message.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, timeoutMs), context);

@@ -12,34 +12,6 @@ std::shared_ptr<AppPrinter> managed(const PrinterManager::Connection& connection
     return connection ? std::make_shared<ManagedPrinter>(connection) : nullptr;
 }
 
-// The central of a computer without a bus to reach BlueZ on: it tells, once, that there is no Bluetooth LE. (The
-// BlueZ central would wait for an answer that never comes and leave Bluetooth "starting" for good.)
-class NoBluetooth final : public QObject, public Central {
-public:
-    NoBluetooth() {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                state_ = CentralState::unsupported;
-                if (auto* d = delegate()) d->centralDidUpdateState(*this);
-            },
-            Qt::QueuedConnection);
-    }
-    CentralState state() const override { return state_; }
-    bool isScanning() const override { return false; }
-    void scanForPeripherals() override {}
-    void stopScan() override {}
-    void connect(const std::shared_ptr<Peripheral>&) override {}
-    void cancelPeripheralConnection(const std::shared_ptr<Peripheral>&) override {}
-    std::vector<std::shared_ptr<Peripheral>> retrieveConnectedPeripherals(const std::vector<GattUUID>&) override {
-        return {};
-    }
-    std::vector<std::shared_ptr<Peripheral>> retrievePeripherals(const std::vector<QUuid>&) override { return {}; }
-
-private:
-    CentralState state_ = CentralState::unknown;
-};
-
 QCoro::Task<> shownAtOnce(PrintJob) {
     co_return;
 }
@@ -80,7 +52,6 @@ ManagedPrinters::ManagedPrinters(AppSettings& settings, bool lighterWhenHot, int
 
 PrinterManager::CentralFactory ManagedPrinters::blueZ(Clock& clock, QDBusConnection bus) {
     return [&clock, bus]() -> std::unique_ptr<Central> {
-        if (!bus.isConnected()) return std::make_unique<NoBluetooth>();
         return std::make_unique<BlueZCentral>(bus, clock);
     };
 }

@@ -91,6 +91,19 @@ TEST(BlueZBackend, StateFollowsBlueZAndItsAdapter) {
     }
 }
 
+TEST(BlueZBackend, NoBusAtAllMeansNoBluetooth) {
+    BlueZWorld world({.publish = false});
+    QDBusConnection dead = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "dead");
+    ASSERT_FALSE(dead.isConnected());
+    Recorder recorder;
+    BlueZCentral central(dead, world.clock);
+    central.setDelegate(&recorder);
+    EXPECT_TRUE(world.waitFor([&] { return !recorder.states.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(recorder.states, std::vector<CentralState>{CentralState::unsupported});
+    central.setDelegate(nullptr);
+    QDBusConnection::disconnectFromBus("dead");
+}
+
 TEST(BlueZBackend, PowerSwitchesAreFollowed) {
     BlueZWorld world;
     ASSERT_TRUE(world.published);
