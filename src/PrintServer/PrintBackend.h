@@ -2,6 +2,7 @@
 
 #include "PrintRendering/PrintJob.h"
 #include "PrintRendering/PrintSource.h"
+#include "PrintRendering/Tone.h"
 #include "PrintServer/PrinterReport.h"
 
 #include <qcoro/qcorotask.h>
@@ -27,6 +28,10 @@ public:
     // without a printer goes to the printer the backend stands for. Throws, as a rule a PrintFailure, when the
     // job is invalid, the printer unknown, or the print fails at the printer.
     virtual QCoro::Task<PrintOutcome> print(PrintJob job) = 0;
+
+    // The tone that IPP queues give the documents they print (the AirPrint tone setting); the standard tone
+    // unless the backend has one of its own.
+    virtual QCoro::Task<Tone> tone() { co_return Tone::standard(); }
 };
 
 } // namespace quillop
