@@ -100,6 +100,8 @@ inline std::optional<std::string> statusMessage(const IPPMessage& answer) {
 class IPPQueueTest : public ::testing::Test {
 protected:
     void SetUp() override { makePrinter(); }
+    // Nothing of a test may run on into the next one, whose clock is another.
+    void TearDown() override { runUntilIdle(); }
 
     void makePrinter(IPPPrinterOptions options = {}, IPPPrinter::Configuration configuration = {}) {
         if (configuration.name.empty()) {
