@@ -13,6 +13,10 @@ namespace quillop::test {
 
 namespace {
 
+QCoro::Task<HTTPResponse> notFound() {
+    co_return HTTPResponse::text("Not found.\n", 404);
+}
+
 QCoro::Task<> answer(IPPLoopbackServer::Handler handler, QObject* context, QPointer<QTcpSocket> socket,
                      HTTPRequest request) {
     HTTPResponse response = co_await handler(std::move(request));
@@ -77,6 +81,21 @@ void IPPLoopbackServer::accept() {
             answer(handler_, context_, QPointer<QTcpSocket>(socket), std::get<HTTPRequest>(std::move(result)));
         });
     }
+}
+
+ServedQueue::ServedQueue(std::shared_ptr<PrintBackend> backend) {
+    IPPPrinter::Configuration configuration{"Quillop", "MXW-W5 Thermal Printer",
+                                            QUuid("{6F1A2B3C-4D5E-4F60-8A7B-9C0D1E2F3A4B}")};
+    printer_ = IPPPrinter::create(configuration, std::move(backend));
+    std::shared_ptr<IPPPrinter> queue = printer_;
+    server_ = std::make_unique<IPPLoopbackServer>([queue](HTTPRequest request) {
+        if (!queue->configuration().matches(request.path)) return notFound();
+        return queue->handle(std::move(request));
+    });
+}
+
+QString ServedQueue::uri(const QString& path) const {
+    return QString("ipp://127.0.0.1:%1%2").arg(server_->port()).arg(path);
 }
 
 } // namespace quillop::test

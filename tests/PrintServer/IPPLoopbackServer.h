@@ -6,12 +6,16 @@
 
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPResponse.h"
+#include "PrintServer/IPPPrinter.h"
 
 #include <QObject>
 #include <QThread>
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 
@@ -35,6 +39,20 @@ private:
     QObject* context_ = nullptr;
     QTcpServer* listener_ = nullptr;
     quint16 port_ = 0;
+};
+
+// One queue of its own thread and clock, served on loopback; requests to other paths answer 404.
+class ServedQueue {
+public:
+    explicit ServedQueue(std::shared_ptr<PrintBackend> backend);
+
+    QString uri(const QString& path = "/ipp/print") const;
+    quint16 port() const { return server_->port(); }
+    const std::shared_ptr<IPPPrinter>& printer() const { return printer_; }
+
+private:
+    std::shared_ptr<IPPPrinter> printer_;
+    std::unique_ptr<IPPLoopbackServer> server_;
 };
 
 } // namespace quillop::test

@@ -35,25 +35,14 @@ QString documentPath(const char* file) {
     return QString(QUILLOP_TEST_DATA "/../../PrintRendering/data/") + file;
 }
 
-QCoro::Task<HTTPResponse> notFound() {
-    co_return HTTPResponse::text("Not found.\n", 404);
-}
-
 class IPPTool : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(QStandardPaths::findExecutable("ipptool").isEmpty())
             << "ipptool is missing: run scripts/setup.sh (package cups-ipp-utils)";
         ASSERT_TRUE(prepareTestFiles());
-        IPPPrinter::Configuration configuration{"Quillop", "MXW-W5 Thermal Printer",
-                                                QUuid("{6F1A2B3C-4D5E-4F60-8A7B-9C0D1E2F3A4B}")};
-        printer = IPPPrinter::create(configuration, backend);
-        std::shared_ptr<IPPPrinter> queue = printer;
-        server = std::make_unique<IPPLoopbackServer>([queue](HTTPRequest request) {
-            if (!queue->configuration().matches(request.path)) return notFound();
-            return queue->handle(std::move(request));
-        });
-        ASSERT_NE(server->port(), 0);
+        served = std::make_unique<ServedQueue>(backend);
+        ASSERT_NE(served->port(), 0);
     }
 
     // CUPS ships its test files without the documents some of them name, and ipptool stops a file at the first
@@ -87,9 +76,7 @@ protected:
         return true;
     }
 
-    QString uri(const QString& path = "/ipp/print") const {
-        return QString("ipp://127.0.0.1:%1%2").arg(server->port()).arg(path);
-    }
+    QString uri(const QString& path = "/ipp/print") const { return served->uri(path); }
 
     struct Outcome {
         int exitCode = -1;
@@ -123,8 +110,7 @@ protected:
 
     QTemporaryDir testFiles;
     std::shared_ptr<FakePrintBackend> backend = std::make_shared<FakePrintBackend>();
-    std::shared_ptr<IPPPrinter> printer;
-    std::unique_ptr<IPPLoopbackServer> server;
+    std::unique_ptr<ServedQueue> served;
 };
 
 TEST_F(IPPTool, PrinterAttributesAndJobLists) {
