@@ -1,5 +1,7 @@
 #include "PrintServer/IPPMessage.h"
 
+#include "PrintServer/HTTPText.h"
+
 #include <cstring>
 
 namespace quillop {
@@ -11,50 +13,9 @@ struct Failed {
     IPPDecodingError error;
 };
 
-// The bytes as UTF-8, each maximal invalid subpart replaced by U+FFFD.
+// Text in IPP is UTF-8; invalid sequences read as U+FFFD.
 std::string utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        // The length of the sequence and the range its second byte must lie in.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        }
-        std::size_t valid = 1;
-        if (length > 0) {
-            for (; valid < length && i + valid < n; ++valid) {
-                const unsigned char next = p[i + valid];
-                const bool inRange = valid == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-                if (!inRange) break;
-            }
-        }
-        if (length > 0 && valid == length) {
-            out.append(bytes.data() + i, length);
-        } else {
-            out += "\xEF\xBF\xBD";
-        }
-        i += std::max<std::size_t>(valid, 1);
-    }
-    return out;
+    return http::repairedUTF8(bytes);
 }
 
 std::int32_t int32At(std::string_view bytes, std::size_t at) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -240,6 +241,8 @@ private:
     std::deque<Waiting> chain_;
     bool chainRunning_ = false;
     std::size_t waitingBytes_ = 0;
+    // The time-outs of the jobs that wait for their document.
+    std::map<std::int32_t, TimerHandle> documentWatches_;
 };
 
 } // namespace quillop

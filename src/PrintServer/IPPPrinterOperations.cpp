@@ -1,7 +1,8 @@
 #include "PrintServer/IPPPrinter.h"
 
+#include "PrintServer/HTTPText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 namespace quillop {
@@ -27,28 +28,11 @@ std::optional<std::int32_t> operationNumber(const IPPMessage& request, std::stri
     return attribute ? attribute->integer() : std::nullopt;
 }
 
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 // A decimal signed 32-bit number: an optional sign, then digits only.
 std::optional<std::int32_t> decimal(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    // Leading zeros say nothing; what is left must fit a 64-bit number before its range is checked.
-    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-    if (text.empty() || text.size() > 18 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return std::int32_t(value);
+    auto number = http::signedInteger(text, 10);
+    if (!number || *number < INT32_MIN || *number > INT32_MAX) return std::nullopt;
+    return std::int32_t(*number);
 }
 
 } // namespace
@@ -83,7 +67,7 @@ std::optional<IPPMessage> IPPPrinter::checkOperationAttributes(const IPPMessage&
         return answer(request, IPPStatus::badRequest,
                       "attributes-charset and attributes-natural-language must come first.");
     auto charset = request.groups[0].attributes[0].string();
-    if (!charset || lowerCased(*charset) != "utf-8")
+    if (!charset || http::lowercased(*charset) != "utf-8")
         return answer(request, IPPStatus::charsetNotSupported, "Only utf-8.");
     // Any printer or job URI will do: a request is served by the queue that received it.
     const IPPGroup& first = request.groups[0];

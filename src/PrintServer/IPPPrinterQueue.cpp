@@ -1,5 +1,6 @@
 #include "Brand/Brand.h"
 #include "PrintRendering/DocumentPages.h"
+#include "PrintServer/HTTPText.h"
 #include "PrintServer/IPPPrinter.h"
 #include "Runtime/Contract.h"
 #include "Runtime/MainThread.h"
@@ -93,6 +94,16 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
 }
 
 IPPPrinter::~IPPPrinter() {
+    // Pending time-outs hold timers of the executor's thread: they go with it.
+    auto cancelWatches = [this] {
+        for (auto& [id, watch] : documentWatches_) watch.cancel();
+        documentWatches_.clear();
+    };
+    if (thread_) {
+        QMetaObject::invokeMethod(executor_, cancelWatches, Qt::BlockingQueuedConnection);
+    } else {
+        cancelWatches();
+    }
     if (thread_) {
         thread_->quit();
         thread_->wait();
@@ -139,10 +150,7 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
 
 std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(const HTTPRequest& request) const {
     if (request.method != "POST") return iconOrText(request.path);
-    std::string contentType = header(request, "content-type", "");
-    std::transform(contentType.begin(), contentType.end(), contentType.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (!contentType.starts_with("application/ipp"))
+    if (!http::lowercased(header(request, "content-type", "")).starts_with("application/ipp"))
         return HTTPResponse::error(400, "IPP requests need Content-Type: application/ipp.");
     IPPDecodeResult decoded = IPPMessage::decode(request.body);
     if (auto* error = std::get_if<IPPDecodingError>(&decoded))
@@ -240,15 +248,20 @@ void IPPPrinter::finish(std::int32_t id, Job::State state, std::string reason, s
 
 void IPPPrinter::markDocumentReceived(std::int32_t id) {
     if (Job* found = job(id)) found->hasDocument = true;
+    if (auto watch = documentWatches_.find(id); watch != documentWatches_.end()) {
+        watch->second.cancel();
+        documentWatches_.erase(watch);
+    }
 }
 
 void IPPPrinter::watchForDocument(std::int32_t id) {
     // The queue advertises a multiple-operation time-out with abort-job: a job whose document never comes is
     // aborted, which also lets the table drop it.
     std::weak_ptr<IPPPrinter> weak = weak_from_this();
-    clock_.callAfter(multipleOperationTimeOut, [weak, id] {
+    documentWatches_[id] = clock_.callAfter(multipleOperationTimeOut, [weak, id] {
         std::shared_ptr<IPPPrinter> self = weak.lock();
         if (!self) return;
+        self->documentWatches_.erase(id);
         Job* found = self->job(id);
         if (!found || found->hasDocument || found->state != Job::State::pending) return;
         self->finish(id, Job::State::aborted, "aborted-by-system", "The job's document never arrived.", 0);
