@@ -1,4 +1,5 @@
 #include "Brand/Brand.h"
+#include "Brand/BrandDesk.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,10 @@ TEST(Brand, ImagesAreDrawnCellByCellOnTransparentPaper) {
 TEST(Brand, RunsJoinNeighbouringCellsOfOneCharacter) {
     EXPECT_EQ((PixelArt{{"..############.."}}.runs()), (std::vector<Cells>{{"#", 0x000000, 2, 0, 12}}));
     EXPECT_EQ((PixelArt{{".#ooooooooo##o#."}}.runs()), (std::vector<Cells>{{"#", 0x000000, 1, 0, 1},
-                                                                         {"o", 0xFF5A36, 2, 0, 9},
-                                                                         {"#", 0x000000, 11, 0, 2},
-                                                                         {"o", 0xFF5A36, 13, 0, 1},
-                                                                         {"#", 0x000000, 14, 0, 1}}));
+                                                                           {"o", 0xFF5A36, 2, 0, 9},
+                                                                           {"#", 0x000000, 11, 0, 2},
+                                                                           {"o", 0xFF5A36, 13, 0, 1},
+                                                                           {"#", 0x000000, 14, 0, 1}}));
     // Unknown cells break runs; runs never span rows.
     EXPECT_EQ((PixelArt{{"#x#", "##"}}.runs()),
               (std::vector<Cells>{{"#", 0, 0, 0, 1}, {"#", 0, 2, 0, 1}, {"#", 0, 0, 1, 2}}));
@@ -98,6 +99,41 @@ TEST(Brand, DrawingsCompareByTheirRows) {
     EXPECT_NE((PixelArt{{"#.", ".#"}}), (PixelArt{{"#.", "#."}}));
     EXPECT_EQ(Brand::color(0xFF5A36), QColor(0xFF, 0x5A, 0x36));
     EXPECT_NEAR(Brand::color(0x000000, 0.5).alphaF(), 0.5, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrandDesk, ThirtyNineDrawingsOfTheirSizesInBlackOnly) {
+    using namespace Brand::Desk;
+    const auto& drawings = all();
+    ASSERT_EQ(drawings.size(), 39u);
+    auto size = [](const PixelArt& art) { return std::pair{art.width(), art.height()}; };
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        std::pair<int, int> expected{32, 32};
+        if (i == 9) expected = {16, 12};
+        if (i == 10) expected = {16, 13};
+        if (i == 11 || i == 12) expected = {9, 9};
+        if (i >= 13 && i < 19) expected = {16, 16};
+        if (i >= 19) expected = {25, 21};
+        EXPECT_EQ(size(drawings[i]), expected) << i;
+        bool inked = false;
+        for (const std::string& row : drawings[i].rows) {
+            EXPECT_EQ(int(row.size()), expected.first) << i;
+            EXPECT_EQ(row.find_first_not_of("#."), std::string::npos) << i;
+            inked = inked || row.find('#') != std::string::npos;
+        }
+        EXPECT_TRUE(inked) << i;
+    }
+    EXPECT_EQ(drawings[0], mug());
+    EXPECT_EQ(drawings[9], Brand::Desk::printer());
+    EXPECT_EQ(std::vector<PixelArt>(drawings.begin() + 13, drawings.begin() + 19), printers());
+    EXPECT_EQ(std::vector<PixelArt>(drawings.begin() + 19, drawings.end()), tools());
+    EXPECT_EQ(tools().size(), 20u);
+    // Made once: every call gives the same value.
+    EXPECT_EQ(&all(), &all());
+    EXPECT_EQ(&mug(), &mug());
 }
 
 } // namespace
