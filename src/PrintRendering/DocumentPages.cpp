@@ -78,12 +78,14 @@ std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const T
 }
 
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const Tone& tone) {
+                           const Tone& tone, int* decodedPages) {
     // Only trimmed pages are kept, toned as soon as they arrive, so blank or tall pages cost nothing after
     // their own decoding.
     RowBudget budget(copies);
     std::vector<std::vector<Scanline>> pageRows;
+    if (decodedPages) *decodedPages = 0;
     decodeEach(bytes, format, width, [&](Raster page) {
+        if (decodedPages) ++*decodedPages;
         Raster kept = trimmed(page, trimMargin);
         budget.add(kept.height());
         if (kept.height() > 0) pageRows.push_back(tone.rows(kept));

@@ -37,9 +37,10 @@ std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat f
 std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const Tone& tone);
 
 // The document straight to printer rows, keeping only trimmed pages while it decodes: the form for
-// untrusted documents. Throws DocumentError, or PrintFailure::tooLong as `decode` does.
+// untrusted documents. Throws DocumentError, or PrintFailure::tooLong as `decode` does. When `decodedPages` is
+// given it receives the number of pages decoded, blank ones included.
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const Tone& tone);
+                           const Tone& tone, int* decodedPages = nullptr);
 
 // The page without its near-white tail (every pixel 240 or lighter), with at most `margin` white rows kept
 // below the last row that has ink; no rows at all when the page has no ink.

@@ -29,7 +29,8 @@ public:
     // job is invalid, the printer unknown, or the print fails at the printer.
     virtual QCoro::Task<PrintOutcome> print(PrintJob job) = 0;
 
-    // The tone IPP queues apply to the documents they print. The application answers its AirPrint tone.
+    // The tone that IPP queues give the documents they print (the AirPrint tone setting); the standard tone
+    // unless the backend has one of its own.
     virtual QCoro::Task<Tone> tone() { co_return Tone::standard(); }
 };
 

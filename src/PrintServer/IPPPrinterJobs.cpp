@@ -1,0 +1,118 @@
+#include "PrintRendering/DocumentError.h"
+#include "PrintRendering/PrintFailure.h"
+#include "PrintServer/IPPPrinter.h"
+#include "Runtime/MainThread.h"
+
+#include <QThreadPool>
+
+#include <coroutine>
+#include <variant>
+
+namespace quillop {
+
+namespace {
+
+// What decoding came to: the document, the decoder's text, or a print failure (a document too long to print).
+using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure>;
+
+// Runs the decoding on the thread pool and resumes the waiting coroutine on the queue's executor, so that a
+// large document never holds up the queue's answers.
+class DecodedOffExecutor {
+public:
+    using Decode = std::function<Decoding()>;
+    DecodedOffExecutor(QObject* executor, Decode decode) : executor_(executor), decode_(std::move(decode)) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        QThreadPool::globalInstance()->start([this, waiting] {
+            result_ = decode_();
+            QMetaObject::invokeMethod(
+                executor_, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    Decoding await_resume() { return std::move(result_); }
+
+private:
+    QObject* executor_;
+    Decode decode_;
+    Decoding result_;
+};
+
+} // namespace
+
+QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::optional<DocumentFormat> requested) {
+    std::shared_ptr<IPPPrinter> self = shared_from_this();
+    // Canceled while it waited for its turn: nothing to do.
+    const Job* waiting = job(id);
+    if (!waiting || waiting->state != Job::State::pending) co_return;
+    const int copies = waiting->copies;
+    const std::string title = waiting->name;
+    start(id);
+
+    std::optional<DocumentFormat> format = requested;
+    if (!format) format = sniffDocumentFormat({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    if (!format) {
+        finish(id, Job::State::aborted, "document-format-error", "Couldn't tell what kind of document this is.", 0);
+        co_return;
+    }
+
+    // Asked afresh for every job, so that a new tone setting applies from the next job on.
+    Tone tone = co_await backend_->tone();
+    co_await resumeOn(executor_);
+
+    auto decode = [this, &data, format, copies, &tone]() -> Decoding {
+        try {
+            return options_.decode(data, *format, copies, tone);
+        } catch (const DocumentError& error) {
+            return error.message();
+        } catch (const PrintFailure& failure) {
+            return failure;
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    };
+    Decoding decoded = co_await DecodedOffExecutor(executor_, decode);
+    if (auto* text = std::get_if<std::string>(&decoded)) {
+        finish(id, Job::State::aborted, "document-format-error", *text, 0);
+        co_return;
+    }
+    // A document longer than the printer takes fails as the print itself would.
+    if (auto* failure = std::get_if<PrintFailure>(&decoded)) {
+        finish(id, Job::State::aborted, "aborted-by-system", failure->message(), 0);
+        co_return;
+    }
+    IPPDecodedDocument document = std::get<IPPDecodedDocument>(std::move(decoded));
+
+    // Canceled while its document was decoded: not printed.
+    const Job* decodedJob = job(id);
+    if (!decodedJob || decodedJob->state != Job::State::processing) co_return;
+
+    PrintJob print;
+    print.title = title;
+    print.rows = std::move(document.rows);
+    print.source = PrintSource::airPrint;
+
+    std::optional<PrintOutcome> outcome;
+    std::string failure;
+    try {
+        PrintOutcome printed = co_await backend_->print(std::move(print));
+        outcome = printed;
+    } catch (const PrintFailure& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "The print failed.";
+    }
+    co_await resumeOn(executor_);
+
+    if (!outcome) {
+        finish(id, Job::State::aborted, "aborted-by-system", failure, 0);
+        co_return;
+    }
+    std::optional<std::string> message;
+    if (*outcome == PrintOutcome::simulated) message = "Simulated: saved to History, not printed.";
+    finish(id, Job::State::completed, "job-completed-successfully", message, document.impressions);
+}
+
+} // namespace quillop

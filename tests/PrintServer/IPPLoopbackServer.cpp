@@ -1,0 +1,101 @@
+#include "IPPLoopbackServer.h"
+
+#include "PrintServer/HTTPRequestParser.h"
+#include "Runtime/MainThread.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace quillop::test {
+
+namespace {
+
+QCoro::Task<HTTPResponse> notFound() {
+    co_return HTTPResponse::text("Not found.\n", 404);
+}
+
+QCoro::Task<> answer(IPPLoopbackServer::Handler handler, QObject* context, QPointer<QTcpSocket> socket,
+                     HTTPRequest request) {
+    HTTPResponse response = co_await handler(std::move(request));
+    co_await resumeOn(context);
+    if (!socket) co_return;
+    const std::string bytes = response.serialized();
+    socket->write(bytes.data(), qint64(bytes.size()));
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+IPPLoopbackServer::IPPLoopbackServer(Handler handler) : handler_(std::move(handler)) {
+    context_ = new QObject();
+    context_->moveToThread(&thread_);
+    thread_.setObjectName("ipp-loopback");
+    thread_.start();
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            listener_ = new QTcpServer(context_);
+            if (listener_->listen(QHostAddress::LocalHost, 0)) port_ = listener_->serverPort();
+            QObject::connect(listener_, &QTcpServer::newConnection, context_, [this] { accept(); });
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+IPPLoopbackServer::~IPPLoopbackServer() {
+    QMetaObject::invokeMethod(
+        context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void IPPLoopbackServer::accept() {
+    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        struct Reading {
+            std::string buffer;
+            HTTPRequestParser parser;
+            bool continued = false;
+        };
+        auto reading = std::make_shared<Reading>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reading] {
+            const QByteArray bytes = socket->readAll();
+            reading->buffer.append(bytes.constData(), std::size_t(bytes.size()));
+            HTTPParseResult result = reading->parser.parse(reading->buffer);
+            if (auto* incomplete = std::get_if<HTTPParseIncomplete>(&result)) {
+                if (incomplete->expectsContinue && !reading->continued) {
+                    reading->continued = true;
+                    socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                }
+                return;
+            }
+            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
+                const std::string refused = HTTPResponse::error(400, invalid->reason).serialized();
+                socket->write(refused.data(), qint64(refused.size()));
+                socket->disconnectFromHost();
+                return;
+            }
+            answer(handler_, context_, QPointer<QTcpSocket>(socket), std::get<HTTPRequest>(std::move(result)));
+        });
+    }
+}
+
+ServedQueue::ServedQueue(std::shared_ptr<PrintBackend> backend) {
+    IPPPrinter::Configuration configuration{"Quillop", "MXW-W5 Thermal Printer",
+                                            QUuid("{6F1A2B3C-4D5E-4F60-8A7B-9C0D1E2F3A4B}")};
+    printer_ = IPPPrinter::create(configuration, std::move(backend));
+    std::shared_ptr<IPPPrinter> queue = printer_;
+    server_ = std::make_unique<IPPLoopbackServer>([queue](HTTPRequest request) {
+        if (!queue->configuration().matches(request.path)) return notFound();
+        return queue->handle(std::move(request));
+    });
+}
+
+QString ServedQueue::uri(const QString& path) const {
+    return QString("ipp://127.0.0.1:%1%2").arg(server_->port()).arg(path);
+}
+
+} // namespace quillop::test

@@ -1,0 +1,194 @@
+#include "IPPTesting.h"
+
+#include <QImage>
+
+using namespace quillop;
+using namespace quillop::test;
+using Operation = IPPPrinter::Operation;
+
+namespace {
+
+const std::string helpText = "This is an IPP printer. Add it as an AirPrint or IPP Everywhere printer.\n";
+
+HTTPRequest get(std::string path) {
+    HTTPRequest request;
+    request.method = "GET";
+    request.path = std::move(path);
+    return request;
+}
+
+HTTPRequest post(std::optional<std::string> contentType, std::string body) {
+    HTTPRequest request;
+    request.method = "POST";
+    request.path = "/ipp/print";
+    if (contentType) request.headers["content-type"] = *contentType;
+    request.body = std::move(body);
+    return request;
+}
+
+using IPPQueue = IPPQueueTest;
+
+TEST_F(IPPQueue, PlainRequestsGetTheTextAndTheIcons) {
+    for (const char* path : {"/ipp/print", "/ipp/print/anything", "/ipp/print/icon-64.png", "/ipp/print/icon-48"}) {
+        HTTPResponse response = http(get(path));
+        EXPECT_EQ(response.status, 200) << path;
+        EXPECT_EQ(response.contentType, "text/plain; charset=utf-8") << path;
+        EXPECT_EQ(response.body, helpText) << path;
+    }
+    HTTPRequest put = get("/ipp/print");
+    put.method = "PUT";
+    EXPECT_EQ(http(put).body, helpText);
+    for (int size : {48, 128, 512}) {
+        HTTPResponse response = http(get("/ipp/print/icon-" + std::to_string(size) + ".png"));
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.contentType, "image/png");
+        EXPECT_TRUE(response.headers.empty());
+        const QImage icon = QImage::fromData(QByteArray(response.body.data(), qsizetype(response.body.size())));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+}
+
+TEST_F(IPPQueue, AQueueOfItsOwnServesItsIconsUnderItsPath) {
+    IPPPrinter::Configuration configuration{"Desk", "MXW-W5 Thermal Printer", QUuid::createUuid(),
+                                            "/ipp/print-1a2b3c4d"};
+    makePrinter({}, configuration);
+    EXPECT_EQ(http(get("/ipp/print-1a2b3c4d/icon-48.png")).contentType, "image/png");
+    EXPECT_EQ(http(get("/ipp/print/icon-48.png")).body, helpText);
+    EXPECT_EQ(IPPPrinter::bonjourTXT(configuration, "x")[2],
+              (std::pair<std::string, std::string>{"rp", "ipp/print-1a2b3c4d"}));
+}
+
+TEST_F(IPPQueue, PathsBelongToAQueueAtItsPathAndBelow) {
+    const IPPPrinter::Configuration configuration{"Q", "M", QUuid(), "/ipp/print"};
+    EXPECT_TRUE(configuration.matches("/ipp/print"));
+    EXPECT_TRUE(configuration.matches("/ipp/print/"));
+    EXPECT_TRUE(configuration.matches("/ipp/print/icon-48.png"));
+    EXPECT_FALSE(configuration.matches("/ipp/print-1a2b3c4d"));
+    EXPECT_FALSE(configuration.matches("/ipp/prin"));
+    EXPECT_FALSE(configuration.matches("/api/print"));
+}
+
+TEST_F(IPPQueue, PostsMustBeIPPMessages) {
+    const std::string valid = request(Operation::getPrinterAttributes).encoded();
+    const std::string contentTypeText = "{\"error\":\"IPP requests need Content-Type: application/ipp.\"}\n";
+    for (std::optional<std::string> type :
+         {std::optional<std::string>(), std::optional<std::string>("application/json"),
+          std::optional<std::string>("text/plain; application/ipp")}) {
+        HTTPResponse response = http(post(type, valid));
+        EXPECT_EQ(response.status, 400);
+        EXPECT_EQ(response.contentType, "application/json");
+        EXPECT_EQ(response.body, contentTypeText);
+    }
+    EXPECT_EQ(http(post("Application/IPP; charset=utf-8", valid)).status, 200);
+
+    HTTPResponse empty = http(post("application/ipp", ""));
+    EXPECT_EQ(empty.status, 400);
+    EXPECT_EQ(empty.body, "{\"error\":\"That isn't an IPP message: the message ends early.\"}\n");
+    HTTPResponse early = http(post("application/ipp", header() + wireValue(0x47, "a", "b") + hex("03")));
+    EXPECT_EQ(early.body, "{\"error\":\"That isn't an IPP message: an attribute before any group.\"}\n");
+    EXPECT_TRUE(printer->jobs().empty());
+}
+
+TEST_F(IPPQueue, URIsAreBuiltFromTheHostHeader) {
+    IPPMessage withHost = send(request(Operation::createJob), "printer.local:8631");
+    EXPECT_EQ(find(withHost, "job-uri")->string(), "ipp://printer.local:8631/ipp/print/1");
+    EXPECT_EQ(find(withHost, "job-printer-uri")->string(), "ipp://printer.local:8631/ipp/print");
+    IPPMessage without = send(request(Operation::createJob), std::nullopt);
+    EXPECT_EQ(find(without, "job-uri")->string(), "ipp://localhost/ipp/print/2");
+}
+
+TEST_F(IPPQueue, JobsTakeIdsFromOneInOrder) {
+    EXPECT_EQ(createJob(), 1);
+    EXPECT_EQ(printJob(testDocument("bar.pdf")), 2);
+    EXPECT_EQ(createJob(), 3);
+}
+
+TEST_F(IPPQueue, CopiesComeFromTheJobGroupWithinOneToTen) {
+    struct Case {
+        std::vector<IPPGroup> groups;
+        std::vector<IPPAttribute> operation;
+        int copies;
+    };
+    const Case cases[] = {
+        {{}, {}, 1},
+        {{copies(0)}, {}, 1},
+        {{copies(-4)}, {}, 1},
+        {{copies(25)}, {}, 10},
+        {{copies(3)}, {}, 3},
+        {{IPPGroup{IPPGroup::Tag::job, {{"copies", {IPPValue::Enumeration{4}}}}}}, {}, 4},
+        {{IPPGroup{IPPGroup::Tag::job, {{"copies", {IPPValue::Keyword{"4"}}}}}}, {}, 1},
+        // A second job group is searched when the first has no copies.
+        {{IPPGroup{IPPGroup::Tag::job, {}}, copies(2)}, {}, 2},
+        {{}, {{"copies", {IPPValue::Integer{5}}}}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<IPPGroup> groups = c.groups;
+        send(request(Operation::createJob, c.operation, {}, groups));
+        EXPECT_EQ(printer->jobs().back().copies, c.copies);
+    }
+}
+
+TEST_F(IPPQueue, JobNamesAndUsersComeFromTheOperationGroup) {
+    createJob({{"job-name", {IPPValue::Name{"Receipt"}}}, {"document-name", {IPPValue::Name{"doc"}}}, user("ana")});
+    createJob({{"job-name", {IPPValue::Integer{3}}}, {"document-name", {IPPValue::Name{"doc"}}}});
+    createJob();
+    const auto& jobs = printer->jobs();
+    EXPECT_EQ(jobs[0].name, "Receipt");
+    EXPECT_EQ(jobs[0].user, "ana");
+    EXPECT_EQ(jobs[1].name, "doc");
+    EXPECT_EQ(jobs[1].user, "anonymous");
+    EXPECT_EQ(jobs[2].name, "Untitled");
+    EXPECT_EQ(jobs[2].created, 1);
+    EXPECT_EQ(jobs[2].reasons, std::vector<std::string>{"none"});
+}
+
+TEST_F(IPPQueue, TheTableDropsTheOldestFinishedJobsOnly) {
+    makePrinter(limits(std::size_t(64) << 20, 1000));
+    for (int i = 0; i < 50; ++i) createJob();
+    send(request(Operation::cancelJob, {jobID(2)}));
+    createJob();
+    ASSERT_EQ(printer->jobs().size(), 50u);
+    EXPECT_EQ(printer->jobs()[0].id, 1);
+    EXPECT_EQ(printer->jobs()[1].id, 3);
+    EXPECT_EQ(printer->jobs().back().id, 51);
+    // With every job unfinished, nothing goes.
+    createJob();
+    EXPECT_EQ(printer->jobs().size(), 51u);
+    EXPECT_EQ(createJob(), 53);
+}
+
+TEST_F(IPPQueue, JobStatesReadOnlyFromTheirFiveValues) {
+    using State = IPPPrinter::Job::State;
+    EXPECT_EQ(IPPPrinter::Job::stateFromRaw(3), State::pending);
+    EXPECT_EQ(IPPPrinter::Job::stateFromRaw(5), State::processing);
+    EXPECT_EQ(IPPPrinter::Job::stateFromRaw(7), State::canceled);
+    EXPECT_EQ(IPPPrinter::Job::stateFromRaw(8), State::aborted);
+    EXPECT_EQ(IPPPrinter::Job::stateFromRaw(9), State::completed);
+    for (int raw : {0, 4, 6, 10, -3}) EXPECT_EQ(IPPPrinter::Job::stateFromRaw(raw), std::nullopt);
+}
+
+TEST_F(IPPQueue, TheBonjourRecordHasItsSixteenItemsInOrder) {
+    IPPPrinter::Configuration configuration{"Quillop", "MXW-W5 Thermal Printer",
+                                            QUuid("{6F1A2B3C-4D5E-4F60-8A7B-9C0D1E2F3A4B}")};
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"txtvers", "1"},
+        {"qtotal", "1"},
+        {"rp", "ipp/print"},
+        {"ty", "MXW-W5 Thermal Printer"},
+        {"product", "(MXW-W5 Thermal Printer)"},
+        {"note", ""},
+        {"adminurl", "http://desk.local:8631/"},
+        {"pdl", "application/pdf,image/urf,image/pwg-raster,image/jpeg,image/png"},
+        {"URF", "V1.4,CP1,W8,RS203"},
+        {"UUID", "6f1a2b3c-4d5e-4f60-8a7b-9c0d1e2f3a4b"},
+        {"Color", "F"},
+        {"Duplex", "F"},
+        {"Copies", "T"},
+        {"PaperMax", "legal-A4"},
+        {"kind", "document,receipt"},
+        {"priority", "50"},
+    };
+    EXPECT_EQ(IPPPrinter::bonjourTXT(configuration, "http://desk.local:8631/"), expected);
+}
+
+} // namespace
