@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
@@ -167,6 +168,49 @@ TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
     for (const auto& entry : entries) titles << entry.toObject().value("title").toString();
     EXPECT_TRUE(titles.contains("Groceries")) << titles.join(", ").toStdString();
     EXPECT_TRUE(titles.contains("Box")) << titles.join(", ").toStdString();
+    expectPictures(entries);
+    stop();
+}
+
+// A PDF of one page with a black bar, written by Qt.
+QString writePDF(const QString& path, int barHeight) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(48, 60), QPageSize::Millimeter));
+    pdf.setResolution(203);
+    QPainter painter(&pdf);
+    painter.fillRect(QRect(20, 20, 300, barHeight), Qt::black);
+    painter.end();
+    return path;
+}
+
+TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwnQueues) {
+    const QUuid desk = QUuid::fromString(QStringLiteral("{1B2C3D4E-0000-4000-8000-000000000001}"));
+    const QUuid paper = QUuid::fromString(QStringLiteral("{5F6A7B8C-0000-4000-8000-000000000002}"));
+    keep("{\"printers\":[{\"id\":\"" + uuidText(desk) +
+         "\",\"name\":\"Desk\",\"intensity\":80,\"kind\":\"bluetooth\"},{\"id\":\"" + uuidText(paper) +
+         "\",\"name\":\"Paper\",\"intensity\":100,\"kind\":\"virtual\"}]}");
+    ASSERT_TRUE(launch());
+    const QString base = QString("ipp://127.0.0.1:%1/ipp/print").arg(port);
+    const QString tests = "/usr/share/cups/ipptool/";
+
+    // One queue per kept printer, and the base queue still answers.
+    for (const QString& path : {base + "-1b2c3d4e", base + "-5f6a7b8c", base}) {
+        const auto [code, output] = run("ipptool", {"-T", "20", "-t", path, tests + "get-printer-attributes.test"});
+        EXPECT_EQ(code, 0) << path.toStdString() << "\n" << output.toStdString();
+    }
+    // A path that is no queue is not served as one.
+    const auto [unknownCode, unknownOutput] =
+        run("ipptool", {"-T", "20", "-t", base + "-00000000", tests + "get-printer-attributes.test"});
+    EXPECT_NE(unknownCode, 0) << unknownOutput.toStdString();
+
+    // Two different pages, so that the history keeps both.
+    for (const auto& [path, bar] : {std::pair(base, 120), std::pair(base + "-5f6a7b8c", 240)}) {
+        const QString pdf = writePDF(home.filePath(QString("page-%1.pdf").arg(bar)), bar);
+        const auto [code, output] = run("ipptool", {"-T", "60", "-t", "-f", pdf, path, tests + "print-job.test"});
+        EXPECT_EQ(code, 0) << path.toStdString() << "\n" << output.toStdString();
+    }
+    const QJsonArray entries = historyEntries(2);
+    ASSERT_EQ(entries.size(), 2) << QJsonDocument(entries).toJson().toStdString();
     expectPictures(entries);
     stop();
 }
