@@ -121,7 +121,7 @@ TEST(IPPCups, APDFPrintedWithLpReachesTheBackendAsRows) {
     if (::geteuid() != 0) GTEST_SKIP() << "cupsd runs its jobs as lp only when started as root";
     ASSERT_FALSE(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin"}).isEmpty())
         << "cupsd is missing: run scripts/setup.sh (package cups)";
-    auto backend = std::make_shared<FakePrintBackend>();
+    auto backend = std::make_shared<QueueTestBackend>();
     ServedQueue served(backend);
     ASSERT_NE(served.port(), 0);
 

@@ -246,7 +246,7 @@ TEST_F(IPPJobProcessing, TheToneIsAskedForEveryJobAndReachesTheDecoder) {
 
 TEST_F(IPPJobProcessing, TwoQueuesPrintIndependently) {
     backend->printTime = std::chrono::seconds(30);
-    auto otherBackend = std::make_shared<FakePrintBackend>();
+    auto otherBackend = std::make_shared<QueueTestBackend>();
     otherBackend->clock = &clock;
     otherBackend->printTime = std::chrono::seconds(30);
     IPPPrinterOptions options;

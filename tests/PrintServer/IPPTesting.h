@@ -35,7 +35,7 @@ inline IPPPrinterOptions limits(std::size_t maxWaitingBytes, int maxUnfinishedJo
 }
 
 // Prints nothing: it validates each job as the application would, records it, and answers what the test set.
-class FakePrintBackend final : public PrintBackend {
+class QueueTestBackend final : public PrintBackend {
 public:
     QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override {
         std::lock_guard lock(mutex);
@@ -205,7 +205,7 @@ protected:
     }
 
     VirtualClock clock;
-    std::shared_ptr<FakePrintBackend> backend = std::make_shared<FakePrintBackend>();
+    std::shared_ptr<QueueTestBackend> backend = std::make_shared<QueueTestBackend>();
     std::shared_ptr<IPPPrinter> printer;
 };
 

@@ -109,7 +109,7 @@ protected:
     }
 
     QTemporaryDir testFiles;
-    std::shared_ptr<FakePrintBackend> backend = std::make_shared<FakePrintBackend>();
+    std::shared_ptr<QueueTestBackend> backend = std::make_shared<QueueTestBackend>();
     std::unique_ptr<ServedQueue> served;
 };
 
