@@ -1,6 +1,7 @@
 // A bounded mutation fuzzer for the request parser: mutants of a few well-formed requests must never crash it,
 // must give one of its known answers, and must get the same answer however their bytes are split.
 // QUILLOP_FUZZ_ITERATIONS runs it longer.
+#include "support/Mutation.h"
 #include "HTTPTestPrinting.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPRequestParser.h"
@@ -12,6 +13,8 @@
 #include <set>
 
 using namespace quillop;
+
+using quillop::test::mutated;
 
 namespace {
 
@@ -48,35 +51,8 @@ const char* const tokens[] = {"\r\n",
                               "HTTP/1.1",
                               "\t"};
 
-std::string mutate(std::string bytes, std::mt19937& random) {
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::size_t(random() % n); };
-    const int steps = 1 + int(random() % 4);
-    for (int i = 0; i < steps; ++i) {
-        switch (random() % 5) {
-        case 0:
-            if (!bytes.empty()) bytes[pick(bytes.size())] = char(random() & 0xFF);
-            break;
-        case 1:
-            bytes.insert(pick(bytes.size() + 1), tokens[pick(std::size(tokens))]);
-            break;
-        case 2:
-            if (!bytes.empty()) {
-                const std::size_t at = pick(bytes.size());
-                bytes.erase(at, 1 + pick(16));
-            }
-            break;
-        case 3:
-            if (!bytes.empty()) {
-                const std::size_t at = pick(bytes.size());
-                bytes.insert(pick(bytes.size() + 1), bytes.substr(at, 1 + pick(32)));
-            }
-            break;
-        default:
-            bytes.resize(pick(bytes.size() + 1));
-            break;
-        }
-    }
-    return bytes;
+std::string mutate(const std::string& bytes, std::mt19937& random) {
+    return mutated(bytes, random, tokens, 32);
 }
 
 bool isKnownAnswer(const HTTPParseResult& result, const std::string& bytes) {

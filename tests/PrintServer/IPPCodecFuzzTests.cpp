@@ -1,6 +1,7 @@
 // A bounded mutation fuzzer for the IPP decoder: mutants of real requests must never crash it, must fail only
 // with one of its known messages, and whatever decodes must encode to bytes that decode to the same message.
 // QUILLOP_FUZZ_ITERATIONS runs it longer.
+#include "support/Mutation.h"
 #include "IPPTestBytes.h"
 #include "PrintServer/IPPMessage.h"
 
@@ -31,32 +32,8 @@ const std::string tokens[] = {hex("03"),
                               hex("C3"),
                               hex("44 00 00 00 00")};
 
-std::string mutate(std::string bytes, std::mt19937& random) {
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::size_t(random() % n); };
-    const int steps = 1 + int(random() % 4);
-    for (int i = 0; i < steps; ++i) {
-        switch (random() % 5) {
-        case 0:
-            if (!bytes.empty()) bytes[pick(bytes.size())] = char(random() & 0xFF);
-            break;
-        case 1:
-            bytes.insert(pick(bytes.size() + 1), tokens[pick(std::size(tokens))]);
-            break;
-        case 2:
-            if (!bytes.empty()) bytes.erase(pick(bytes.size()), 1 + pick(16));
-            break;
-        case 3:
-            if (!bytes.empty()) {
-                const std::size_t at = pick(bytes.size());
-                bytes.insert(pick(bytes.size() + 1), bytes.substr(at, 1 + pick(48)));
-            }
-            break;
-        default:
-            bytes.resize(pick(bytes.size() + 1));
-            break;
-        }
-    }
-    return bytes;
+std::string mutate(const std::string& bytes, std::mt19937& random) {
+    return mutated(bytes, random, tokens, 48);
 }
 
 bool isKnownFailure(const std::string& message) {

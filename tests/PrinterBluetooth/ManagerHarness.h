@@ -53,16 +53,7 @@ public:
         settle(clock);
     }
 
-    void runFor(Duration duration) {
-        const Instant until = clock.now() + duration;
-        settle(clock);
-        while (clock.nextDue() && *clock.nextDue() <= until) {
-            clock.advanceToNext();
-            settle(clock);
-        }
-        clock.advance(until - clock.now());
-        settle(clock);
-    }
+    void runFor(Duration duration) { test::runFor(clock, duration); }
 
     template <typename Predicate> void runUntil(Predicate done, Duration limit = std::chrono::minutes(10)) {
         const Instant until = clock.now() + limit;

@@ -56,16 +56,7 @@ public:
         ASSERT_TRUE(done()) << "the condition never held";
     }
 
-    void runFor(Duration duration) {
-        const Instant until = clock.now() + duration;
-        settle(clock);
-        while (clock.nextDue() && *clock.nextDue() <= until) {
-            clock.advanceToNext();
-            settle(clock);
-        }
-        clock.advance(until - clock.now());
-        settle(clock);
-    }
+    void runFor(Duration duration) { test::runFor(clock, duration); }
 
     // Prints and answers the failure, or none when the print returned normally.
     std::optional<PrintFailure> print(PrintJob job) {

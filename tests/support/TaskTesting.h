@@ -60,6 +60,18 @@ inline void settle(VirtualClock& clock) {
     }
 }
 
+// Runs virtual time forward by `duration`, delivering Qt events after every due callback on the way.
+inline void runFor(VirtualClock& clock, Duration duration) {
+    const Instant until = clock.now() + duration;
+    settle(clock);
+    while (clock.nextDue() && *clock.nextDue() <= until) {
+        clock.advanceToNext();
+        settle(clock);
+    }
+    clock.advance(until - clock.now());
+    settle(clock);
+}
+
 // Starts watching `task` and runs virtual time until it finishes; rethrows what the task threw. Fails the
 // test (and throws) when the task can never finish or runs past `limit` of virtual time.
 template <typename T>
