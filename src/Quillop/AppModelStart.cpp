@@ -60,6 +60,7 @@ void AppModel::start() {
     };
     printers_->onChange = [self] {
         if (!self) return;
+        self->nudgeHub();
         if (self->buildAirPrinters() != self->airPrinters_) self->restartServer();
     };
     printers_->showOnScreen = [self](PrintJob job) { return showOnPaper(self, std::move(job)); };
@@ -68,7 +69,8 @@ void AppModel::start() {
 
     printers_->start();
     restartServer();
-    // Then the wake observer and the hub agent, once the hub link exists.
+    // The hub: its nudges, the notifications' answers, the wake observer and the agent.
+    startHubWiring();
 }
 
 } // namespace quillop
