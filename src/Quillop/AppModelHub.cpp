@@ -187,7 +187,9 @@ QCoro::Task<> AppModel::startHub() {
     };
     setup.onListening = [self, generation](bool on) { return agentListening(self, generation, on); };
     setup.onEvent = [self, generation](HubEvent event) { return agentEvent(self, generation, std::move(event)); };
-    setup.application = this;
+    // The callbacks hop onto the main thread through the application object, which outlives the model; a
+    // stopped agent may still report after the model is gone.
+    setup.application = nullptr;
     hubAgent_ = HubAgent::make(std::move(setup), &clock_, hub_.agentOnOwnThread);
     hubAgentGeneration_ = generation;
     notifications_->requestPermission();

@@ -50,9 +50,10 @@ QCoro::Task<> AppModel::completeLink(HubLink link) {
     QPointer<AppModel> self(this);
     // A link can come from any web page: the user says whether this computer goes to that hub. A refusal
     // changes nothing.
-    const std::optional<HubAccount> asked = hubAccount_;
-    const bool confirmed = co_await hub_.confirmation->confirmLink(
-        hostOf(link.hub), asked ? std::optional<std::string>(hostOf(asked->hub)) : std::nullopt);
+    std::optional<std::string> currentHost;
+    if (hubAccount_) currentHost = hostOf(hubAccount_->hub);
+    auto asking = hub_.confirmation->confirmLink(hostOf(link.hub), std::move(currentHost));
+    const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
 
     setHubStatus({HubStatus::Linking{}});
@@ -60,9 +61,10 @@ QCoro::Task<> AppModel::completeLink(HubLink link) {
     const std::string installId = installIdentifier();
     std::optional<HubLinked> linked;
     std::optional<HubError> failure;
+    const HubClient client = hubClient(link.hub, std::nullopt);
+    auto answering = client.link(link.code, name, appVersionText(), installId);
     try {
-        HubLinked answer =
-            co_await hubClient(link.hub, std::nullopt).link(link.code, name, appVersionText(), installId);
+        HubLinked answer = co_await answering;
         linked = std::move(answer);
     } catch (const HubError& error) {
         failure = error;
@@ -98,7 +100,10 @@ QCoro::Task<> AppModel::completeLink(HubLink link) {
         co_return;
     }
     if (otherHub) {
-        if (oldToken) co_await leaveHub(hubClient(old->hub, oldToken));
+        if (oldToken) {
+            auto leaving = leaveHub(hubClient(old->hub, oldToken));
+            co_await leaving;
+        }
         if (!self) co_return;
         co_await hub_.tokens->deleteHubToken(old->hub);
         if (!self) co_return;
@@ -115,7 +120,10 @@ QCoro::Task<> AppModel::unlinkHub() {
     const HubAccount account = *hubAccount_;
     const std::optional<std::string> token = co_await hub_.tokens->readHubToken(account.hub);
     if (!self) co_return;
-    if (token) co_await leaveHub(hubClient(account.hub, token));
+    if (token) {
+        auto leaving = leaveHub(hubClient(account.hub, token));
+        co_await leaving;
+    }
     if (!self) co_return;
     co_await stopHub();
     if (self) setMessage(Message{"Unlinked from the Quillop hub.", false});
