@@ -32,6 +32,12 @@ QCoro::Task<> stopping(std::shared_ptr<HubAgent> agent) {
     co_await agent->stop();
 }
 
+// The MQTT listener the agent starts whenever the hub names a broker.
+std::shared_ptr<HubNudges> mqttNudges(const HubLinked::MQTT& settings) {
+    return std::make_shared<MQTTNudges>(settings,
+                                        MQTTNudgesTimings{seconds(60), seconds(5), seconds(900), seconds(60)});
+}
+
 QCoro::Task<> detached(QCoro::Task<> task) {
     try {
         co_await std::move(task);
@@ -178,9 +184,7 @@ QCoro::Task<> AppModel::startHub() {
     // Called on the agent's own thread: the factory is copied, the model is not touched there.
     const auto factory = hub_.makeNudges;
     setup.makeNudges = [factory](const HubLinked::MQTT& settings) -> std::shared_ptr<HubNudges> {
-        if (factory) return factory(settings);
-        return std::make_shared<MQTTNudges>(settings,
-                                            MQTTNudgesTimings{seconds(60), seconds(5), seconds(900), seconds(60)});
+        return factory ? factory(settings) : mqttNudges(settings);
     };
     setup.onCheckIn = [self, generation](CheckIn checkIn) {
         return agentCheckIn(self, generation, std::move(checkIn));

@@ -12,6 +12,7 @@
 #include "support/TaskTesting.h"
 
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -101,6 +102,9 @@ QByteArray printJson(const char* id) {
 class AppModelHubTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The application's session bus is settled before a test's private bus puts its address in the
+        // environment, so that no later test talks to a bus that has gone.
+        QDBusConnection::sessionBus();
         QFile::remove(AppSettings::filePath());
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop").removeRecursively();
     }
@@ -315,7 +319,9 @@ TEST_F(AppModelHubTest, RelinkingAsksKeepsTheNewTokenFirstAndIgnoresTheOldAgent)
     // The replaced agent's check-in ends now, with a 401 from the old hub: the new link stays.
     clock.advance(seconds(20));
     ASSERT_TRUE(waitFor([&] { return count(old, "/api/device/check") == 1; }));
-    settleReal();
+    // Time for its answer to arrive and be reported.
+    QDeadlineTimer grace(1000);
+    waitFor([&] { return grace.hasExpired(); });
     ASSERT_TRUE(model->hubAccount());
     EXPECT_EQ(model->hubAccount()->hub, address(next));
     EXPECT_TRUE(model->hasHubAgent());
