@@ -56,7 +56,8 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
         const auto decoded = toneFromJson(*stored);
         if (const auto* tone = std::get_if<Tone>(&decoded)) airPrintTone_ = *tone;
     }
-    // The hub account is read here and written back through its setter once the hub link exists.
+    // The approval notifications, and the hub account read through its setter.
+    initHub();
     renderTextRows();
 }
 

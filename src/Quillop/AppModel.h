@@ -1,6 +1,18 @@
 #pragma once
 
 #include "PrintHistory/PrintHistory.h"
+#include "PrintHub/CheckIn.h"
+#include "PrintHub/HubDecision.h"
+#include "PrintHub/HubEvent.h"
+#include "PrintHub/HubLink.h"
+#include "PrintHub/HubLinked.h"
+#include "PrintHub/HubListedPrinter.h"
+#include "PrintHub/HubNudges.h"
+#include "PrintHub/HubOtherPrinter.h"
+#include "PrintHub/HubPrint.h"
+#include "PrintHub/HubPrinter.h"
+#include "PrintHub/HubReading.h"
+#include "PrintHub/HubTransport.h"
 #include "PrintRendering/ImageComposition.h"
 #include "PrintRendering/PrintJob.h"
 #include "PrintRendering/TextSize.h"
@@ -13,24 +25,34 @@
 #include "Quillop/AirPrinter.h"
 #include "Quillop/AppPrinters.h"
 #include "Quillop/AppSettings.h"
+#include "Quillop/HubLinkConfirmation.h"
+#include "Quillop/HubNotifications.h"
+#include "Quillop/HubTokens.h"
 #include "Quillop/LocalServerRouter.h"
 #include "Quillop/ScreenPaper.h"
+#include "Quillop/SystemWake.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quillop {
 
 class HTTPServer;
 void stopHTTPServer(HTTPServer& server, std::function<void()> closed);
+class HubAgent;
+struct HubClient;
 
 // The application's one central object: it owns the long-lived services, holds the state that the windows, the
 // tray item and the print server's backends read, and keeps the user's settings, writing each change through at
@@ -110,11 +132,6 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
-    // Hub seams, set by the hub link once it exists; until then a ready printer, a change in the kept printers and
-    // a status reply reach no hub. `nudgeHub` asks the hub agent to check in at once; `reportPrinterStatus` passes
-    // a printer's status reply on to the hub.
-    std::function<void()> nudgeHub = [] {};
-    std::function<void(AppPrinter&)> reportPrinterStatus = [](AppPrinter&) {};
 
     // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
     // the next server waits for it.
@@ -221,6 +238,122 @@ private:
     bool started_ = false;
 
     std::optional<Message> message_;
+    // The hub
+public:
+    // The hub and the person this computer is linked to; kept as JSON under "hubAccount".
+    struct HubAccount {
+        std::string hub;
+        HubLinked::Person person;
+        bool operator==(const HubAccount&) const = default;
+        std::string toJson() const;
+        static std::optional<HubAccount> fromJson(const std::string& text);
+    };
+    struct HubStatus {
+        struct Idle {
+            bool operator==(const Idle&) const = default;
+        };
+        struct Linking {
+            bool operator==(const Linking&) const = default;
+        };
+        // The time of the agent's last report and its result, a failed check-in included.
+        struct CheckedIn {
+            Date at;
+            CheckIn result;
+            bool operator==(const CheckedIn&) const = default;
+        };
+        struct Problem {
+            std::string text;
+            bool operator==(const Problem&) const = default;
+        };
+        std::variant<Idle, Linking, CheckedIn, Problem> state;
+        bool operator==(const HubStatus&) const = default;
+    };
+    // What the hub link uses of the system. Left empty, each is the application's own; tests set theirs
+    // before start().
+    struct HubServices {
+        std::shared_ptr<HubTokens> tokens;
+        std::shared_ptr<HubLinkConfirmation> confirmation;
+        std::shared_ptr<HubTransport> transport;
+        std::unique_ptr<HubNotifications> notifications;
+        std::function<std::shared_ptr<HubNudges>(const HubLinked::MQTT&)> makeNudges;
+        std::function<void(const std::string& url)> openURL;
+        std::function<std::optional<std::string>()> hostName;
+        // False runs the agent on the main thread (tests on the virtual clock).
+        bool agentOnOwnThread = true;
+    };
+    void setHubServices(HubServices services);
+
+    const std::optional<HubAccount>& hubAccount() const { return hubAccount_; }
+    void setHubAccount(std::optional<HubAccount> account);
+    const HubStatus& hubStatus() const { return hubStatus_; }
+    bool hubListening() const { return hubListening_; }
+    const std::vector<HubPrint>& hubWaiting() const { return hubWaiting_; }
+    const std::vector<HubOtherPrinter>& hubOtherPrinters() const { return hubOtherPrinters_; }
+    bool hasHubAgent() const { return hubAgent_ != nullptr; }
+    HubNotifications& notifications() const { return *notifications_; }
+
+    QCoro::Task<> startHub();
+    // A URL this computer was asked to open.
+    void linkHub(const std::string& url);
+    QCoro::Task<> completeLink(HubLink link);
+    QCoro::Task<> unlinkHub();
+    QCoro::Task<> stopHub();
+    void stopAgent();
+    QCoro::Task<> hubMoved(std::string to);
+    QCoro::Task<> hubCheckIn(CheckIn checkIn);
+    void hubListeningChanged(bool listening);
+    QCoro::Task<> hubEvent(HubEvent event);
+    QCoro::Task<> decideHubPrint(std::string id, HubDecision decision);
+    void openHubInbox();
+    void didWake();
+    std::shared_ptr<HubNudges> makeHubNudges(const HubLinked::MQTT& settings) const;
+    static std::string appVersionText();
+
+    // The hub agent's printer.
+    std::vector<HubListedPrinter> hubPrintersReport() const;
+    HubPrinterState hubPrinterState(const std::optional<std::string>& printerId) const;
+    void reportPrinterStatus(AppPrinter& printer);
+    std::string installIdentifier();
+
+signals:
+    void hubAccountChanged();
+    void hubStatusChanged();
+    void hubListeningSwitched();
+    void hubWaitingChanged();
+    void hubOtherPrintersChanged();
+
+private:
+    void initHub();
+    void startHubWiring();
+    void setHubStatus(HubStatus status);
+    void setHubListening(bool listening);
+    void setHubWaiting(std::vector<HubPrint> waiting);
+    void setHubOtherPrinters(std::vector<HubOtherPrinter> printers);
+    std::optional<HubReading> hubReading(AppPrinter& printer) const;
+    HubClient hubClient(const std::string& hub, std::optional<std::string> token) const;
+    void nudgeHub();
+    // Reports of an agent that is no longer the current one change nothing.
+    bool isCurrentAgent(std::uint64_t generation) const { return hubAgent_ && generation == hubAgentGeneration_; }
+    static QCoro::Task<> agentCheckIn(QPointer<AppModel> model, std::uint64_t generation, CheckIn checkIn);
+    static QCoro::Task<> agentListening(QPointer<AppModel> model, std::uint64_t generation, bool listening);
+    static QCoro::Task<> agentEvent(QPointer<AppModel> model, std::uint64_t generation, HubEvent event);
+
+    HubServices hub_;
+    std::unique_ptr<HubNotifications> notifications_;
+    std::unique_ptr<SystemWake> wake_;
+    std::optional<HubAccount> hubAccount_;
+    HubStatus hubStatus_;
+    bool hubListening_ = false;
+    std::vector<HubPrint> hubWaiting_;
+    std::vector<HubOtherPrinter> hubOtherPrinters_;
+    std::shared_ptr<HubAgent> hubAgent_;
+    std::uint64_t hubAgentGeneration_ = 0;
+    std::uint64_t hubAgentsMade_ = 0;
+    // A start is reading the token: a second one waits for nothing and makes no second agent.
+    bool hubStarting_ = false;
+    std::map<QUuid, HubReading::Shown> shownToHub_;
+    // When each Bluetooth printer's last status arrived: the age of the reading the hub is told.
+    std::map<QUuid, Date> statusDates_;
 };
 
 } // namespace quillop

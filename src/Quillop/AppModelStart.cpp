@@ -73,7 +73,8 @@ void AppModel::start() {
 
     printers_->start();
     restartServer();
-    // Then the wake observer and the hub agent, once the hub link exists; a wake calls `nudgeHub`.
+    // The hub: its nudges, the notifications' answers, the wake observer and the agent.
+    startHubWiring();
 }
 
 } // namespace quillop

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintHub/HubPrint.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@ struct HubWaitingNotice {
     bool guest = false;
     std::optional<std::string> title;
     std::optional<std::string> reason;
+
+    static HubWaitingNotice of(const HubPrint& print) {
+        return {print.id, print.from.name, print.from.isGuest(), print.title, print.reason};
+    }
 };
 
 struct HubPrintedNotice {
@@ -21,6 +27,10 @@ struct HubPrintedNotice {
     // "From " and the sender, and " via " and the channel when there is one.
     std::string fromLine;
     bool simulated = false;
+
+    static HubPrintedNotice of(const HubPrint& print, bool simulated) {
+        return {print.id, print.title, print.fromLine(), simulated};
+    }
 };
 
 // One notification as the application means it, before the notification service's form.

@@ -51,12 +51,12 @@ void HubNotifications::requestPermission() {
     });
 }
 
-void HubNotifications::postWaiting(const HubWaitingNotice& print, const std::optional<QByteArray>& png) {
-    post({hubWaitingContent(print), png});
+void HubNotifications::postWaiting(const HubPrint& print, const std::optional<QByteArray>& png) {
+    post({hubWaitingContent(HubWaitingNotice::of(print)), png});
 }
 
-void HubNotifications::postPrinted(const HubPrintedNotice& print) {
-    post({hubPrintedContent(print), std::nullopt});
+void HubNotifications::postPrinted(const HubPrint& print, bool simulated) {
+    post({hubPrintedContent(HubPrintedNotice::of(print, simulated)), std::nullopt});
 }
 
 void HubNotifications::post(Post post) {
@@ -144,11 +144,9 @@ void HubNotifications::actionInvoked(uint id, const QString& action) {
     if (it == shown_.end()) return;
     const Shown shown = it->second;
     const std::string key = action.toStdString();
-    for (const auto& offered : hubNotificationActions(hubNotification::waitingCategory)) {
-        if (offered.identifier == key && shown.printId) {
-            onDecide(*shown.printId, key);
-            return;
-        }
+    if (const auto decision = hubDecisionFromRaw(key); decision && shown.printId) {
+        onDecide(*shown.printId, *decision);
+        return;
     }
     if (action == defaultAction && isHubWaitingCategory(shown.category)) onOpenInbox();
 }

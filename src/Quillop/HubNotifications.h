@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintHub/HubDecision.h"
+#include "PrintHub/HubPrint.h"
 #include "Quillop/HubNotificationContent.h"
 
 #include <QByteArray>
@@ -25,16 +27,16 @@ class HubNotifications final : public QObject {
 public:
     explicit HubNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-    // Called with the print's identifier and the decision's wire text ("print", "deny", "always", "block")
-    // when the user picks an action on a waiting print.
-    std::function<void(const std::string& printId, const std::string& decision)> onDecide = [](auto&, auto&) {};
+    // Called with the print's identifier and the decision when the user picks an action on a waiting print.
+    std::function<void(const std::string& printId, HubDecision decision)> onDecide = [](const std::string&,
+                                                                                        HubDecision) {};
     // Called when the user clicks a waiting print's notification itself.
     std::function<void()> onOpenInbox = [] {};
 
     // Asks the service once what it can show; posts made after this wait for the answer.
     void requestPermission();
-    void postWaiting(const HubWaitingNotice& print, const std::optional<QByteArray>& png);
-    void postPrinted(const HubPrintedNotice& print);
+    void postWaiting(const HubPrint& print, const std::optional<QByteArray>& png);
+    void postPrinted(const HubPrint& print, bool simulated);
     // Withdraws every showing waiting-print notification whose print is not in `keeping`.
     void removeStale(const std::set<std::string>& keeping);
     // Withdraws the notifications with these request identifiers ("hub-waiting-" and a print's identifier).

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     // The main window, the tray item and the hub link plug in here, before the model starts.
     // Launching the application again brings its window forward.
     instance.onActivate = [&model] { model.openWindow(); };
+    // Links opened later (a hub link from a browser), one after the other.
+    instance.onOpenURL = [&model](const QString& url) { model.linkHub(url.toStdString()); };
     model.start();
+    // The links this launch was given.
+    for (const QString& url : quillop::HubInstance::linksIn(QApplication::arguments()))
+        model.linkHub(url.toStdString());
     return app.exec();
 }

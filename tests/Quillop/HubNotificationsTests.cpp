@@ -82,6 +82,15 @@ TEST(HubNotificationImage, DecodesAndShrinksPrintsAndRefusesOtherBytes) {
     EXPECT_FALSE(hubNotificationImage(png.left(40)));
 }
 
+HubPrint hubPrint(std::string id, std::string sender, std::optional<bool> guest, std::optional<std::string> title) {
+    HubPrint print;
+    print.id = std::move(id);
+    print.from.name = std::move(sender);
+    print.from.guest = guest;
+    print.title = std::move(title);
+    return print;
+}
+
 // Against python3-dbusmock's notification service on a bus of the test's own; the service logs every call.
 class HubNotificationsOnBus : public ::testing::Test {
 protected:
@@ -127,8 +136,8 @@ TEST_F(HubNotificationsOnBus, ActionsArriveAndPostsReplaceAndWithdraw) {
     HubNotifications notifications(bus.connect("quillop-notifications"));
     std::vector<std::pair<std::string, std::string>> decisions;
     int inboxOpened = 0;
-    notifications.onDecide = [&](const std::string& print, const std::string& decision) {
-        decisions.emplace_back(print, decision);
+    notifications.onDecide = [&](const std::string& print, HubDecision decision) {
+        decisions.emplace_back(print, std::string(rawValue(decision)));
     };
     notifications.onOpenInbox = [&] { ++inboxOpened; };
     notifications.requestPermission();
@@ -140,9 +149,9 @@ TEST_F(HubNotificationsOnBus, ActionsArriveAndPostsReplaceAndWithdraw) {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
 
-    notifications.postWaiting({"abc", "Ann & Co", false, "Milk", std::nullopt}, png);
-    notifications.postWaiting({"abc", "Ann & Co", false, "Milk & eggs", std::nullopt}, png);
-    notifications.postPrinted({"old", "Tea", "From Bo", false});
+    notifications.postWaiting(hubPrint("abc", "Ann & Co", false, "Milk"), png);
+    notifications.postWaiting(hubPrint("abc", "Ann & Co", false, "Milk & eggs"), png);
+    notifications.postPrinted(hubPrint("old", "Bo", false, "Tea"), false);
     ASSERT_TRUE(waitUntil([&] { return notifications.delivered().size() == 2; }));
     EXPECT_EQ(notifications.delivered(), (std::set<std::string>{"hub-waiting-abc", "hub-printed-old"}));
     ASSERT_TRUE(waitUntil([&] { return calls().count("Notify") == 3; }));
@@ -179,7 +188,7 @@ TEST_F(HubNotificationsOnBus, ActionsArriveAndPostsReplaceAndWithdraw) {
 
 TEST_F(HubNotificationsOnBus, TheServiceClosingANotificationForgetsIt) {
     HubNotifications notifications(bus.connect("quillop-notifications"));
-    notifications.postWaiting({"x", "Ann", true, std::nullopt, std::nullopt}, std::nullopt);
+    notifications.postWaiting(hubPrint("x", "Ann", true, std::nullopt), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return notifications.delivered().size() == 1; }));
     QDBusMessage close =
         QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
