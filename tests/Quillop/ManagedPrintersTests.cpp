@@ -101,21 +101,17 @@ TEST_F(ManagedPrintersTest, WithoutBlueZOnTheBusBluetoothCantBeUsed) {
 TEST_F(ManagedPrintersTest, TheManagersCallbacksReachTheModel) {
     test::PrivateSessionBus bus;
     AppModel& m = model(bus.connect(QStringLiteral("quillop-callbacks")));
-    int nudges = 0;
-    std::vector<QUuid> reported;
-    m.nudgeHub = [&] { ++nudges; };
-    m.reportPrinterStatus = [&](AppPrinter& printer) { reported.push_back(printer.id()); };
     m.start();
     PrinterManager& manager = printers->manager();
-    // Forgetting the virtual printer is a change in the kept printers; keeping one again makes it ready.
+    // A change in the kept printers reaches the model, whose AirPrint queues follow it: two kept printers have a
+    // queue each besides the base queue, one has the base queue alone.
+    ASSERT_EQ(m.airPrinters().size(), 3u) << "one queue per kept printer and the base queue";
     manager.forget(*manager.connections().at(paperID));
-    EXPECT_EQ(nudges, 1);
-    manager.addVirtualPrinter();
-    EXPECT_EQ(nudges, 3);
-    EXPECT_TRUE(reported.empty());
+    test::runFor(clock, std::chrono::seconds(5));
+    EXPECT_EQ(m.airPrinters().size(), 1u);
     // The kept list is written back to the same settings file the model uses.
     const QByteArray stored = AppSettings().store().value("keptPrinters").toByteArray();
-    EXPECT_TRUE(stored.contains("virtual")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(uuidText(deskID).c_str())) << stored.toStdString();
     EXPECT_FALSE(stored.contains(uuidText(paperID).c_str()));
 }
 

@@ -88,17 +88,4 @@ HubAgentSetup Recorder::setup(std::shared_ptr<HubTransport> transport, std::shar
     return s;
 }
 
-void runFor(VirtualClock& clock, Duration d) {
-    const Instant end = clock.now() + d;
-    settle(clock);
-    while (true) {
-        auto due = clock.nextDue();
-        if (!due || *due > end) break;
-        clock.advanceToNext();
-        settle(clock);
-    }
-    clock.advance(end - clock.now());
-    settle(clock);
-}
-
 } // namespace quillop::test

@@ -86,6 +86,6 @@ struct Recorder {
 };
 
 // Runs virtual time forward by `d`, delivering Qt events at every step.
-void runFor(VirtualClock& clock, Duration d);
+
 
 } // namespace quillop::test
