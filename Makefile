@@ -4,6 +4,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# A clean clone in another folder still finds what an earlier build compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test setup build bench clean sanitize-test
 
@@ -29,7 +32,7 @@ empty :=
 space := $(empty) $(empty)
 
 sanitize-test: setup
-	cmake -S . -B build-sanitize -G Ninja -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
 	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
 
