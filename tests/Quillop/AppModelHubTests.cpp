@@ -420,3 +420,106 @@ TEST_F(AppModelHubTest, UndecodableAccountIsRemovedAtStart) {
 
 } // namespace
 } // namespace quillop
+
+namespace quillop {
+namespace {
+
+// The other printers of the account reach the printer manager, without the board flag, and are forgotten on
+// unlinking.
+TEST_F(AppModelHubTest, OtherPrintersOfTheAccountAreHandedToThePrinters) {
+    FakeHub hub(test::TestCA::shared().serverConfiguration());
+    bool known = true;
+    hub.setHandler([&](const FakeHub::Request& r) -> FakeHub::Reply {
+        if (r.target != "/api/device/check") return {404, "{}"};
+        if (!known) return {401, "{}"};
+        return {200, R"({"ready":[],"waiting":[],"otherPrinters":[{"name":"Lab","on":"Board 1","board":true},)"
+                     R"({"name":"Kitchen","on":"Bo's Mac","board":false}]})"};
+    });
+    linkedAtStart(address(hub), "tok");
+    make();
+    ASSERT_TRUE(waitFor([&] { return model->hubOtherPrinters().size() == 2; }));
+    ASSERT_FALSE(printers->elsewhere.empty());
+    EXPECT_EQ(printers->elsewhere.back(),
+              (std::vector<KeptPrinters::Elsewhere>{{"Lab", "Board 1"}, {"Kitchen", "Bo's Mac"}}));
+
+    known = false;
+    clock.advance(seconds(60));
+    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    EXPECT_TRUE(model->hubOtherPrinters().empty());
+    EXPECT_TRUE(printers->elsewhere.back().empty());
+}
+
+// A status change nudges the agent to check in only when what the hub is shown of the printer changes.
+TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
+    FakeHub hub(test::TestCA::shared().serverConfiguration());
+    hub.setHandler([&](const FakeHub::Request& r) -> FakeHub::Reply {
+        if (r.target == "/api/device/link") return {200, linked("tok-1", "Ann")};
+        if (r.target == "/api/device/check") return {200, R"({"ready":[],"waiting":[]})"};
+        return {404, "{}"};
+    });
+    make();
+    test::FakePrinter& desk = *printers->fakes.begin()->second;
+    test::FakePrinter& screen = printers->add("Screen", KeptPrinters::Kind::virtual_);
+    const auto report = [&](int temperature, std::optional<PrinterStatus::Problem> problem, int battery) {
+        desk.lastStatus = PrinterStatus{PrinterStatus::State::standby, battery, temperature, problem};
+        model->reportPrinterStatus(desk);
+    };
+    // No agent yet: nothing is sent and nothing recorded.
+    report(30, std::nullopt, 80);
+
+    model->linkHub(linkURL(address(hub)));
+    ASSERT_TRUE(waitFor([&] { return checkedIn(); }));
+    int checks = count(hub, "/api/device/check");
+    // Lets a nudge's check-in (held back by the agent's least gap) happen, and answers whether one did.
+    const auto nudged = [&] {
+        clock.advance(seconds(5));
+        const bool more = waitFor([&] { return count(hub, "/api/device/check") > checks; });
+        settleReal();
+        checks = count(hub, "/api/device/check");
+        return more;
+    };
+    struct Step {
+        const char* name;
+        int temperature;
+        std::optional<PrinterStatus::Problem> problem;
+        int battery;
+        bool nudges;
+    };
+    const std::vector<Step> steps{
+        {"sameAsBeforeTheAgent", 30, std::nullopt, 80, true},
+        {"batteryAndTemperatureWithinNormal", 35, std::nullopt, 60, false},
+        {"warm", 45, std::nullopt, 60, true},
+        {"stillWarm", 54, std::nullopt, 59, false},
+        {"outOfPaper", 54, PrinterStatus::Problem::noPaper(), 59, true},
+        {"lowBattery", 54, PrinterStatus::Problem::lowBattery(), 5, true},
+        {"overheatedIsTooHot", 50, PrinterStatus::Problem::overheated(), 5, true},
+        {"normalAgain", 30, std::nullopt, 5, true},
+        {"tooHotByTemperature", 66, std::nullopt, 5, true},
+        {"stillTooHot", 70, std::nullopt, 4, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        report(step.temperature, step.problem, step.battery);
+        if (!step.nudges) {
+            // A nudge wrongly sent would show as a check-in once the least gap has passed.
+            clock.advance(seconds(5));
+            settleReal();
+            settleReal();
+            EXPECT_EQ(count(hub, "/api/device/check"), checks);
+            continue;
+        }
+        EXPECT_TRUE(nudged());
+        const QByteArray body = hub.requests().back().body;
+        EXPECT_TRUE(body.contains("\"temperature\":" + QByteArray::number(step.temperature))) << body.toStdString();
+    }
+    // A virtual printer's status never nudges.
+    screen.lastStatus = PrinterStatus{PrinterStatus::State::standby, 100, 90, PrinterStatus::Problem::overheated()};
+    model->reportPrinterStatus(screen);
+    clock.advance(seconds(5));
+    settleReal();
+    settleReal();
+    EXPECT_EQ(count(hub, "/api/device/check"), checks);
+}
+
+} // namespace
+} // namespace quillop
