@@ -154,8 +154,8 @@ protected:
     }
 
     // Delivers events and due timers, in real time, until `done`; virtual time does not move.
-    bool waitFor(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(10000);
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) {
+        QDeadlineTimer deadline(milliseconds);
         while (!done()) {
             if (deadline.hasExpired()) return false;
             clock.runDue();
@@ -452,9 +452,11 @@ TEST_F(AppModelHubTest, OtherPrintersOfTheAccountAreHandedToThePrinters) {
 // A status change nudges the agent to check in only when what the hub is shown of the printer changes.
 TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
     FakeHub hub(test::TestCA::shared().serverConfiguration());
+    bool known = true;
     hub.setHandler([&](const FakeHub::Request& r) -> FakeHub::Reply {
         if (r.target == "/api/device/link") return {200, linked("tok-1", "Ann")};
-        if (r.target == "/api/device/check") return {200, R"({"ready":[],"waiting":[]})"};
+        if (r.target == "/api/device/check")
+            return known ? FakeHub::Reply{200, R"({"ready":[],"waiting":[]})"} : FakeHub::Reply{401, "{}"};
         return {404, "{}"};
     });
     make();
@@ -477,6 +479,12 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
         settleReal();
         checks = count(hub, "/api/device/check");
         return more;
+    };
+    // A nudge wrongly sent would show as a check-in once the least gap has passed; a fresh TLS session may take
+    // a moment to bring it.
+    const auto quiet = [&] {
+        clock.advance(seconds(5));
+        return !waitFor([&] { return count(hub, "/api/device/check") > checks; }, 1500);
     };
     struct Step {
         const char* name;
@@ -501,11 +509,7 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
         SCOPED_TRACE(step.name);
         report(step.temperature, step.problem, step.battery);
         if (!step.nudges) {
-            // A nudge wrongly sent would show as a check-in once the least gap has passed.
-            clock.advance(seconds(5));
-            settleReal();
-            settleReal();
-            EXPECT_EQ(count(hub, "/api/device/check"), checks);
+            EXPECT_TRUE(quiet());
             continue;
         }
         EXPECT_TRUE(nudged());
@@ -515,10 +519,21 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
     // A virtual printer's status never nudges.
     screen.lastStatus = PrinterStatus{PrinterStatus::State::standby, 100, 90, PrinterStatus::Problem::overheated()};
     model->reportPrinterStatus(screen);
-    clock.advance(seconds(5));
+    EXPECT_TRUE(quiet());
+
+    // Unlinking forgets nothing of what the hub was shown: after linking again, the same status sends nothing.
+    known = false;
+    clock.advance(seconds(60));
+    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    known = true;
+    model->linkHub(linkURL(address(hub)));
+    ASSERT_TRUE(waitFor([&] { return checkedIn(); }));
     settleReal();
-    settleReal();
-    EXPECT_EQ(count(hub, "/api/device/check"), checks);
+    checks = count(hub, "/api/device/check");
+    report(70, std::nullopt, 3);
+    EXPECT_TRUE(quiet());
+    report(30, std::nullopt, 3);
+    EXPECT_TRUE(nudged());
 }
 
 } // namespace
