@@ -135,6 +135,11 @@ void AppModel::setHubWaiting(std::vector<HubPrint> waiting) {
 
 void AppModel::setHubOtherPrinters(std::vector<HubOtherPrinter> printers) {
     store(this, hubOtherPrinters_, std::move(printers), &AppModel::hubOtherPrintersChanged);
+    // Handed on at every assignment: the manager keeps printer names unique across the hub account.
+    std::vector<KeptPrinters::Elsewhere> elsewhere;
+    elsewhere.reserve(hubOtherPrinters_.size());
+    for (const auto& other : hubOtherPrinters_) elsewhere.push_back({other.name, other.on});
+    printers_->setElsewhere(std::move(elsewhere));
 }
 
 std::string AppModel::appVersionText() {

@@ -57,6 +57,8 @@ public:
     // Starts Bluetooth; a second call does nothing.
     virtual void start() = 0;
     virtual void setLighterWhenHot(bool on) = 0;
+    // The printers that other computers of the hub account keep, so that names stay unique across the account.
+    virtual void setElsewhere(std::vector<KeptPrinters::Elsewhere> elsewhere) = 0;
 
     // The connections of the kept printers in kept order, skipping a printer without one.
     std::vector<std::shared_ptr<AppPrinter>> printers() const;

@@ -49,6 +49,9 @@ public:
     std::shared_ptr<AppPrinter> printer(const std::optional<std::string>& text) const override;
     void start() override { manager_.start(); }
     void setLighterWhenHot(bool on) override { manager_.setLighterWhenHot(on); }
+    void setElsewhere(std::vector<KeptPrinters::Elsewhere> elsewhere) override {
+        manager_.setElsewhere(std::move(elsewhere));
+    }
 
     PrinterManager& manager() { return manager_; }
 

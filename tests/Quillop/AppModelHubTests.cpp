@@ -154,8 +154,8 @@ protected:
     }
 
     // Delivers events and due timers, in real time, until `done`; virtual time does not move.
-    bool waitFor(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(10000);
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) {
+        QDeadlineTimer deadline(milliseconds);
         while (!done()) {
             if (deadline.hasExpired()) return false;
             clock.runDue();
@@ -416,6 +416,124 @@ TEST_F(AppModelHubTest, UndecodableAccountIsRemovedAtStart) {
     make();
     EXPECT_FALSE(model->hubAccount());
     EXPECT_FALSE(AppSettings().text("hubAccount"));
+}
+
+} // namespace
+} // namespace quillop
+
+namespace quillop {
+namespace {
+
+// The other printers of the account reach the printer manager, without the board flag, and are forgotten on
+// unlinking.
+TEST_F(AppModelHubTest, OtherPrintersOfTheAccountAreHandedToThePrinters) {
+    FakeHub hub(test::TestCA::shared().serverConfiguration());
+    bool known = true;
+    hub.setHandler([&](const FakeHub::Request& r) -> FakeHub::Reply {
+        if (r.target != "/api/device/check") return {404, "{}"};
+        if (!known) return {401, "{}"};
+        return {200, R"({"ready":[],"waiting":[],"otherPrinters":[{"name":"Lab","on":"Board 1","board":true},)"
+                     R"({"name":"Kitchen","on":"Bo's Mac","board":false}]})"};
+    });
+    linkedAtStart(address(hub), "tok");
+    make();
+    ASSERT_TRUE(waitFor([&] { return model->hubOtherPrinters().size() == 2; }));
+    ASSERT_FALSE(printers->elsewhere.empty());
+    EXPECT_EQ(printers->elsewhere.back(),
+              (std::vector<KeptPrinters::Elsewhere>{{"Lab", "Board 1"}, {"Kitchen", "Bo's Mac"}}));
+
+    known = false;
+    clock.advance(seconds(60));
+    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    EXPECT_TRUE(model->hubOtherPrinters().empty());
+    EXPECT_TRUE(printers->elsewhere.back().empty());
+}
+
+// A status change nudges the agent to check in only when what the hub is shown of the printer changes.
+TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
+    FakeHub hub(test::TestCA::shared().serverConfiguration());
+    bool known = true;
+    hub.setHandler([&](const FakeHub::Request& r) -> FakeHub::Reply {
+        if (r.target == "/api/device/link") return {200, linked("tok-1", "Ann")};
+        if (r.target == "/api/device/check")
+            return known ? FakeHub::Reply{200, R"({"ready":[],"waiting":[]})"} : FakeHub::Reply{401, "{}"};
+        return {404, "{}"};
+    });
+    make();
+    test::FakePrinter& desk = *printers->fakes.begin()->second;
+    test::FakePrinter& screen = printers->add("Screen", KeptPrinters::Kind::virtual_);
+    const auto report = [&](int temperature, std::optional<PrinterStatus::Problem> problem, int battery) {
+        desk.lastStatus = PrinterStatus{PrinterStatus::State::standby, battery, temperature, problem};
+        model->reportPrinterStatus(desk);
+    };
+    // No agent yet: nothing is sent and nothing recorded.
+    report(30, std::nullopt, 80);
+
+    model->linkHub(linkURL(address(hub)));
+    ASSERT_TRUE(waitFor([&] { return checkedIn(); }));
+    int checks = count(hub, "/api/device/check");
+    // Lets a nudge's check-in (held back by the agent's least gap) happen, and answers whether one did.
+    const auto nudged = [&] {
+        clock.advance(seconds(5));
+        const bool more = waitFor([&] { return count(hub, "/api/device/check") > checks; });
+        settleReal();
+        checks = count(hub, "/api/device/check");
+        return more;
+    };
+    // A nudge wrongly sent would show as a check-in once the least gap has passed; a fresh TLS session may take
+    // a moment to bring it.
+    const auto quiet = [&] {
+        clock.advance(seconds(5));
+        return !waitFor([&] { return count(hub, "/api/device/check") > checks; }, 1500);
+    };
+    struct Step {
+        const char* name;
+        int temperature;
+        std::optional<PrinterStatus::Problem> problem;
+        int battery;
+        bool nudges;
+    };
+    const std::vector<Step> steps{
+        {"sameAsBeforeTheAgent", 30, std::nullopt, 80, true},
+        {"batteryAndTemperatureWithinNormal", 35, std::nullopt, 60, false},
+        {"warm", 45, std::nullopt, 60, true},
+        {"stillWarm", 54, std::nullopt, 59, false},
+        {"outOfPaper", 54, PrinterStatus::Problem::noPaper(), 59, true},
+        {"lowBattery", 54, PrinterStatus::Problem::lowBattery(), 5, true},
+        {"overheatedIsTooHot", 50, PrinterStatus::Problem::overheated(), 5, true},
+        {"normalAgain", 30, std::nullopt, 5, true},
+        {"tooHotByTemperature", 66, std::nullopt, 5, true},
+        {"stillTooHot", 70, std::nullopt, 4, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        report(step.temperature, step.problem, step.battery);
+        if (!step.nudges) {
+            EXPECT_TRUE(quiet());
+            continue;
+        }
+        EXPECT_TRUE(nudged());
+        const QByteArray body = hub.requests().back().body;
+        EXPECT_TRUE(body.contains("\"temperature\":" + QByteArray::number(step.temperature))) << body.toStdString();
+    }
+    // A virtual printer's status never nudges.
+    screen.lastStatus = PrinterStatus{PrinterStatus::State::standby, 100, 90, PrinterStatus::Problem::overheated()};
+    model->reportPrinterStatus(screen);
+    EXPECT_TRUE(quiet());
+
+    // Unlinking forgets nothing of what the hub was shown: after linking again, the same status sends nothing.
+    known = false;
+    clock.advance(seconds(60));
+    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    known = true;
+    model->linkHub(linkURL(address(hub)));
+    ASSERT_TRUE(waitFor([&] { return checkedIn(); }));
+    settleReal();
+    checks = count(hub, "/api/device/check");
+    report(70, std::nullopt, 3);
+    EXPECT_TRUE(quiet());
+    report(30, std::nullopt, 3);
+    EXPECT_TRUE(nudged());
 }
 
 } // namespace

@@ -50,6 +50,7 @@ public:
     }
     void start() override { ++starts; }
     void setLighterWhenHot(bool on) override { lighter = on; }
+    void setElsewhere(std::vector<KeptPrinters::Elsewhere> list) override { elsewhere.push_back(std::move(list)); }
 
     FakePrinter& add(std::string name, KeptPrinters::Kind kind = KeptPrinters::Kind::bluetooth) {
         KeptPrinters::Printer kept{QUuid::createUuid(), std::move(name), 100, kind};
@@ -63,6 +64,8 @@ public:
     std::map<QUuid, std::shared_ptr<FakePrinter>> fakes;
     int starts = 0;
     std::optional<bool> lighter;
+    // Every list handed on, in order.
+    std::vector<std::vector<KeptPrinters::Elsewhere>> elsewhere;
 };
 
 } // namespace quillop::test

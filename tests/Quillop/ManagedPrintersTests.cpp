@@ -115,5 +115,20 @@ TEST_F(ManagedPrintersTest, TheManagersCallbacksReachTheModel) {
     EXPECT_FALSE(stored.contains(uuidText(paperID).c_str()));
 }
 
+// The printers that other computers of the hub account keep reach the manager, whose name checks then refuse them.
+TEST_F(ManagedPrintersTest, PrintersKeptElsewhereReachTheManagersNameChecks) {
+    AppModel& m = model(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("quillop-no-bus")));
+    m.start();
+    PrinterManager& manager = printers->manager();
+    ASSERT_TRUE(manager.connections().contains(deskID));
+    printers->setElsewhere({{"Lab", "Board 1"}});
+    EXPECT_EQ(manager.kept().elsewhere(), (std::vector<KeptPrinters::Elsewhere>{{"Lab", "Board 1"}}));
+    EXPECT_FALSE(manager.rename(*manager.connections().at(deskID), "lab"));
+    printers->setElsewhere({});
+    EXPECT_TRUE(manager.kept().elsewhere().empty());
+    EXPECT_TRUE(manager.rename(*manager.connections().at(deskID), "lab"));
+}
+
 } // namespace
 } // namespace quillop
