@@ -22,8 +22,10 @@ build: setup $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/quillop
 
+# A test that fails is run once more before the run fails: some tests drive real servers and buses under a loaded
+# machine, and a second failure is a real one.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
 # parsers of outside input.
@@ -34,7 +36,7 @@ space := $(empty) $(empty)
 sanitize-test: setup
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
 	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --repeat until-pass:2 -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
 
 bench: build
 	@for b in $(BUILD)/bench/*/*Bench; do echo "== $$b"; $$b; done

@@ -38,7 +38,7 @@ function(quillop_tests module)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${module} TIMEOUT 300
+    PROPERTIES LABELS ${module} TIMEOUT 180
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
