@@ -16,8 +16,8 @@ void drawSticker(benchmark::State& state) {
     }();
     (void)fonts;
     const auto kind = allStickerKinds()[std::size_t(state.range(0))];
-    const std::int64_t w = spec(kind).size * state.range(1);
-    const std::string words = spec(kind).words ? spec(kind).words->text : "";
+    const std::int64_t w = stickerSpec(kind).size * state.range(1);
+    const std::string words = stickerSpec(kind).words ? stickerSpec(kind).words->text : "";
     for (auto _ : state)
         benchmark::DoNotOptimize(drawnSticker(kind, w, w * 4 / 5, std::nullopt, words).ink.bits().data());
     state.SetLabel(std::string(rawValue(kind)));

@@ -7,7 +7,7 @@ namespace quillop {
 
 DrawnSticker drawnSticker(StickerKind kind, std::int64_t width, std::int64_t height, const std::optional<Pattern>& fill,
                           std::string_view words) {
-    const StickerSpec entry = spec(kind);
+    const StickerSpec entry = stickerSpec(kind);
     Pen pen(width, height);
     pen.drawShape(kind, fill.value_or(entry.fill.value_or(Pattern::white())));
     std::vector<Point> caret;

@@ -32,7 +32,7 @@ const Pattern& PaintEngine::currentPattern() const {
 }
 
 bool PaintEngine::acceptsTyping() const {
-    return text_.has_value() || (sticker_ && spec(sticker_->kind).words.has_value());
+    return text_.has_value() || (sticker_ && stickerSpec(sticker_->kind).words.has_value());
 }
 
 bool PaintEngine::hasFloatingItem() const {

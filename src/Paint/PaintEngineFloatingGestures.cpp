@@ -133,7 +133,7 @@ bool PaintEngine::keyFloating(const std::string& name, bool shift) {
     }
     if (text_) return type(name);
     // A sticker with words takes every key as typing (Backspace edits them, Delete is not used).
-    if (spec(sticker_->kind).words) return type(name);
+    if (stickerSpec(sticker_->kind).words) return type(name);
     if (name == "Backspace" || name == "Delete") {
         deleteSelection();
         return true;

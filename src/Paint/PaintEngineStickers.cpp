@@ -45,7 +45,7 @@ void PaintEngine::placeSticker(StickerKind kind) {
     commitSticker();
     record(std::nullopt);
 
-    const StickerSpec entry = spec(kind);
+    const StickerSpec entry = stickerSpec(kind);
     const std::int64_t s = roundHalfUp(double(entry.size) / double(scale_));
     const std::int64_t a = s >= 5 ? s : 4;
     const std::int64_t b0 = roundHalfUp(double(a) * 64 / 80);

@@ -100,7 +100,7 @@ bool PaintEngine::type(std::string_view key) {
     TypingLimits limits = boxLimits;
     if (text_) {
         before = text_->words.lines;
-    } else if (sticker_ && spec(sticker_->kind).words) {
+    } else if (sticker_ && stickerSpec(sticker_->kind).words) {
         before = splitLines(sticker_->words);
         limits = stickerLimits;
     } else {

@@ -239,7 +239,7 @@ WindowPicture PaintEngine::windowPicture(std::int64_t phase) const {
             const Point p = text_->docPoint({set.caret.x, y});
             canvas.invertDot(p.x, p.y);
         }
-    } else if (caretShown && sticker_ && spec(sticker_->kind).words) {
+    } else if (caretShown && sticker_ && stickerSpec(sticker_->kind).words) {
         for (const Point& p : setSticker(*sticker_).caret)
             canvas.invertDot(sticker_->rect.left + p.x, sticker_->rect.top + p.y);
     }

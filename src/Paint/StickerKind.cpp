@@ -41,7 +41,7 @@ std::optional<StickerKind> stickerKindFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-StickerSpec spec(StickerKind kind) {
+StickerSpec stickerSpec(StickerKind kind) {
     switch (kind) {
     case StickerKind::bubble:
         return {"Speech bubble", 72, white, words(12, 9, 68, 36, "")};

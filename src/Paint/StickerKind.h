@@ -63,7 +63,7 @@ struct StickerSpec {
 };
 
 // The catalogue entry of a kind, a fresh value each time.
-StickerSpec spec(StickerKind kind);
+StickerSpec stickerSpec(StickerKind kind);
 
 // Coded as its raw value.
 QJsonValue encoded(StickerKind kind);

@@ -46,7 +46,7 @@ TEST_F(EngineStickers, PlacedAtTheirCatalogueSizeOverTheScale) {
         EXPECT_EQ(s.rect.width(), c.width) << rawValue(c.kind) << " at scale " << c.scale;
         EXPECT_EQ(s.rect.height(), c.height) << rawValue(c.kind) << " at scale " << c.scale;
         EXPECT_EQ(engine.tool(), Tool::select);
-        EXPECT_EQ(s.fill, spec(c.kind).fill);
+        EXPECT_EQ(s.fill, stickerSpec(c.kind).fill);
     }
     const Sticker burst = placed(StickerKind::burst);
     EXPECT_EQ(burst.words, "POW!");
@@ -157,11 +157,11 @@ TEST_F(EngineStickers, WordCaretsTurnWithTheSticker) {
 TEST_F(EngineStickers, EveryKindTurnedMatchesItsGolden) {
     std::string sheet;
     for (StickerKind kind : allStickerKinds()) {
-        const std::int64_t w = spec(kind).size / 2;
+        const std::int64_t w = stickerSpec(kind).size / 2;
         const std::int64_t h = (w * 64 + 40) / 80;
         for (std::int64_t turn = 1; turn < 4; ++turn) {
             const Rect rect = turn % 2 ? Rect{0, 0, h, w} : Rect{0, 0, w, h};
-            const std::string words = spec(kind).words ? spec(kind).words->text : "";
+            const std::string words = stickerSpec(kind).words ? stickerSpec(kind).words->text : "";
             const Sticker s{1, kind, rect, turn, std::nullopt, words};
             const SetSticker set = engine.setSticker(s);
             PaintEngine fresh;

@@ -42,7 +42,7 @@ TEST(StickerCatalogue, KindsAndRawValues) {
 }
 
 TEST(StickerCatalogue, Entries) {
-    const StickerSpec urgent = spec(StickerKind::urgent);
+    const StickerSpec urgent = stickerSpec(StickerKind::urgent);
     EXPECT_EQ(urgent.name, "Stamp: urgent");
     EXPECT_EQ(urgent.size, 64);
     EXPECT_EQ(urgent.fill, std::nullopt);
@@ -50,17 +50,17 @@ TEST(StickerCatalogue, Entries) {
     EXPECT_EQ(urgent.words->box, (std::array<std::int64_t, 4>{15, 20, 65, 44}));
     EXPECT_EQ(urgent.words->text, "URGENT");
     EXPECT_EQ(urgent.words->angle, 0.1);
-    EXPECT_EQ(spec(StickerKind::approved).words->angle, -0.13);
-    EXPECT_EQ(spec(StickerKind::star).name, "Star and sparkles");
-    EXPECT_EQ(spec(StickerKind::seal).fill, Pattern({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}));
-    EXPECT_EQ(spec(StickerKind::pin).fill, Pattern::black());
-    EXPECT_EQ(spec(StickerKind::burst).words->text, "POW!");
+    EXPECT_EQ(stickerSpec(StickerKind::approved).words->angle, -0.13);
+    EXPECT_EQ(stickerSpec(StickerKind::star).name, "Star and sparkles");
+    EXPECT_EQ(stickerSpec(StickerKind::seal).fill, Pattern({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}));
+    EXPECT_EQ(stickerSpec(StickerKind::pin).fill, Pattern::black());
+    EXPECT_EQ(stickerSpec(StickerKind::burst).words->text, "POW!");
 
     int withWords = 0;
     std::int64_t smallest = 1000, largest = 0;
     StickerKind smallestKind{}, largestKind{};
     for (StickerKind kind : allStickerKinds()) {
-        const StickerSpec s = spec(kind);
+        const StickerSpec s = stickerSpec(kind);
         EXPECT_FALSE(s.name.empty());
         // Words for bubble to urgent, none for star to bolt.
         EXPECT_EQ(s.words.has_value(), kind <= StickerKind::urgent) << rawValue(kind);

@@ -28,7 +28,7 @@ struct Size {
 std::vector<Size> goldenSizes(StickerKind kind) {
     std::vector<Size> sizes;
     for (std::int64_t scale : {1, 2, 4}) {
-        const std::int64_t w = std::max<std::int64_t>(4, (spec(kind).size + scale / 2) / scale);
+        const std::int64_t w = std::max<std::int64_t>(4, (stickerSpec(kind).size + scale / 2) / scale);
         sizes.push_back({w, std::max<std::int64_t>(4, (w * 64 + 40) / 80)});
     }
     sizes.push_back({60, 30});
@@ -45,7 +45,7 @@ std::int64_t inkCount(const Bitmap& b) {
 
 TEST_F(StickerDrawing, EveryKindAtSeveralSizesMatchesItsGoldenAndRedrawsAlike) {
     for (StickerKind kind : allStickerKinds()) {
-        const StickerSpec entry = spec(kind);
+        const StickerSpec entry = stickerSpec(kind);
         const std::string words = entry.words ? entry.words->text : "";
         std::string sheet;
         for (const Size& size : goldenSizes(kind)) {
@@ -68,7 +68,7 @@ TEST_F(StickerDrawing, OneDotPenSamplesTheDesignCentre) {
         const DrawnSticker one = drawnSticker(kind, 0, -3, std::nullopt, "");
         ASSERT_EQ(one.ink.width(), 1);
         ASSERT_EQ(one.ink.height(), 1);
-        const bool stamp = !spec(kind).fill;
+        const bool stamp = !stickerSpec(kind).fill;
         // Every shape holding (40, 32) makes the lone dot an outline; the stamps' wear clears it (h = 0 there).
         EXPECT_EQ(one.ink.dot(0, 0), stamp ? 0 : 1) << rawValue(kind);
     }
@@ -118,7 +118,7 @@ TEST_F(StickerDrawing, LaterShapesDrawOverEarlierOnes) {
 
 TEST_F(StickerDrawing, StampsAreWornOutlinesWithoutPaper) {
     for (StickerKind kind : {StickerKind::approved, StickerKind::urgent}) {
-        const StickerWords words = *spec(kind).words;
+        const StickerWords words = *stickerSpec(kind).words;
         const DrawnSticker a = drawnSticker(kind, 64, 51, std::nullopt, words.text);
         EXPECT_TRUE(a.paper.isBlank()) << rawValue(kind);
         EXPECT_GT(inkCount(a.ink), 0);
@@ -152,7 +152,7 @@ TEST_F(StickerDrawing, WordsPickTheLargestSizeThatFits) {
         Pen pen(w, h);
         return std::int64_t(fitWords(pen, box, std::nullopt, words).size());
     };
-    const auto burst = spec(StickerKind::burst).words->box;
+    const auto burst = stickerSpec(StickerKind::burst).words->box;
     std::int64_t last = 0;
     for (std::int64_t w = 16; w <= 400; w += 24) {
         const std::int64_t now = caretHeight(w, w * 4 / 5, burst, "POW!");
@@ -161,7 +161,7 @@ TEST_F(StickerDrawing, WordsPickTheLargestSizeThatFits) {
     }
     EXPECT_GT(last, caretHeight(64, 51, burst, "POW!"));
     // Four lines never pick a larger face than one line of the same width.
-    const auto note = spec(StickerKind::note).words->box;
+    const auto note = stickerSpec(StickerKind::note).words->box;
     for (std::int64_t w : {40, 56, 112, 224})
         EXPECT_LE(caretHeight(w, w * 4 / 5, note, "HI\nHI\nHI\nHI"), caretHeight(w, w * 4 / 5, note, "HI"));
 }
@@ -186,7 +186,7 @@ TEST_F(StickerDrawing, EmptyWordsGiveACaretRightOfTheBoxCentre) {
 TEST_F(StickerDrawing, TooLongWordsOverflowInTheSmallestFace) {
     Pen pen(40, 32);
     const std::string words = "SUPERCALIFRAGILISTICEXPIALIDOCIOUS";
-    const auto caret = fitWords(pen, spec(StickerKind::bubble).words->box, std::nullopt, words);
+    const auto caret = fitWords(pen, stickerSpec(StickerKind::bubble).words->box, std::nullopt, words);
     const auto [metrics, lines] = renderLines(FontName::geneva, 9, {words});
     EXPECT_EQ(std::int64_t(caret.size()), metrics.ascent + metrics.descent);
     // Clipped by the pen only: the words reach both of its sides.
@@ -197,7 +197,7 @@ TEST_F(StickerDrawing, TooLongWordsOverflowInTheSmallestFace) {
 
 TEST_F(StickerDrawing, SlantedWordsTurnTheirCaret) {
     Pen pen(72, 58);
-    const StickerWords words = *spec(StickerKind::approved).words;
+    const StickerWords words = *stickerSpec(StickerKind::approved).words;
     const auto caret = fitWords(pen, words.box, words.angle, words.text);
     std::set<std::int64_t> columns;
     for (const Point& p : caret) columns.insert(p.x);
