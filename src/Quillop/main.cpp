@@ -1,9 +1,9 @@
 #include "Paint/BundledFonts.h"
-#include "Quillop/AppModel.h"
-#include "Quillop/HubDesktopEntry.h"
-#include "Quillop/HubInstance.h"
-#include "Quillop/ManagedPrinters.h"
-#include "Quillop/UnixSignals.h"
+#include "Quillop/Model/AppModel.h"
+#include "Quillop/Hub/HubDesktopEntry.h"
+#include "Quillop/Hub/HubInstance.h"
+#include "Quillop/Model/ManagedPrinters.h"
+#include "Quillop/Shell/UnixSignals.h"
 #include "Runtime/RealClock.h"
 
 #include <QApplication>

@@ -1,0 +1,20 @@
+#include "Quillop/LocalServer/LocalServerRouter.h"
+
+namespace quillop {
+
+bool ServedQueue::matches(const std::string& requestPath) const {
+    return requestPath == path || requestPath.starts_with(path + "/");
+}
+
+QCoro::Task<HTTPResponse> LocalServerRouter::route(LocalServerRouter router, HTTPRequest request) {
+    for (const auto& queue : router.queues) {
+        if (!queue.matches(request.path)) continue;
+        HTTPResponse answer = co_await queue.handle(std::move(request));
+        co_return answer;
+    }
+    if (!router.api) co_return PrintAPI::offResponse();
+    HTTPResponse answer = co_await router.api->handle(std::move(request));
+    co_return answer;
+}
+
+} // namespace quillop

@@ -1,0 +1,191 @@
+#include "Quillop/Model/AppModel.h"
+
+#include "PrintRendering/ImageFilePlacement.h"
+#include "PrintRendering/MarkdownLayout.h"
+#include "PrintRendering/ToneJson.h"
+#include "PrintServer/HTTPServer.h"
+#include "PrinterProtocol/UUIDText.h"
+#include "Runtime/Contract.h"
+
+#include <QStandardPaths>
+
+namespace quillop {
+
+namespace {
+
+QString dataFolder(const char* name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop/" + name;
+}
+
+// The picture composition the Image page starts with: centred, threshold, no adjustment, no frame.
+ImageComposition startingComposition(ImageRotation rotation) {
+    Tone tone = Tone::standard();
+    tone.method = HalftoneMethod::threshold;
+    return ImageComposition(ImageAlignment::center, rotation, tone, FrameStyle::none);
+}
+
+// Stores a value, telling observers only when it changed.
+template <typename T, typename Signal> void store(AppModel* model, T& field, T value, Signal changed) {
+    if (field == value) {
+        field = std::move(value);
+        return;
+    }
+    field = std::move(value);
+    emit(model->*changed)();
+}
+
+} // namespace
+
+AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
+    : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)) {
+    // The software-update wrapper, the pins and the hub's approval notifications are made here, in this
+    // order, once they exist.
+    history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
+    screenPaper_ = std::make_unique<ScreenPaper>();
+    readSettings();
+    printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
+    QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");
+
+    printOn_ = parsed(settings_.text("printOn"), uuidFromText);
+    simulate_ = settings_.boolean("simulate").value_or(false);
+    serverEnabled_ = settings_.boolean("serverEnabled").value_or(false);
+    serverPort_ = settings_.integer("serverPort").value_or(defaultPort);
+    airPrintEnabled_ = settings_.boolean("airPrintEnabled").value_or(true);
+    airPrintName_ = sanitizeAirPrintName(settings_.text("airPrintName").value_or(""));
+    if (const auto stored = settings_.text("airPrintTone")) {
+        const auto decoded = toneFromJson(*stored);
+        if (const auto* tone = std::get_if<Tone>(&decoded)) airPrintTone_ = *tone;
+    }
+    // The approval notifications, and the hub account read through its setter.
+    initHub();
+    renderTextRows();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::readSettings() {
+    markdown_ = settings_.text("markdown").value_or(defaultMarkdown);
+    textSize_ = parsed(settings_.text("textSize"), textSizeFromRaw).value_or(TextSize::medium);
+    hideChecked_ = settings_.boolean("hideChecked").value_or(false);
+    const ImageRotation rotation =
+        parsed(settings_.text("imageRotation"), imageRotationFromRaw).value_or(ImageRotation::none);
+    imageComposition_ = startingComposition(rotation);
+    lighterWhenHot_ = settings_.boolean("lighterWhenHot").value_or(true);
+    intensity_ = settings_.integer("intensity").value_or(100);
+}
+
+void AppModel::setTab(Tab tab) {
+    store(this, tab_, tab, &AppModel::tabChanged);
+}
+
+void AppModel::setSettingsTab(SettingsTab tab) {
+    store(this, settingsTab_, tab, &AppModel::settingsTabChanged);
+}
+
+void AppModel::setMarkdown(std::string markdown) {
+    store(this, markdown_, std::move(markdown), &AppModel::markdownChanged);
+    settings_.setText("markdown", markdown_);
+    renderTextRows();
+}
+
+void AppModel::setTextSize(TextSize size) {
+    store(this, textSize_, size, &AppModel::textSizeChanged);
+    settings_.setText("textSize", std::string(rawValue(size)));
+    renderTextRows();
+}
+
+void AppModel::setHideChecked(bool hide) {
+    store(this, hideChecked_, hide, &AppModel::hideCheckedChanged);
+    settings_.setBoolean("hideChecked", hide);
+    renderTextRows();
+}
+
+void AppModel::setTextRows(std::vector<Scanline> rows) {
+    store(this, textRows_, std::move(rows), &AppModel::textRowsChanged);
+}
+
+void AppModel::setRotation(ImageRotation rotation) {
+    imageComposition_.setRotation(rotation);
+    emit imageCompositionChanged();
+    settings_.setText("imageRotation", std::string(rawValue(rotation)));
+    if (imageComposition_.problem()) setMessage(Message{"That image is too tall to print.", true});
+}
+
+void AppModel::setLighterWhenHot(bool on) {
+    store(this, lighterWhenHot_, on, &AppModel::lighterWhenHotChanged);
+    settings_.setBoolean("lighterWhenHot", on);
+    printers_->setLighterWhenHot(on);
+}
+
+void AppModel::setPrintOn(std::optional<QUuid> printer) {
+    store(this, printOn_, printer, &AppModel::printOnChanged);
+    if (printer)
+        settings_.setText("printOn", uuidText(*printer));
+    else
+        settings_.remove("printOn");
+}
+
+void AppModel::setSimulate(bool on) {
+    store(this, simulate_, on, &AppModel::simulateChanged);
+    settings_.setBoolean("simulate", on);
+}
+
+void AppModel::setMessage(std::optional<Message> message) {
+    store(this, message_, std::move(message), &AppModel::messageChanged);
+}
+
+void AppModel::setServerEnabled(bool on) {
+    store(this, serverEnabled_, on, &AppModel::serverEnabledChanged);
+    settings_.setBoolean("serverEnabled", on);
+    restartServer();
+}
+
+void AppModel::setServerPort(int port) {
+    store(this, serverPort_, port, &AppModel::serverPortChanged);
+    settings_.setInteger("serverPort", port);
+    restartServer();
+}
+
+void AppModel::setAirPrintEnabled(bool on) {
+    store(this, airPrintEnabled_, on, &AppModel::airPrintEnabledChanged);
+    settings_.setBoolean("airPrintEnabled", on);
+    restartServer();
+}
+
+void AppModel::setAirPrintTone(Tone tone) {
+    store(this, airPrintTone_, tone, &AppModel::airPrintToneChanged);
+    // The queues ask for the tone at each job: no restart.
+    settings_.setText("airPrintTone", toneToJson(airPrintTone_));
+}
+
+void AppModel::setAirPrintName(std::string name) {
+    const std::string replaced = airPrintName_;
+    store(this, airPrintName_, std::move(name), &AppModel::airPrintNameChanged);
+    const std::string cleaned = sanitizeAirPrintName(airPrintName_);
+    if (cleaned != airPrintName_) setAirPrintName(cleaned);
+    if (airPrintName_ != replaced) {
+        settings_.setText("airPrintName", airPrintName_);
+        restartServer();
+    }
+}
+
+void AppModel::setServerState(HTTPServerState state) {
+    store(this, serverState_, std::move(state), &AppModel::serverStateChanged);
+}
+
+void AppModel::setIsAdvertising(bool on) {
+    store(this, isAdvertising_, on, &AppModel::isAdvertisingChanged);
+}
+
+void AppModel::renderTextRows() {
+    const MarkdownLayout layout{textSize_, hideChecked_, 384};
+    setTextRows(layout.render(MarkdownDocument(markdown_)).rows(128));
+}
+
+std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {
+    if (printOn_)
+        if (auto chosen = printers_->connection(*printOn_)) return chosen;
+    return printers_->defaultPrinter();
+}
+
+} // namespace quillop

@@ -1,0 +1,359 @@
+#pragma once
+
+#include "PrintHistory/PrintHistory.h"
+#include "PrintHub/CheckIn.h"
+#include "PrintHub/HubDecision.h"
+#include "PrintHub/HubEvent.h"
+#include "PrintHub/HubLink.h"
+#include "PrintHub/HubLinked.h"
+#include "PrintHub/HubListedPrinter.h"
+#include "PrintHub/HubNudges.h"
+#include "PrintHub/HubOtherPrinter.h"
+#include "PrintHub/HubPrint.h"
+#include "PrintHub/HubPrinter.h"
+#include "PrintHub/HubReading.h"
+#include "PrintHub/HubTransport.h"
+#include "PrintRendering/ImageComposition.h"
+#include "PrintRendering/PrintJob.h"
+#include "PrintRendering/TextSize.h"
+#include "PrintRendering/Tone.h"
+#include "PrintServer/BonjourAdvertiser.h"
+#include "PrintServer/HTTPRequest.h"
+#include "PrintServer/HTTPResponse.h"
+#include "PrintServer/HTTPServerState.h"
+#include "PrintServer/PrinterReport.h"
+#include "Quillop/LocalServer/AirPrinter.h"
+#include "Quillop/Model/AppPrinters.h"
+#include "Quillop/Model/AppSettings.h"
+#include "Quillop/Hub/HubLinkConfirmation.h"
+#include "Quillop/Hub/HubNotifications.h"
+#include "Quillop/Hub/HubTokens.h"
+#include "Quillop/LocalServer/LocalServerRouter.h"
+#include "Quillop/ScreenPaper/ScreenPaper.h"
+#include "Quillop/Hub/SystemWake.h"
+#include "Runtime/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quillop {
+
+class HTTPServer;
+void stopHTTPServer(HTTPServer& server, std::function<void()> closed);
+class HubAgent;
+struct HubClient;
+
+// The application's one central object: it owns the long-lived services, holds the state that the windows, the
+// tray item and the print server's backends read, and keeps the user's settings, writing each change through at
+// once. Lives on the main thread. Each observable property has a change signal that fires only when the value
+// changes; the setter's write-back and follow-up work run on every assignment, equal or not.
+class AppModel final : public QObject {
+    Q_OBJECT
+public:
+    enum class Tab { text, image, history, settings };
+    enum class SettingsTab { general, printers, airPrint, http, hub };
+
+    // The status line: print outcomes and the errors of user actions.
+    struct Message {
+        std::string text;
+        bool isError = false;
+        bool operator==(const Message&) const = default;
+    };
+
+    // Makes the printer manager from the lighter-when-hot flag and the intensity read at start-up.
+    using PrintersFactory = std::function<std::unique_ptr<AppPrinters>(AppSettings&, bool lighterWhenHot, int)>;
+
+    static constexpr const char* defaultMarkdown = "# Shopping\n- [ ] Milk\n- [ ] Eggs\n- [ ] Bread";
+    static constexpr int defaultPort = 8631;
+
+    // Builds the collaborators in order and reads the settings; starts nothing. `clock` outlives the model.
+    AppModel(Clock& clock, PrintersFactory printers, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // Wires the collaborators' callbacks, starts the printers, the server and the advertising. Once.
+    void start();
+
+    // Collaborators.
+    AppPrinters& printers() const { return *printers_; }
+    PrintHistory& history() const { return *history_; }
+    ScreenPaper& screenPaper() const { return *screenPaper_; }
+    AppSettings& settings() { return settings_; }
+
+    // Observable properties.
+    Tab tab() const { return tab_; }
+    void setTab(Tab tab);
+    SettingsTab settingsTab() const { return settingsTab_; }
+    void setSettingsTab(SettingsTab tab);
+    const std::string& markdown() const { return markdown_; }
+    void setMarkdown(std::string markdown);
+    TextSize textSize() const { return textSize_; }
+    void setTextSize(TextSize size);
+    bool hideChecked() const { return hideChecked_; }
+    void setHideChecked(bool hide);
+    const std::vector<Scanline>& textRows() const { return textRows_; }
+    const ImageComposition& imageComposition() const { return imageComposition_; }
+    ImageRotation rotation() const { return imageComposition_.rotation(); }
+    void setRotation(ImageRotation rotation);
+    bool lighterWhenHot() const { return lighterWhenHot_; }
+    void setLighterWhenHot(bool on);
+    const std::optional<QUuid>& printOn() const { return printOn_; }
+    void setPrintOn(std::optional<QUuid> printer);
+    bool simulate() const { return simulate_; }
+    void setSimulate(bool on);
+    const std::optional<Message>& message() const { return message_; }
+    void setMessage(std::optional<Message> message);
+
+    // Server and AirPrint.
+    bool serverEnabled() const { return serverEnabled_; }
+    void setServerEnabled(bool on);
+    int serverPort() const { return serverPort_; }
+    void setServerPort(int port);
+    bool airPrintEnabled() const { return airPrintEnabled_; }
+    void setAirPrintEnabled(bool on);
+    const Tone& airPrintTone() const { return airPrintTone_; }
+    void setAirPrintTone(Tone tone);
+    const std::string& airPrintName() const { return airPrintName_; }
+    void setAirPrintName(std::string name);
+    const HTTPServerState& serverState() const { return serverState_; }
+    bool isAdvertising() const { return isAdvertising_; }
+
+    // The name of the person the hub account is linked to; the hub link answers it once it exists.
+    std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
+    // Brings up the main window; does nothing until the window exists.
+    std::function<void()> openWindow = [] {};
+
+    // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
+    // the next server waits for it.
+    std::function<void(HTTPServer&, std::function<void()> closed)> stopServer =
+        [](HTTPServer& server, std::function<void()> closed) { stopHTTPServer(server, std::move(closed)); };
+
+    // Compose.
+    void renderTextRows();
+    std::shared_ptr<AppPrinter> printerToPrintOn() const;
+
+    // Print dispatch: every print ends here. Sets the status line; throws the failure on.
+    QCoro::Task<PrintOutcome> print(PrintJob job);
+    bool canPrint(const AppPrinter* printer) const;
+    QCoro::Task<> printPrinterSlip(std::shared_ptr<AppPrinter> printer);
+    // The slip's markdown for a printer on this computer.
+    static std::string printerSlipText(const std::string& owner, const std::string& printerName,
+                                       const std::string& computerName);
+    // "12 mm": the paper length, rounded halves away from zero.
+    static std::string lengthText(std::size_t rows);
+
+    // Print backend.
+    std::optional<PrinterReport> printBackendStatus(const std::optional<std::string>& printer) const;
+    PrinterReport printerReading(AppPrinter& printer) const;
+
+    // Local server and AirPrint queues.
+    void restartServer();
+    std::vector<AirPrinter> buildAirPrinters();
+    const std::vector<AirPrinter>& airPrinters() const { return airPrinters_; }
+    std::vector<std::string> advertisedAirPrintNames() const;
+    std::string localBaseURL() const;
+    int serverGeneration() const { return serverGeneration_; }
+    void onServerState(const HTTPServerState& state, int generation);
+
+    // This computer's name, as the printer slip shows it.
+    static std::string computerName();
+
+signals:
+    void tabChanged();
+    void settingsTabChanged();
+    void markdownChanged();
+    void textSizeChanged();
+    void hideCheckedChanged();
+    void textRowsChanged();
+    void imageCompositionChanged();
+    void lighterWhenHotChanged();
+    void printOnChanged();
+    void simulateChanged();
+    void messageChanged();
+    void serverEnabledChanged();
+    void serverPortChanged();
+    void airPrintEnabledChanged();
+    void airPrintToneChanged();
+    void airPrintNameChanged();
+    void serverStateChanged();
+    void isAdvertisingChanged();
+
+private:
+    void readSettings();
+    void setTextRows(std::vector<Scanline> rows);
+    void setServerState(HTTPServerState state);
+    void setIsAdvertising(bool on);
+    void serverClosed();
+    void stopAdvertising();
+    std::optional<ServedQueue> serveQueue(const AirPrinter& queue);
+    BonjourAdvertiser::TXTItems queueTXT(const AirPrinter& queue, const std::string& adminURL) const;
+    PaperActions paperActions();
+
+    Clock& clock_;
+    AppSettings settings_;
+    std::unique_ptr<PrintHistory> history_;
+    std::unique_ptr<ScreenPaper> screenPaper_;
+
+    Tab tab_ = Tab::text;
+    SettingsTab settingsTab_ = SettingsTab::general;
+    std::string markdown_;
+    TextSize textSize_ = TextSize::medium;
+    bool hideChecked_ = false;
+    std::vector<Scanline> textRows_;
+    ImageComposition imageComposition_;
+    bool lighterWhenHot_ = true;
+    int intensity_ = 100;
+    std::unique_ptr<AppPrinters> printers_;
+    std::optional<QUuid> printOn_;
+    bool simulate_ = false;
+
+    bool serverEnabled_ = false;
+    int serverPort_ = defaultPort;
+    bool airPrintEnabled_ = true;
+    Tone airPrintTone_ = Tone::standard();
+    std::string airPrintName_ = "Quillop";
+    HTTPServerState serverState_ = HTTPServerState::stopped();
+    bool isAdvertising_ = false;
+
+    std::unique_ptr<HTTPServer> server_;
+    int serverGeneration_ = 0;
+    std::vector<std::unique_ptr<BonjourAdvertiser>> advertisers_;
+    std::vector<AirPrinter> airPrinters_;
+    // Servers that were told to stop and have not yet closed their listeners.
+    int closingServers_ = 0;
+    // The current server waits for them before it starts.
+    bool serverWaiting_ = false;
+    // The paths of the queues the current server serves; only these are advertised.
+    std::vector<std::string> servedPaths_;
+    bool started_ = false;
+
+    std::optional<Message> message_;
+    // The hub
+public:
+    // The hub and the person this computer is linked to; kept as JSON under "hubAccount".
+    struct HubAccount {
+        std::string hub;
+        HubLinked::Person person;
+        bool operator==(const HubAccount&) const = default;
+        std::string toJson() const;
+        static std::optional<HubAccount> fromJson(const std::string& text);
+    };
+    struct HubStatus {
+        struct Idle {
+            bool operator==(const Idle&) const = default;
+        };
+        struct Linking {
+            bool operator==(const Linking&) const = default;
+        };
+        // The time of the agent's last report and its result, a failed check-in included.
+        struct CheckedIn {
+            Date at;
+            CheckIn result;
+            bool operator==(const CheckedIn&) const = default;
+        };
+        struct Problem {
+            std::string text;
+            bool operator==(const Problem&) const = default;
+        };
+        std::variant<Idle, Linking, CheckedIn, Problem> state;
+        bool operator==(const HubStatus&) const = default;
+    };
+    // What the hub link uses of the system. Left empty, each is the application's own; tests set theirs
+    // before start().
+    struct HubServices {
+        std::shared_ptr<HubTokens> tokens;
+        std::shared_ptr<HubLinkConfirmation> confirmation;
+        std::shared_ptr<HubTransport> transport;
+        std::unique_ptr<HubNotifications> notifications;
+        std::function<std::shared_ptr<HubNudges>(const HubLinked::MQTT&)> makeNudges;
+        std::function<void(const std::string& url)> openURL;
+        std::function<std::optional<std::string>()> hostName;
+        // False runs the agent on the main thread (tests on the virtual clock).
+        bool agentOnOwnThread = true;
+    };
+    void setHubServices(HubServices services);
+
+    const std::optional<HubAccount>& hubAccount() const { return hubAccount_; }
+    void setHubAccount(std::optional<HubAccount> account);
+    const HubStatus& hubStatus() const { return hubStatus_; }
+    bool hubListening() const { return hubListening_; }
+    const std::vector<HubPrint>& hubWaiting() const { return hubWaiting_; }
+    const std::vector<HubOtherPrinter>& hubOtherPrinters() const { return hubOtherPrinters_; }
+    bool hasHubAgent() const { return hubAgent_ != nullptr; }
+    HubNotifications& notifications() const { return *notifications_; }
+
+    QCoro::Task<> startHub();
+    // A URL this computer was asked to open.
+    void linkHub(const std::string& url);
+    QCoro::Task<> completeLink(HubLink link);
+    QCoro::Task<> unlinkHub();
+    QCoro::Task<> stopHub();
+    void stopAgent();
+    QCoro::Task<> hubMoved(std::string to);
+    QCoro::Task<> hubCheckIn(CheckIn checkIn);
+    void hubListeningChanged(bool listening);
+    QCoro::Task<> hubEvent(HubEvent event);
+    QCoro::Task<> decideHubPrint(std::string id, HubDecision decision);
+    void openHubInbox();
+    void didWake();
+    std::shared_ptr<HubNudges> makeHubNudges(const HubLinked::MQTT& settings) const;
+    static std::string appVersionText();
+
+    // The hub agent's printer.
+    std::vector<HubListedPrinter> hubPrintersReport() const;
+    HubPrinterState hubPrinterState(const std::optional<std::string>& printerId) const;
+    void reportPrinterStatus(AppPrinter& printer);
+    std::string installIdentifier();
+
+signals:
+    void hubAccountChanged();
+    void hubStatusChanged();
+    void hubListeningSwitched();
+    void hubWaitingChanged();
+    void hubOtherPrintersChanged();
+
+private:
+    void initHub();
+    void startHubWiring();
+    void setHubStatus(HubStatus status);
+    void setHubListening(bool listening);
+    void setHubWaiting(std::vector<HubPrint> waiting);
+    void setHubOtherPrinters(std::vector<HubOtherPrinter> printers);
+    std::optional<HubReading> hubReading(AppPrinter& printer) const;
+    HubClient hubClient(const std::string& hub, std::optional<std::string> token) const;
+    void nudgeHub();
+    // Reports of an agent that is no longer the current one change nothing.
+    bool isCurrentAgent(std::uint64_t generation) const { return hubAgent_ && generation == hubAgentGeneration_; }
+    static QCoro::Task<> agentCheckIn(QPointer<AppModel> model, std::uint64_t generation, CheckIn checkIn);
+    static QCoro::Task<> agentListening(QPointer<AppModel> model, std::uint64_t generation, bool listening);
+    static QCoro::Task<> agentEvent(QPointer<AppModel> model, std::uint64_t generation, HubEvent event);
+
+    HubServices hub_;
+    std::unique_ptr<HubNotifications> notifications_;
+    std::unique_ptr<SystemWake> wake_;
+    std::optional<HubAccount> hubAccount_;
+    HubStatus hubStatus_;
+    bool hubListening_ = false;
+    std::vector<HubPrint> hubWaiting_;
+    std::vector<HubOtherPrinter> hubOtherPrinters_;
+    std::shared_ptr<HubAgent> hubAgent_;
+    std::uint64_t hubAgentGeneration_ = 0;
+    std::uint64_t hubAgentsMade_ = 0;
+    // A start is reading the token: a second one waits for nothing and makes no second agent.
+    bool hubStarting_ = false;
+    std::map<QUuid, HubReading::Shown> shownToHub_;
+    // When each Bluetooth printer's last status arrived: the age of the reading the hub is told.
+    std::map<QUuid, Date> statusDates_;
+};
+
+} // namespace quillop

@@ -1,0 +1,80 @@
+#include "Quillop/Model/AppModel.h"
+
+#include "PrinterProtocol/UUIDText.h"
+#include "Runtime/Contract.h"
+
+#include <QPointer>
+
+namespace quillop {
+
+namespace {
+
+// The paper's print: the job again, from the application, on the printer given.
+QCoro::Task<> printAgain(QPointer<AppModel> model, PrintJob job, std::string printer) {
+    if (!model) co_return;
+    job.source = PrintSource::menu;
+    job.printer = std::move(printer);
+    try {
+        co_await model->print(std::move(job));
+    } catch (...) {
+        // The status line has told the user.
+    }
+}
+
+QCoro::Task<> showOnPaper(QPointer<AppModel> model, PrintJob job) {
+    if (!model) co_return;
+    co_await model->screenPaper().show(std::move(job));
+}
+
+} // namespace
+
+PaperActions AppModel::paperActions() {
+    QPointer<AppModel> self(this);
+    PaperActions actions;
+    actions.printers = [self] {
+        std::vector<std::pair<std::string, std::string>> list;
+        if (!self) return list;
+        for (const auto& kept : self->printers().kept())
+            if (kept.kind == KeptPrinters::Kind::bluetooth) list.emplace_back(uuidText(kept.id), kept.name);
+        return list;
+    };
+    actions.print = [self](PrintJob job, std::string printer) { printAgain(self, std::move(job), std::move(printer)); };
+    actions.showHistory = [self] {
+        if (!self) return;
+        self->setTab(Tab::history);
+        self->openWindow();
+    };
+    return actions;
+}
+
+void AppModel::start() {
+    QUILLOP_REQUIRE(!started_, "the model starts once");
+    started_ = true;
+    QPointer<AppModel> self(this);
+
+    printers_->onReady = [self](AppPrinter&) {
+        if (self) self->nudgeHub();
+    };
+    printers_->onNewPrinter = [self](AppPrinter& printer) {
+        if (!self) return;
+        self->printPrinterSlip(self->printers().connection(printer.id()));
+    };
+    printers_->onChange = [self] {
+        if (!self) return;
+        self->nudgeHub();
+        if (self->buildAirPrinters() != self->airPrinters_) self->restartServer();
+    };
+    printers_->onStatus = [self](AppPrinter& printer) {
+        if (self) self->reportPrinterStatus(printer);
+    };
+    printers_->showOnScreen = [self](PrintJob job) { return showOnPaper(self, std::move(job)); };
+    screenPaper_->actions = paperActions();
+    // The desktop pins take the paper's pinned prints and the same actions once they exist.
+
+    printers_->start();
+    restartServer();
+    // The hub: its nudges, the notifications' answers, the wake observer and the agent.
+    startHubWiring();
+}
+
+} // namespace quillop

@@ -1,0 +1,58 @@
+#include "Quillop/Model/AppSettings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quillop {
+
+AppSettings::AppSettings() : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat)) {}
+
+QString AppSettings::filePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillop/Quillop.conf";
+}
+
+std::optional<std::string> AppSettings::text(const char* key) const {
+    const QVariant value = settings_->value(key);
+    if (!value.isValid() || value.typeId() != QMetaType::QString) return std::nullopt;
+    return value.toString().toStdString();
+}
+
+std::optional<bool> AppSettings::boolean(const char* key) const {
+    const auto stored = text(key);
+    if (stored == "true") return true;
+    if (stored == "false") return false;
+    return std::nullopt;
+}
+
+std::optional<int> AppSettings::integer(const char* key) const {
+    const auto stored = text(key);
+    if (!stored) return std::nullopt;
+    bool ok = false;
+    const int value = QString::fromStdString(*stored).toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+void AppSettings::setText(const char* key, const std::string& value) {
+    settings_->setValue(key, QString::fromStdString(value));
+    sync();
+}
+
+void AppSettings::setBoolean(const char* key, bool value) {
+    setText(key, value ? "true" : "false");
+}
+
+void AppSettings::setInteger(const char* key, int value) {
+    setText(key, std::to_string(value));
+}
+
+void AppSettings::remove(const char* key) {
+    settings_->remove(key);
+    sync();
+}
+
+void AppSettings::sync() {
+    settings_->sync();
+}
+
+} // namespace quillop

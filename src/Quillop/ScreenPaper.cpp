@@ -1,9 +1,0 @@
-#include "Quillop/ScreenPaper.h"
-
-namespace quillop {
-
-QCoro::Task<> ScreenPaper::show(PrintJob) {
-    co_return;
-}
-
-} // namespace quillop

@@ -1,0 +1,9 @@
+#include "Quillop/ScreenPaper/ScreenPaper.h"
+
+namespace quillop {
+
+QCoro::Task<> ScreenPaper::show(PrintJob) {
+    co_return;
+}
+
+} // namespace quillop

@@ -1,0 +1,157 @@
+#include "Quillop/Model/FakePrinters.h"
+#include "PrintServer/HTTPServer.h"
+#include "PrinterProtocol/UUIDText.h"
+#include "Quillop/Model/AppModel.h"
+#include "Quillop/Model/AppSettings.h"
+#include "Runtime/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+namespace quillop {
+namespace {
+
+class AppModelServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(AppSettings::filePath());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop").removeRecursively();
+    }
+    AppModel& model(int kept = 0) {
+        model_ = std::make_unique<AppModel>(clock, [this, kept](AppSettings&, bool, int) {
+            auto made = std::make_unique<test::FakePrinters>();
+            for (int i = 0; i < kept; ++i) made->add(i == 0 ? "Desk" : "Shelf");
+            printers = made.get();
+            return made;
+        });
+        return *model_;
+    }
+    // Runs the event loop until the condition holds, for at most that long in real time.
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+        QDeadlineTimer deadline(milliseconds);
+        while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    static int freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    VirtualClock clock;
+    test::FakePrinters* printers = nullptr;
+    std::unique_ptr<AppModel> model_;
+};
+
+TEST_F(AppModelServerTest, OneQueueWithFewerThanTwoPrinters) {
+    AppModel& m = model(1);
+    const auto queues = m.buildAirPrinters();
+    ASSERT_EQ(queues.size(), 1u);
+    EXPECT_EQ(queues[0].path, "/ipp/print");
+    EXPECT_EQ(queues[0].name, "Quillop");
+    EXPECT_TRUE(queues[0].advertised);
+    EXPECT_FALSE(queues[0].printer);
+    // The base UUID is made once and kept.
+    EXPECT_EQ(m.buildAirPrinters(), queues);
+}
+
+TEST_F(AppModelServerTest, OneQueuePerPrinterAndTheBaseQueueLast) {
+    AppModel& m = model(2);
+    const auto queues = m.buildAirPrinters();
+    ASSERT_EQ(queues.size(), 3u);
+    EXPECT_LT(uuidText(*queues[0].printer), uuidText(*queues[1].printer));
+    for (int i = 0; i < 2; ++i) {
+        const std::string id = uuidText(*queues[i].printer);
+        EXPECT_EQ(queues[i].path, "/ipp/print-" + QString::fromStdString(id).left(8).toLower().toStdString());
+        const auto kept = std::find_if(printers->list.begin(), printers->list.end(),
+                                       [&](const auto& p) { return p.id == *queues[i].printer; });
+        EXPECT_EQ(queues[i].name, "Quillop " + kept->name);
+        const std::string uuid = uuidText(queues[i].uuid);
+        EXPECT_EQ(uuid[14], '4');
+        EXPECT_NE(std::string("89AB").find(uuid[19]), std::string::npos);
+    }
+    EXPECT_EQ(queues[2].path, "/ipp/print");
+    EXPECT_FALSE(queues[2].advertised);
+    EXPECT_EQ(m.advertisedAirPrintNames().size(), 0u); // not built into airPrinters until a restart
+}
+
+TEST(AirPrintName, IsCleanedAndCut) {
+    EXPECT_EQ(sanitizeAirPrintName("  \n "), "Quillop");
+    EXPECT_EQ(sanitizeAirPrintName(std::string(70, 'a')), std::string(63, 'a'));
+    // Two-byte characters are never cut in half: 31 of them and 'x' make 63 bytes.
+    const std::string cut = sanitizeAirPrintName("x" + std::string(40 * 2, '\0').replace(0, 80, [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i) s += "é";
+        return s;
+    }()));
+    EXPECT_EQ(cut.size(), 63u);
+}
+
+TEST_F(AppModelServerTest, BadPortAndBothOff) {
+    AppModel& m = model();
+    m.setAirPrintEnabled(false);
+    EXPECT_EQ(m.serverState(), HTTPServerState::stopped());
+    for (int port : {0, 65536, -1}) {
+        m.setServerPort(port);
+        m.setServerEnabled(true);
+        EXPECT_EQ(m.serverState(), HTTPServerState::failed("Bad port")) << port;
+    }
+    EXPECT_FALSE(m.isAdvertising());
+}
+
+TEST_F(AppModelServerTest, ARestartOnTheSamePortListensAgain) {
+    const int port = freePort();
+    AppSettings().setInteger("serverPort", port);
+    AppModel& m = model();
+    m.setServerEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return m.serverState().kind == HTTPServerState::Kind::listening; }))
+        << m.serverState().description();
+    const int generation = m.serverGeneration();
+    std::vector<HTTPServerState> seen;
+    QObject::connect(&m, &AppModel::serverStateChanged, &m, [&] { seen.push_back(m.serverState()); });
+    // Equal values restart all the same; the new listener takes the port only once the old one let it go.
+    m.setServerEnabled(true);
+    m.setServerEnabled(true);
+    EXPECT_EQ(m.serverGeneration(), generation + 2);
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen[0], HTTPServerState::starting());
+    EXPECT_EQ(seen[1], HTTPServerState::listening(std::uint16_t(port))) << seen[1].description();
+    // A state from a replaced server changes nothing.
+    m.onServerState(HTTPServerState::failed("late"), generation + 1);
+    EXPECT_EQ(m.serverState(), HTTPServerState::listening(std::uint16_t(port)));
+}
+
+TEST_F(AppModelServerTest, TheNextServerListensOnlyOnceTheReplacedOneHasClosed) {
+    const int port = freePort();
+    AppSettings().setInteger("serverPort", port);
+    AppModel& m = model();
+    // The replaced servers' stops are held until the test lets them run: their listeners keep the port meanwhile.
+    std::vector<std::pair<HTTPServer*, std::function<void()>>> held;
+    m.stopServer = [&](HTTPServer& server, std::function<void()> closed) { held.emplace_back(&server, closed); };
+    std::vector<HTTPServerState> seen;
+    QObject::connect(&m, &AppModel::serverStateChanged, &m, [&] { seen.push_back(m.serverState()); });
+    m.setServerEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return m.serverState().kind == HTTPServerState::Kind::listening; }))
+        << m.serverState().description();
+    const std::size_t before = seen.size();
+    for (int restart = 0; restart < 3; ++restart) m.setServerPort(port);
+    ASSERT_EQ(held.size(), 3u);
+    // Only the first of them ever listened. Let the two that never started close and give the event loop time:
+    // the first still holds the port, so the newest server must not have tried it yet.
+    for (int i : {1, 2}) stopHTTPServer(*held[i].first, held[i].second);
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(seen.size(), before);
+    stopHTTPServer(*held[0].first, held[0].second);
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= before + 2; }));
+    EXPECT_EQ(seen[before], HTTPServerState::starting());
+    EXPECT_EQ(seen[before + 1], HTTPServerState::listening(std::uint16_t(port))) << seen[before + 1].description();
+}
+
+} // namespace
+} // namespace quillop
