@@ -45,6 +45,7 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     readSettings();
     printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
     QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");
+    printers_->onUpdate = [this] { printersUpdated(); };
 
     printOn_ = parsed(settings_.text("printOn"), uuidFromText);
     simulate_ = settings_.boolean("simulate").value_or(false);
@@ -175,6 +176,20 @@ void AppModel::setServerState(HTTPServerState state) {
 
 void AppModel::setIsAdvertising(bool on) {
     store(this, isAdvertising_, on, &AppModel::isAdvertisingChanged);
+}
+
+void AppModel::printersUpdated() {
+    // One change of the printers comes as several signals of the manager and its connections: the views hear of
+    // it once, after it is complete.
+    if (printersChangePending_) return;
+    printersChangePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            printersChangePending_ = false;
+            emit printersChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppModel::renderTextRows() {

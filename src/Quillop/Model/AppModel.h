@@ -22,15 +22,15 @@
 #include "PrintServer/HTTPResponse.h"
 #include "PrintServer/HTTPServerState.h"
 #include "PrintServer/PrinterReport.h"
-#include "Quillop/LocalServer/AirPrinter.h"
-#include "Quillop/Model/AppPrinters.h"
-#include "Quillop/Model/AppSettings.h"
 #include "Quillop/Hub/HubLinkConfirmation.h"
 #include "Quillop/Hub/HubNotifications.h"
 #include "Quillop/Hub/HubTokens.h"
-#include "Quillop/LocalServer/LocalServerRouter.h"
-#include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Quillop/Hub/SystemWake.h"
+#include "Quillop/LocalServer/AirPrinter.h"
+#include "Quillop/LocalServer/LocalServerRouter.h"
+#include "Quillop/Model/AppPrinters.h"
+#include "Quillop/Model/AppSettings.h"
+#include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
@@ -169,6 +169,10 @@ public:
     static std::string computerName();
 
 signals:
+    // The printers read differently: the kept list, a printer's state, status, name or intensity, the Bluetooth
+    // state, the adding state or the log changed. Raised once on the event loop's next turn, however many of these
+    // one change brought; a print's rows raise nothing.
+    void printersChanged();
     void tabChanged();
     void settingsTabChanged();
     void markdownChanged();
@@ -191,6 +195,7 @@ signals:
 private:
     void readSettings();
     void setTextRows(std::vector<Scanline> rows);
+    void printersUpdated();
     void setServerState(HTTPServerState state);
     void setIsAdvertising(bool on);
     void serverClosed();
@@ -214,6 +219,8 @@ private:
     bool lighterWhenHot_ = true;
     int intensity_ = 100;
     std::unique_ptr<AppPrinters> printers_;
+    // A printersChanged is on its way.
+    bool printersChangePending_ = false;
     std::optional<QUuid> printOn_;
     bool simulate_ = false;
 
