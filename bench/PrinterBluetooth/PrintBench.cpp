@@ -1,7 +1,7 @@
 // The CPU cost of one long print, in virtual time against the fake printer: how many rows the program can send
 // per second of its own CPU time. The link's pace (rows per second of virtual time) is reported beside it; the
 // first must stay far above the second, so that the link and never the program sets the pace.
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrintRendering/PrintJob.h"
 #include "PrinterBluetooth/PrinterConnection.h"
@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace quillop;
-using quillop::test::FakePrinter;
+using quillop::test::FakeMXW01Printer;
 
 namespace {
 
@@ -73,7 +73,7 @@ void PrintEightThousandRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         VirtualClock clock;
-        auto fake = std::make_shared<FakePrinter>(clock);
+        auto fake = std::make_shared<FakeMXW01Printer>(clock);
         fake->link.maximumWriteLength = writeLength;
         auto connection =
             PrinterConnection::create(QUuid::createUuid(), "Bench", 100, true, KeptPrinters::Kind::bluetooth, clock);

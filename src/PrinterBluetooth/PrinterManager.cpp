@@ -9,11 +9,10 @@
 
 namespace quillop {
 
-const std::string PrinterManager::Bluetooth::notAllowedText =
-    std::string("Bluetooth isn't allowed. Turn it on for Quillop in ") + "System Settings" +
-    " › Privacy & Security › Bluetooth.";
-const std::string PrinterManager::Bluetooth::offText = "Bluetooth is off.";
-const std::string PrinterManager::Bluetooth::noLowEnergyText = "This Mac can't use Bluetooth LE.";
+const std::string BluetoothState::notAllowedText = std::string("Bluetooth isn't allowed. Turn it on for Quillop in ") +
+                                                   "System Settings" + " › Privacy & Security › Bluetooth.";
+const std::string BluetoothState::offText = "Bluetooth is off.";
+const std::string BluetoothState::noLowEnergyText = "This Mac can't use Bluetooth LE.";
 
 namespace {
 std::set<QUuid> bluetoothIDs(const KeptPrinters& kept) {

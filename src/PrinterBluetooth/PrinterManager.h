@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintRendering/PrintJob.h"
+#include "PrinterBluetooth/BluetoothState.h"
 #include "PrinterBluetooth/Central.h"
 #include "PrinterBluetooth/PrinterConnection.h"
 #include "PrinterProtocol/KeptPrinters.h"
@@ -35,23 +36,7 @@ class PrinterManager final : public QObject, public CentralDelegate {
     Q_OBJECT
 
 public:
-    // The state of the computer's Bluetooth as the manager shows it.
-    struct Bluetooth {
-        enum class Kind { unavailable, starting, on };
-        Kind kind = Kind::starting;
-        // What the user is told, for unavailable.
-        std::string text;
-
-        static Bluetooth unavailable(std::string text) { return {Kind::unavailable, std::move(text)}; }
-        static Bluetooth starting() { return {Kind::starting, {}}; }
-        static Bluetooth on() { return {Kind::on, {}}; }
-        bool operator==(const Bluetooth&) const = default;
-
-        static const std::string notAllowedText;
-        static const std::string offText;
-        static const std::string noLowEnergyText;
-    };
-
+    using Bluetooth = BluetoothState;
     using Connection = std::shared_ptr<PrinterConnection>;
     using CentralFactory = std::function<std::unique_ptr<Central>()>;
 

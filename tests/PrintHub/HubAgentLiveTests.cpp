@@ -52,7 +52,7 @@ TEST(HubAgentLive, ChecksInWithAHubOnLoopbackFromItsOwnThread) {
         return {404, "{}"};
     });
 
-    auto printer = std::make_shared<FakePrinter>(RealClock::shared());
+    auto printer = std::make_shared<FakeHubPrinter>(RealClock::shared());
     printer->states = {{"P2", HubPrinterState::notNow}, {"Old", HubPrinterState::gone}};
     printer->printing = [](const PrintJob&) { return PrintOutcome::printed; };
     Recorder recorder(RealClock::shared());
@@ -108,7 +108,7 @@ TEST(HubAgentLive, AMessageOnTheTopicMakesTheAgentCheckInAtOnce) {
                              R"(","username":")" + Mosquitto::user + R"(","password":")" + Mosquitto::password +
                              R"(","topic":")" + Mosquitto::topic + R"("}})";
     hub->handler = [&](const HubRequest&) { return answer(200, check); };
-    auto setup = recorder.setup(hub, std::make_shared<FakePrinter>(clock));
+    auto setup = recorder.setup(hub, std::make_shared<FakeHubPrinter>(clock));
     setup.makeNudges = [&clock](const HubLinked::MQTT& settings) {
         MQTTNudges::Placement placement;
         placement.clock = &clock;

@@ -23,7 +23,7 @@ struct Fixture {
     VirtualClock clock;
     Recorder recorder{clock};
     std::shared_ptr<ScriptedTransport> hub = std::make_shared<ScriptedTransport>(clock);
-    std::shared_ptr<FakePrinter> printer = std::make_shared<FakePrinter>(clock);
+    std::shared_ptr<FakeHubPrinter> printer = std::make_shared<FakeHubPrinter>(clock);
     std::shared_ptr<HubAgent> agent;
 
     Fixture() {

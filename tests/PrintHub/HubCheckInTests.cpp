@@ -44,7 +44,7 @@ struct CheckInFixture {
     VirtualClock clock;
     Recorder recorder{clock};
     std::shared_ptr<ScriptedTransport> hub = std::make_shared<ScriptedTransport>(clock);
-    std::shared_ptr<FakePrinter> printer = std::make_shared<FakePrinter>(clock);
+    std::shared_ptr<FakeHubPrinter> printer = std::make_shared<FakeHubPrinter>(clock);
     std::shared_ptr<HubAgent> agent;
     QByteArray answer;
     std::map<std::string, HubResponse> claims;

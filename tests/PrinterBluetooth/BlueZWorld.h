@@ -4,7 +4,7 @@
 // other device, all on the real clock, and a way to run the event loop until something holds.
 
 #include "FakeBlueZ.h"
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 #include "PrivateBus.h"
 
 #include "PrinterBluetooth/PeripheralAddress.h"
@@ -32,10 +32,10 @@ public:
     static inline const QString otherAddress = QStringLiteral("12:34:56:78:9A:BC");
 
     explicit BlueZWorld(BlueZWorldOptions options = {})
-        : weak(std::make_shared<FakePrinter>(clock, peripheralIdentifier(*parseBluetoothAddress("C0:FF:EE:00:00:70")),
-                                             "MXW01")),
-          strong(std::make_shared<FakePrinter>(clock, peripheralIdentifier(*parseBluetoothAddress("C0:FF:EE:00:00:50")),
-                                               "MXW01")) {
+        : weak(std::make_shared<FakeMXW01Printer>(
+              clock, peripheralIdentifier(*parseBluetoothAddress("C0:FF:EE:00:00:70")), "MXW01")),
+          strong(std::make_shared<FakeMXW01Printer>(
+              clock, peripheralIdentifier(*parseBluetoothAddress("C0:FF:EE:00:00:50")), "MXW01")) {
         if (!bus.isRunning()) return;
         bluez = std::make_unique<FakeBlueZ>(bus.connect("bluez"), clock, options.withAdapter);
         weakPath = bluez->addDevice(weakAddress, "MXW01", -70, weak);
@@ -65,8 +65,8 @@ public:
 
     RealClock& clock = RealClock::shared();
     PrivateBus bus;
-    std::shared_ptr<FakePrinter> weak;
-    std::shared_ptr<FakePrinter> strong;
+    std::shared_ptr<FakeMXW01Printer> weak;
+    std::shared_ptr<FakeMXW01Printer> strong;
     std::unique_ptr<FakeBlueZ> bluez;
     QString weakPath;
     QString strongPath;

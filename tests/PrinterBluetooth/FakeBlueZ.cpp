@@ -28,7 +28,7 @@ bool FakeBlueZ::publish() {
 }
 
 QString FakeBlueZ::addDevice(const QString& address, const QString& name, int rssi,
-                             std::shared_ptr<FakePrinter> printer) {
+                             std::shared_ptr<FakeMXW01Printer> printer) {
     auto device = std::make_unique<Device>();
     device->path = adapterPath + QStringLiteral("/dev_") + QString(address).replace(':', '_');
     device->address = address;

@@ -2,11 +2,11 @@
 
 // BlueZ as the Bluetooth backend sees it, on a private bus, in the test's own process: one adapter whose power
 // the test switches, devices that advertise while a discovery runs and they are not connected, and for each
-// printer the MXW01 GATT service in front of a FakePrinter. Commands come in by WriteValue, rows through the
+// printer the MXW01 GATT service in front of a FakeMXW01Printer. Commands come in by WriteValue, rows through the
 // socket of AcquireWrite, which is read only while the printer's link has room (so the back pressure is real),
 // and the printer's notifications go out as Value changes of AE02.
 
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrinterBluetooth/BlueZTypes.h"
 #include "Runtime/Clock.h"
@@ -37,7 +37,7 @@ public:
 
     // A device in range; `printer` makes it an MXW01. Answers the device's object path.
     QString addDevice(const QString& address, const QString& name, int rssi,
-                      std::shared_ptr<FakePrinter> printer = nullptr);
+                      std::shared_ptr<FakeMXW01Printer> printer = nullptr);
     // Leaves range (stops advertising; a connect attempt then fails) or comes back.
     void setInRange(const QString& path, bool inRange);
     // Connect attempts fail although the device is in range.

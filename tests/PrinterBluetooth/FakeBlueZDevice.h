@@ -34,7 +34,7 @@ struct FakeBlueZ::Device {
     QString address;
     QString name;
     int rssi = -60;
-    std::shared_ptr<FakePrinter> printer;
+    std::shared_ptr<FakeMXW01Printer> printer;
     std::unique_ptr<PrinterSide> side;
 
     bool inRange = true;

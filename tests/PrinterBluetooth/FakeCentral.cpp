@@ -21,7 +21,7 @@ void FakeCentral::later(Duration delay, std::function<void()> action) {
 FakeCentral::Device& FakeCentral::add(std::optional<std::string> advertisedName, int rssi,
                                       std::optional<std::string> peripheralName) {
     Device device;
-    device.printer = std::make_shared<FakePrinter>(clock_, QUuid::createUuid(), std::move(peripheralName));
+    device.printer = std::make_shared<FakeMXW01Printer>(clock_, QUuid::createUuid(), std::move(peripheralName));
     device.advertisedName = std::move(advertisedName);
     device.rssi = rssi;
     const QUuid id = device.printer->identifier();

@@ -5,7 +5,7 @@
 // device in range after a short while, fails, or never answers, as the test says; cancelling and a printer that
 // drops the link are reported as disconnects.
 
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrinterBluetooth/Central.h"
 #include "Runtime/Clock.h"
@@ -23,7 +23,7 @@ public:
     enum class OnConnect { link, fail, silent };
 
     struct Device {
-        std::shared_ptr<FakePrinter> printer;
+        std::shared_ptr<FakeMXW01Printer> printer;
         // The name in the advertisement; none leaves the peripheral's own name.
         std::optional<std::string> advertisedName;
         int rssi = -60;
@@ -44,7 +44,7 @@ public:
     Device& add(std::optional<std::string> advertisedName, int rssi,
                 std::optional<std::string> peripheralName = "MXW01");
     Device& device(const QUuid& id) { return devices_.at(id); }
-    std::shared_ptr<FakePrinter> printer(const QUuid& id) { return devices_.at(id).printer; }
+    std::shared_ptr<FakeMXW01Printer> printer(const QUuid& id) { return devices_.at(id).printer; }
 
     // The test's events.
     void setState(CentralState state);

@@ -23,7 +23,7 @@ struct RunningPrint {
 };
 
 // The print requests and flushes the printer got, in order: "print <lines>" and "flush".
-std::vector<std::string> printsAtThePrinter(const FakePrinter& fake) {
+std::vector<std::string> printsAtThePrinter(const FakeMXW01Printer& fake) {
     std::vector<std::string> seen;
     for (const auto& frame : fake.commands()) {
         if (frame[2] == MXW01Command::ID::print) seen.push_back("print " + std::to_string(frame[6] | frame[7] << 8));

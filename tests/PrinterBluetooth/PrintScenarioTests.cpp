@@ -22,7 +22,7 @@ std::string sent(const MXW01Command& command) {
 int rowWritesFrom(const PrinterHarness& h, std::size_t from) {
     const auto& writes = h.fake->writes();
     return int(std::count_if(writes.begin() + std::ptrdiff_t(from), writes.end(),
-                             [](const FakePrinter::Write& w) { return w.isRow; }));
+                             [](const FakeMXW01Printer::Write& w) { return w.isRow; }));
 }
 
 struct Scenario {
@@ -60,14 +60,14 @@ const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> table = {
         {"refused with 01",
          1000,
-         [](PrinterHarness& h) { h.fake->behaviour.printReply = FakePrinter::Bytes{0x01}; },
+         [](PrinterHarness& h) { h.fake->behaviour.printReply = FakeMXW01Printer::Bytes{0x01}; },
          Kind::refused,
          {"The printer refused the print request: 01"},
          false,
          false},
         {"refused with an empty payload",
          1000,
-         [](PrinterHarness& h) { h.fake->behaviour.printReply = FakePrinter::Bytes{}; },
+         [](PrinterHarness& h) { h.fake->behaviour.printReply = FakeMXW01Printer::Bytes{}; },
          Kind::refused,
          {"The printer refused the print request: "},
          false,
@@ -202,7 +202,7 @@ TEST(PrintScenarios, EachEndsAsTheTableSays) {
 TEST(PrintScenarios, RefusedPrintSendsNoRows) {
     PrinterHarness h;
     h.link();
-    h.fake->behaviour.printReply = FakePrinter::Bytes{0x01};
+    h.fake->behaviour.printReply = FakeMXW01Printer::Bytes{0x01};
     const std::size_t writesFrom = h.fake->writes().size();
     EXPECT_EQ(h.print(patternJob(10))->kind(), Kind::refused);
     EXPECT_EQ(rowWritesFrom(h, writesFrom), 0);

@@ -59,35 +59,35 @@ TEST(PrinterConnection, SetsUpTheLinkThenAsksForVersionAndStatus) {
 TEST(PrinterConnection, LinkSetUpFailures) {
     struct Case {
         const char* name;
-        std::function<void(FakePrinter&)> arrange;
+        std::function<void(FakeMXW01Printer&)> arrange;
         const char* line;
         bool lost;
     };
     const GattUUID deviceInfo = GattUUID::short16(0x180A);
     const Case cases[] = {
         {"no AE30",
-         [&](FakePrinter& f) {
+         [&](FakeMXW01Printer& f) {
              f.layout = {{deviceInfo, {}}};
          },
          "The printer has no AE30 service.", true},
         {"no AE30, with an error",
-         [&](FakePrinter& f) {
+         [&](FakeMXW01Printer& f) {
              f.layout = {};
              f.servicesError = PeripheralError{"Discovery failed"};
          },
          "The printer has no AE30 service: Discovery failed", true},
         {"AE30 listed second",
-         [&](FakePrinter& f) {
+         [&](FakeMXW01Printer& f) {
              f.listsAllServices = true;
              f.layout.insert(f.layout.begin(), {deviceInfo, {MXW01Gatt::commands}});
          },
          "Ready", false},
         {"AE02 missing",
-         [&](FakePrinter& f) {
+         [&](FakeMXW01Printer& f) {
              f.layout = {{MXW01Gatt::service, {MXW01Gatt::commands, MXW01Gatt::rows}}};
          },
          "AE30 is missing AE01, AE02 or AE03.", true},
-        {"subscription refused", [&](FakePrinter& f) { f.notifyError = PeripheralError{"Not permitted"}; },
+        {"subscription refused", [&](FakeMXW01Printer& f) { f.notifyError = PeripheralError{"Not permitted"}; },
          "Couldn't subscribe to AE02: Not permitted", true},
     };
     for (const Case& c : cases) {

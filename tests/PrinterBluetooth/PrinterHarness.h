@@ -3,7 +3,7 @@
 // A printer connection linked to a fake printer on a virtual clock, with its log collected: the fixture of the
 // connection and print-sequence tests.
 
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrintRendering/PrintJob.h"
 #include "PrinterBluetooth/PrinterConnection.h"
@@ -22,7 +22,7 @@ class PrinterHarness {
 public:
     explicit PrinterHarness(KeptPrinters::Kind kind = KeptPrinters::Kind::bluetooth, int intensity = 100,
                             bool lighterWhenHot = false)
-        : fake(std::make_shared<FakePrinter>(clock)),
+        : fake(std::make_shared<FakeMXW01Printer>(clock)),
           connection(PrinterConnection::create(QUuid::createUuid(), "Desk", intensity, lighterWhenHot, kind, clock)) {
         connection->onLog = [this](const std::string& line) { log.push_back(line); };
         connection->adjustIntensityDuringPrint = [this] { return adjustIntensityDuringPrint; };
@@ -78,7 +78,7 @@ public:
     }
 
     VirtualClock clock;
-    std::shared_ptr<FakePrinter> fake;
+    std::shared_ptr<FakeMXW01Printer> fake;
     std::shared_ptr<PrinterConnection> connection;
     std::vector<std::string> log;
     bool adjustIntensityDuringPrint = false;
@@ -101,7 +101,8 @@ inline PrintJob patternJob(int rows, std::string title = "Pattern") {
 
 // The writes from index `from` on, as text: command frames as their bytes, and each run of row writes as
 // "rows <count>x<size>" (or "rows <count>" followed by the sizes when they differ).
-inline std::vector<std::string> trafficSummary(const std::vector<FakePrinter::Write>& writes, std::size_t from = 0) {
+inline std::vector<std::string> trafficSummary(const std::vector<FakeMXW01Printer::Write>& writes,
+                                               std::size_t from = 0) {
     std::vector<std::string> summary;
     std::size_t i = from;
     while (i < writes.size()) {

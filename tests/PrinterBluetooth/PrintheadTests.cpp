@@ -14,7 +14,7 @@ using Kind = PrintFailure::Kind;
 
 namespace {
 
-int statusRequestsFrom(const FakePrinter& fake, std::size_t from) {
+int statusRequestsFrom(const FakeMXW01Printer& fake, std::size_t from) {
     int count = 0;
     const auto& writes = fake.writes();
     for (std::size_t i = from; i < writes.size(); ++i)

@@ -8,6 +8,7 @@
 #include "PrintHub/URLSessionTransport.h"
 #include "Quillop/Hub/HubPrintBackend.h"
 #include "Quillop/Hub/HubTokenStore.h"
+#include "Quillop/Model/AppVersion.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -143,9 +144,7 @@ void AppModel::setHubOtherPrinters(std::vector<HubOtherPrinter> printers) {
 }
 
 std::string AppModel::appVersionText() {
-    const QString version = QCoreApplication::applicationVersion();
-    // The build has no number of its own on this platform.
-    return (version.isEmpty() ? std::string("?") : version.toStdString()) + " (?)";
+    return buildVersionText();
 }
 
 HubClient AppModel::hubClient(const std::string& hub, std::optional<std::string> token) const {

@@ -15,7 +15,7 @@ std::optional<HubReading> AppModel::hubReading(AppPrinter& printer) const {
 std::vector<HubListedPrinter> AppModel::hubPrintersReport() const {
     std::vector<HubListedPrinter> listed;
     bool first = true;
-    for (const auto& kept : printers_->kept()) {
+    for (const auto& kept : printers_->kept().printers()) {
         const bool isVirtual = kept.kind == KeptPrinters::Kind::virtual_;
         std::optional<HubReading> reading;
         if (const auto connection = printers_->connection(kept.id)) reading = hubReading(*connection);

@@ -1,32 +1,12 @@
 #include "Quillop/Hub/HubDesktopEntry.h"
 
 #include "Quillop/Hub/HubAppIdentity.h"
+#include "Quillop/Shell/DesktopEntryFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace quillop {
-
-namespace {
-
-// A program path as one argument of the entry's Exec key: quoted, with the characters that stay special
-// inside quotes escaped, and every backslash doubled once more for the key's own string escapes.
-QString execArgument(const QString& program) {
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    quoted.replace("\\", "\\\\");
-    // A field code's "%" would be expanded by the launcher.
-    quoted.replace("%", "%%");
-    return '"' + quoted + '"';
-}
-
-} // namespace
 
 QString hubDesktopEntryText(const QString& program) {
     return QStringLiteral("[Desktop Entry]\n"
@@ -37,7 +17,7 @@ QString hubDesktopEntryText(const QString& program) {
                           "Terminal=false\n"
                           "NoDisplay=true\n"
                           "MimeType=x-scheme-handler/quillop;\n")
-        .arg(execArgument(program));
+        .arg(desktopExecArgument(program));
 }
 
 QString hubDesktopEntryPath() {
@@ -51,11 +31,7 @@ bool installHubDesktopEntry(const QString& program) {
     QFile current(path);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == text) return true;
     current.close();
-    if (!QDir().mkpath(QFileInfo(path).path())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text);
-    return file.commit();
+    return !writeDesktopEntry(path, text);
 }
 
 } // namespace quillop

@@ -3,9 +3,9 @@
 #include "PrintServer/HTTPServer.h"
 #include "PrintServer/PrintAPI.h"
 #include "PrinterProtocol/UUIDText.h"
-#include "Quillop/Model/AppPrintBackend.h"
 #include "Quillop/LocalServer/LocalHostName.h"
 #include "Quillop/LocalServer/LocalServerRouter.h"
+#include "Quillop/Model/AppPrintBackend.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -26,7 +26,7 @@ std::vector<AirPrinter> AppModel::buildAirPrinters() {
     }
     const AirPrinter baseQueue{airPrintName_, *base, std::string(AirPrinter::basePath), std::nullopt, true};
 
-    std::vector<KeptPrinters::Printer> kept = printers_->kept();
+    std::vector<KeptPrinters::Printer> kept = printers_->kept().printers();
     if (kept.size() < 2) return {baseQueue};
 
     std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return uuidText(a.id) < uuidText(b.id); });

@@ -7,6 +7,7 @@
 #include "PrinterProtocol/UUIDText.h"
 #include "Runtime/Contract.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 namespace quillop {
@@ -37,7 +38,8 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 } // namespace
 
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
-    : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)) {
+    : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
+      loginItem_(QCoreApplication::applicationFilePath()) {
     // The software-update wrapper, the pins and the hub's approval notifications are made here, in this
     // order, once they exist.
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
@@ -45,9 +47,11 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     readSettings();
     printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
     QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");
+    printers_->onUpdate = [this] { printersUpdated(); };
 
     printOn_ = parsed(settings_.text("printOn"), uuidFromText);
     simulate_ = settings_.boolean("simulate").value_or(false);
+    launchAtLogin_ = loginItem_.isEnabled();
     serverEnabled_ = settings_.boolean("serverEnabled").value_or(false);
     serverPort_ = settings_.integer("serverPort").value_or(defaultPort);
     airPrintEnabled_ = settings_.boolean("airPrintEnabled").value_or(true);
@@ -82,6 +86,10 @@ void AppModel::setSettingsTab(SettingsTab tab) {
     store(this, settingsTab_, tab, &AppModel::settingsTabChanged);
 }
 
+void AppModel::setHistoryPicking(HistoryPicking picking) {
+    store(this, historyPicking_, std::move(picking), &AppModel::historyPickingChanged);
+}
+
 void AppModel::setMarkdown(std::string markdown) {
     store(this, markdown_, std::move(markdown), &AppModel::markdownChanged);
     settings_.setText("markdown", markdown_);
@@ -104,11 +112,44 @@ void AppModel::setTextRows(std::vector<Scanline> rows) {
     store(this, textRows_, std::move(rows), &AppModel::textRowsChanged);
 }
 
+void AppModel::editTone(const std::function<void(Tone&)>& edit) {
+    Tone tone = imageComposition_.tone();
+    edit(tone);
+    imageComposition_.setTone(tone);
+    emit imageCompositionChanged();
+}
+
+void AppModel::setMethod(HalftoneMethod method) {
+    editTone([&](Tone& tone) { tone.method = method; });
+}
+
+void AppModel::setAscii(AsciiArt ascii) {
+    editTone([&](Tone& tone) { tone.ascii = std::move(ascii); });
+}
+
+void AppModel::setBrightness(double brightness) {
+    editTone([&](Tone& tone) { tone.brightness = brightness; });
+}
+
+void AppModel::setContrast(double contrast) {
+    editTone([&](Tone& tone) { tone.contrast = contrast; });
+}
+
+void AppModel::checkComposition() {
+    if (imageComposition_.problem()) setMessage(Message{"That image is too tall to print.", true});
+}
+
+void AppModel::setAlignment(ImageAlignment alignment) {
+    imageComposition_.setAlignment(alignment);
+    emit imageCompositionChanged();
+    checkComposition();
+}
+
 void AppModel::setRotation(ImageRotation rotation) {
     imageComposition_.setRotation(rotation);
     emit imageCompositionChanged();
     settings_.setText("imageRotation", std::string(rawValue(rotation)));
-    if (imageComposition_.problem()) setMessage(Message{"That image is too tall to print.", true});
+    checkComposition();
 }
 
 void AppModel::setLighterWhenHot(bool on) {
@@ -128,6 +169,16 @@ void AppModel::setPrintOn(std::optional<QUuid> printer) {
 void AppModel::setSimulate(bool on) {
     store(this, simulate_, on, &AppModel::simulateChanged);
     settings_.setBoolean("simulate", on);
+}
+
+void AppModel::setLaunchAtLogin(bool on) {
+    store(this, launchAtLogin_, on, &AppModel::launchAtLoginChanged);
+    const bool live = loginItem_.isEnabled();
+    if (on == live) return;
+    if (const auto failure = on ? loginItem_.enable() : loginItem_.disable()) {
+        setMessage(Message{"Couldn't change Launch at Login: " + *failure, true});
+        setLaunchAtLogin(loginItem_.isEnabled());
+    }
 }
 
 void AppModel::setMessage(std::optional<Message> message) {
@@ -159,14 +210,13 @@ void AppModel::setAirPrintTone(Tone tone) {
 }
 
 void AppModel::setAirPrintName(std::string name) {
-    const std::string replaced = airPrintName_;
-    store(this, airPrintName_, std::move(name), &AppModel::airPrintNameChanged);
-    const std::string cleaned = sanitizeAirPrintName(airPrintName_);
-    if (cleaned != airPrintName_) setAirPrintName(cleaned);
-    if (airPrintName_ != replaced) {
-        settings_.setText("airPrintName", airPrintName_);
-        restartServer();
-    }
+    // Cleaned before it is compared or shown: a name that cleans down to the current one changes nothing.
+    std::string cleaned = sanitizeAirPrintName(name);
+    const bool changed = cleaned != airPrintName_;
+    store(this, airPrintName_, std::move(cleaned), &AppModel::airPrintNameChanged);
+    if (!changed) return;
+    settings_.setText("airPrintName", airPrintName_);
+    restartServer();
 }
 
 void AppModel::setServerState(HTTPServerState state) {
@@ -175,6 +225,20 @@ void AppModel::setServerState(HTTPServerState state) {
 
 void AppModel::setIsAdvertising(bool on) {
     store(this, isAdvertising_, on, &AppModel::isAdvertisingChanged);
+}
+
+void AppModel::printersUpdated() {
+    // One change of the printers comes as several signals of the manager and its connections: the views hear of
+    // it once, after it is complete.
+    if (printersChangePending_) return;
+    printersChangePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            printersChangePending_ = false;
+            emit printersChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppModel::renderTextRows() {

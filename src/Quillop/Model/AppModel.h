@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PrintHistory/Picking.h"
 #include "PrintHistory/PrintHistory.h"
+#include "PrintHistory/UuidHash.h"
 #include "PrintHub/CheckIn.h"
 #include "PrintHub/HubDecision.h"
 #include "PrintHub/HubEvent.h"
@@ -22,15 +24,16 @@
 #include "PrintServer/HTTPResponse.h"
 #include "PrintServer/HTTPServerState.h"
 #include "PrintServer/PrinterReport.h"
-#include "Quillop/LocalServer/AirPrinter.h"
-#include "Quillop/Model/AppPrinters.h"
-#include "Quillop/Model/AppSettings.h"
 #include "Quillop/Hub/HubLinkConfirmation.h"
 #include "Quillop/Hub/HubNotifications.h"
 #include "Quillop/Hub/HubTokens.h"
-#include "Quillop/LocalServer/LocalServerRouter.h"
-#include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Quillop/Hub/SystemWake.h"
+#include "Quillop/LocalServer/AirPrinter.h"
+#include "Quillop/LocalServer/LocalServerRouter.h"
+#include "Quillop/Model/AppPrinters.h"
+#include "Quillop/Model/AppSettings.h"
+#include "Quillop/ScreenPaper/ScreenPaper.h"
+#include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
@@ -73,6 +76,8 @@ public:
 
     // Makes the printer manager from the lighter-when-hot flag and the intensity read at start-up.
     using PrintersFactory = std::function<std::unique_ptr<AppPrinters>(AppSettings&, bool lighterWhenHot, int)>;
+    // The History page's selection.
+    using HistoryPicking = Picking<QUuid, UuidHash>;
 
     static constexpr const char* defaultMarkdown = "# Shopping\n- [ ] Milk\n- [ ] Eggs\n- [ ] Bread";
     static constexpr int defaultPort = 8631;
@@ -95,6 +100,9 @@ public:
     void setTab(Tab tab);
     SettingsTab settingsTab() const { return settingsTab_; }
     void setSettingsTab(SettingsTab tab);
+    // Not stored: empty at every start.
+    const HistoryPicking& historyPicking() const { return historyPicking_; }
+    void setHistoryPicking(HistoryPicking picking);
     const std::string& markdown() const { return markdown_; }
     void setMarkdown(std::string markdown);
     TextSize textSize() const { return textSize_; }
@@ -103,6 +111,19 @@ public:
     void setHideChecked(bool hide);
     const std::vector<Scanline>& textRows() const { return textRows_; }
     const ImageComposition& imageComposition() const { return imageComposition_; }
+    // The Image page's controls, over the composition. Every set, equal or not, signals imageCompositionChanged
+    // once; only the rotation is stored. A layout change the picture can't take shows why in the status line.
+    HalftoneMethod method() const { return imageComposition_.tone().method; }
+    void setMethod(HalftoneMethod method);
+    const AsciiArt& ascii() const { return imageComposition_.tone().ascii; }
+    void setAscii(AsciiArt ascii);
+    // -1 to 1.
+    double brightness() const { return imageComposition_.tone().brightness; }
+    void setBrightness(double brightness);
+    double contrast() const { return imageComposition_.tone().contrast; }
+    void setContrast(double contrast);
+    ImageAlignment alignment() const { return imageComposition_.alignment(); }
+    void setAlignment(ImageAlignment alignment);
     ImageRotation rotation() const { return imageComposition_.rotation(); }
     void setRotation(ImageRotation rotation);
     bool lighterWhenHot() const { return lighterWhenHot_; }
@@ -111,6 +132,10 @@ public:
     void setPrintOn(std::optional<QUuid> printer);
     bool simulate() const { return simulate_; }
     void setSimulate(bool on);
+    // Mirrors the login item, read at start; setting it adds or removes the item when that differs, and on failure
+    // says why in the status line and returns to what the item is.
+    bool launchAtLogin() const { return launchAtLogin_; }
+    void setLaunchAtLogin(bool on);
     const std::optional<Message>& message() const { return message_; }
     void setMessage(std::optional<Message> message);
 
@@ -169,8 +194,13 @@ public:
     static std::string computerName();
 
 signals:
+    // The printers read differently: the kept list, a printer's state, status, name or intensity, the Bluetooth
+    // state, the adding state or the log changed. Raised once on the event loop's next turn, however many of these
+    // one change brought; a print's rows raise nothing.
+    void printersChanged();
     void tabChanged();
     void settingsTabChanged();
+    void historyPickingChanged();
     void markdownChanged();
     void textSizeChanged();
     void hideCheckedChanged();
@@ -179,6 +209,7 @@ signals:
     void lighterWhenHotChanged();
     void printOnChanged();
     void simulateChanged();
+    void launchAtLoginChanged();
     void messageChanged();
     void serverEnabledChanged();
     void serverPortChanged();
@@ -191,6 +222,11 @@ signals:
 private:
     void readSettings();
     void setTextRows(std::vector<Scanline> rows);
+    // Changes one field of the composition's tone.
+    void editTone(const std::function<void(Tone&)>& edit);
+    // Shows the composition's problem after a layout change.
+    void checkComposition();
+    void printersUpdated();
     void setServerState(HTTPServerState state);
     void setIsAdvertising(bool on);
     void serverClosed();
@@ -206,6 +242,7 @@ private:
 
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;
+    HistoryPicking historyPicking_;
     std::string markdown_;
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
@@ -214,8 +251,12 @@ private:
     bool lighterWhenHot_ = true;
     int intensity_ = 100;
     std::unique_ptr<AppPrinters> printers_;
+    // A printersChanged is on its way.
+    bool printersChangePending_ = false;
     std::optional<QUuid> printOn_;
     bool simulate_ = false;
+    LoginItem loginItem_;
+    bool launchAtLogin_ = false;
 
     bool serverEnabled_ = false;
     int serverPort_ = defaultPort;

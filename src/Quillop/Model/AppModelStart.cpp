@@ -34,7 +34,7 @@ PaperActions AppModel::paperActions() {
     actions.printers = [self] {
         std::vector<std::pair<std::string, std::string>> list;
         if (!self) return list;
-        for (const auto& kept : self->printers().kept())
+        for (const auto& kept : self->printers().kept().printers())
             if (kept.kind == KeptPrinters::Kind::bluetooth) list.emplace_back(uuidText(kept.id), kept.name);
         return list;
     };

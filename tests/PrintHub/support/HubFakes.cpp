@@ -22,13 +22,13 @@ HubResponse answer(int status, const QByteArray& body) {
     return HubResponse{status, HubBytes(body.begin(), body.end()), std::nullopt};
 }
 
-QCoro::Task<std::vector<HubListedPrinter>> FakePrinter::printers() {
+QCoro::Task<std::vector<HubListedPrinter>> FakeHubPrinter::printers() {
     threads.insert(QThread::currentThread());
     co_await clock.sleep(Duration::zero());
     co_return listed;
 }
 
-QCoro::Task<HubPrinterState> FakePrinter::state(std::optional<std::string> printerId) {
+QCoro::Task<HubPrinterState> FakeHubPrinter::state(std::optional<std::string> printerId) {
     threads.insert(QThread::currentThread());
     co_await clock.sleep(Duration::zero());
     asked.push_back(printerId);
@@ -36,7 +36,7 @@ QCoro::Task<HubPrinterState> FakePrinter::state(std::optional<std::string> print
     co_return it == states.end() ? HubPrinterState::ready : it->second;
 }
 
-QCoro::Task<PrintOutcome> FakePrinter::print(PrintJob job) {
+QCoro::Task<PrintOutcome> FakeHubPrinter::print(PrintJob job) {
     threads.insert(QThread::currentThread());
     co_await clock.sleep(Duration::zero());
     jobs.push_back(job);

@@ -38,9 +38,9 @@ private:
 HubResponse answer(int status, const QByteArray& body = {});
 
 // Each call takes a turn of the clock (it suspends, as the application's do) and notes its thread.
-class FakePrinter : public HubPrinter {
+class FakeHubPrinter : public HubPrinter {
 public:
-    explicit FakePrinter(Clock& clock) : clock(clock) {}
+    explicit FakeHubPrinter(Clock& clock) : clock(clock) {}
     QCoro::Task<std::vector<HubListedPrinter>> printers() override;
     QCoro::Task<HubPrinterState> state(std::optional<std::string> printerId) override;
     QCoro::Task<PrintOutcome> print(PrintJob job) override;
@@ -86,6 +86,5 @@ struct Recorder {
 };
 
 // Runs virtual time forward by `d`, delivering Qt events at every step.
-
 
 } // namespace quillop::test

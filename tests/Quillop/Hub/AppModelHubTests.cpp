@@ -1,14 +1,14 @@
 // The hub link in the application, against fake hubs on loopback (TLS with the test CA), with the agent on
 // the virtual clock.
 
-#include "Quillop/Model/FakePrinters.h"
 #include "PrintHub/URLSessionTransport.h"
 #include "PrintHub/support/FakeHub.h"
 #include "PrintHub/support/TestCA.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
-#include "Runtime/VirtualClock.h"
+#include "Quillop/Model/FakePrinters.h"
 #include "Quillop/support/PrivateSessionBus.h"
+#include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
 
 #include <QBuffer>
@@ -242,7 +242,7 @@ TEST_F(AppModelHubTest, LinksChecksInAndPrintsAWaitingPrintFromItsNotification) 
     EXPECT_FALSE(model->notifications().delivered().contains("hub-waiting-w1"));
     // The decision checks in again once the least gap has passed, and the print comes out.
     clock.advance(seconds(5));
-    test::FakePrinter& desk = *printers->fakes.begin()->second;
+    test::FakeAppPrinter& desk = *printers->fakes.begin()->second;
     ASSERT_TRUE(waitFor([&] { return desk.printed.size() == 1 && count(hub, "/api/device/prints/w1/result") == 1; }));
     EXPECT_EQ(desk.printed[0].source, PrintSource::hub);
 }
@@ -460,8 +460,8 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
         return {404, "{}"};
     });
     make();
-    test::FakePrinter& desk = *printers->fakes.begin()->second;
-    test::FakePrinter& screen = printers->add("Screen", KeptPrinters::Kind::virtual_);
+    test::FakeAppPrinter& desk = *printers->fakes.begin()->second;
+    test::FakeAppPrinter& screen = printers->add("Screen", KeptPrinters::Kind::virtual_);
     const auto report = [&](int temperature, std::optional<PrinterStatus::Problem> problem, int battery) {
         desk.lastStatus = PrinterStatus{PrinterStatus::State::standby, battery, temperature, problem};
         model->reportPrinterStatus(desk);

@@ -1,10 +1,10 @@
 // What the application tells the hub agent of its printers: their state for a hub print, the printers report and
 // the install identifier. The nudges that status changes send are in AppModelHubTests, against a fake hub.
 
-#include "Quillop/Model/FakePrinters.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 namespace quillop {
 namespace {
 
-using test::FakePrinter;
+using test::FakeAppPrinter;
 using test::FakePrinters;
 using Problem = PrinterStatus::Problem;
 
@@ -48,12 +48,12 @@ struct StateCase {
     // The printer the print names: "desk" (its UUID text), "shelf" (its name), "gone" or none.
     std::optional<std::string> names;
     // Applied to the named printer; a null one keeps no printer at all.
-    std::function<void(FakePrinter&)> setUp;
+    std::function<void(FakeAppPrinter&)> setUp;
     HubPrinterState expected;
 };
 
 TEST_F(HubPrintBackendTest, PrinterStateForAHubPrint) {
-    const auto fine = [](FakePrinter&) {};
+    const auto fine = [](FakeAppPrinter&) {};
     const std::vector<StateCase> cases{
         {"noPrinterNoId", false, std::nullopt, nullptr, HubPrinterState::notNow},
         {"noPrinterNoIdSimulated", true, std::nullopt, nullptr, HubPrinterState::ready},
@@ -61,25 +61,25 @@ TEST_F(HubPrintBackendTest, PrinterStateForAHubPrint) {
         {"unknownIdSimulated", true, "gone", fine, HubPrinterState::gone},
         {"defaultWithoutStatus", false, std::nullopt, fine, HubPrinterState::ready},
         {"byUUID", false, "desk", fine, HubPrinterState::ready},
-        {"byName", false, "shelf", [](FakePrinter& p) { p.ready = false; }, HubPrinterState::notNow},
-        {"notReady", false, "desk", [](FakePrinter& p) { p.ready = false; }, HubPrinterState::notNow},
-        {"printing", false, "desk", [](FakePrinter& p) { p.printing = true; }, HubPrinterState::notNow},
-        {"notReadySimulated", true, "desk", [](FakePrinter& p) { p.ready = false; }, HubPrinterState::ready},
-        {"printingSimulated", true, "desk", [](FakePrinter& p) { p.printing = true; }, HubPrinterState::ready},
-        {"noPaper", false, "desk", [](FakePrinter& p) { p.lastStatus = status(30, Problem::noPaper()); },
+        {"byName", false, "shelf", [](FakeAppPrinter& p) { p.ready = false; }, HubPrinterState::notNow},
+        {"notReady", false, "desk", [](FakeAppPrinter& p) { p.ready = false; }, HubPrinterState::notNow},
+        {"printing", false, "desk", [](FakeAppPrinter& p) { p.printing = true; }, HubPrinterState::notNow},
+        {"notReadySimulated", true, "desk", [](FakeAppPrinter& p) { p.ready = false; }, HubPrinterState::ready},
+        {"printingSimulated", true, "desk", [](FakeAppPrinter& p) { p.printing = true; }, HubPrinterState::ready},
+        {"noPaper", false, "desk", [](FakeAppPrinter& p) { p.lastStatus = status(30, Problem::noPaper()); },
          HubPrinterState::notNow},
-        {"overheated", false, "desk", [](FakePrinter& p) { p.lastStatus = status(70, Problem::overheated()); },
+        {"overheated", false, "desk", [](FakeAppPrinter& p) { p.lastStatus = status(70, Problem::overheated()); },
          HubPrinterState::ready},
-        {"lowBattery", false, "desk", [](FakePrinter& p) { p.lastStatus = status(30, Problem::lowBattery(), 5); },
+        {"lowBattery", false, "desk", [](FakeAppPrinter& p) { p.lastStatus = status(30, Problem::lowBattery(), 5); },
          HubPrinterState::ready},
-        {"otherProblem", false, "desk", [](FakePrinter& p) { p.lastStatus = status(30, Problem::other(9)); },
+        {"otherProblem", false, "desk", [](FakeAppPrinter& p) { p.lastStatus = status(30, Problem::other(9)); },
          HubPrinterState::ready},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(AppSettings::filePath());
-        FakePrinter* desk = nullptr;
-        FakePrinter* shelf = nullptr;
+        FakeAppPrinter* desk = nullptr;
+        FakeAppPrinter* shelf = nullptr;
         auto model = make([&](FakePrinters& made) {
             if (!c.setUp) return;
             desk = &made.add("Desk");
@@ -96,10 +96,10 @@ TEST_F(HubPrintBackendTest, PrinterStateForAHubPrint) {
 }
 
 TEST_F(HubPrintBackendTest, ReportListsKeptPrintersWithTheirLastReading) {
-    FakePrinter* desk = nullptr;
-    FakePrinter* screen = nullptr;
-    FakePrinter* shelf = nullptr;
-    FakePrinter* unread = nullptr;
+    FakeAppPrinter* desk = nullptr;
+    FakeAppPrinter* screen = nullptr;
+    FakeAppPrinter* shelf = nullptr;
+    FakeAppPrinter* unread = nullptr;
     QUuid away;
     auto model = make([&](FakePrinters& made) {
         desk = &made.add("Desk");
@@ -108,7 +108,7 @@ TEST_F(HubPrintBackendTest, ReportListsKeptPrintersWithTheirLastReading) {
         unread = &made.add("Unread");
         made.add("Away");
         // Kept, but without a connection.
-        away = made.list.back().id;
+        away = made.list.printers().back().id;
         made.fakes.erase(away);
     });
     EXPECT_EQ(model->hubPrintersReport().size(), 5u);

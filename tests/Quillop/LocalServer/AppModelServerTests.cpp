@@ -1,8 +1,8 @@
-#include "Quillop/Model/FakePrinters.h"
 #include "PrintServer/HTTPServer.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST_F(AppModelServerTest, OneQueuePerPrinterAndTheBaseQueueLast) {
     for (int i = 0; i < 2; ++i) {
         const std::string id = uuidText(*queues[i].printer);
         EXPECT_EQ(queues[i].path, "/ipp/print-" + QString::fromStdString(id).left(8).toLower().toStdString());
-        const auto kept = std::find_if(printers->list.begin(), printers->list.end(),
+        const auto kept = std::find_if(printers->list.printers().begin(), printers->list.printers().end(),
                                        [&](const auto& p) { return p.id == *queues[i].printer; });
         EXPECT_EQ(queues[i].name, "Quillop " + kept->name);
         const std::string uuid = uuidText(queues[i].uuid);

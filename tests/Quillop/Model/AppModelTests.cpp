@@ -1,7 +1,7 @@
-#include "Quillop/Model/FakePrinters.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
 
@@ -23,7 +23,7 @@ struct Notifications {
     int count_ = 0;
 };
 
-using test::FakePrinter;
+using test::FakeAppPrinter;
 using test::FakePrinters;
 
 class AppModelTest : public ::testing::Test {
@@ -151,7 +151,7 @@ TEST_F(AppModelTest, PrintOnFallsBackToTheDefaultPrinter) {
         p.add("Second");
     });
     AppModel& m = model();
-    const QUuid second = printers->list[1].id;
+    const QUuid second = printers->list.printers()[1].id;
     m.setPrintOn(second);
     EXPECT_EQ(storedText("printOn").toStdString(), uuidText(second));
     EXPECT_EQ(m.printerToPrintOn()->name(), "Second");
@@ -193,7 +193,7 @@ TEST_P(AppModelDispatch, StatusLineAndHistory) {
     const DispatchCase& c = GetParam();
     printerSetUps.push_back([&c](FakePrinters& p) {
         for (int i = 0; i < c.keptPrinters; ++i) {
-            FakePrinter& made = p.add(i == 0 ? "Desk" : "Shelf");
+            FakeAppPrinter& made = p.add(i == 0 ? "Desk" : "Shelf");
             made.failure = c.printerFails;
         }
     });
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppModelTest, CanPrintFollowsReadinessAndSimulation) {
     printerSetUps.push_back([](FakePrinters& p) { p.add("Desk"); });
     AppModel& m = model();
-    FakePrinter& desk = *printers->fakes.begin()->second;
+    FakeAppPrinter& desk = *printers->fakes.begin()->second;
     EXPECT_FALSE(m.canPrint(nullptr));
     desk.ready = false;
     EXPECT_FALSE(m.canPrint(&desk));
@@ -395,12 +395,12 @@ TEST_F(AppModelTest, PrinterSlipPrintsOnTheNewPrinter) {
         p.add("Shelf");
     });
     AppModel& m = model();
-    auto shelf = printers->connection(printers->list[1].id);
+    auto shelf = printers->connection(printers->list.printers()[1].id);
     test::runVirtual(clock, m.printPrinterSlip(shelf));
-    auto& fake = *printers->fakes[printers->list[1].id];
+    auto& fake = *printers->fakes[printers->list.printers()[1].id];
     ASSERT_EQ(fake.printed.size(), 1u);
     EXPECT_EQ(fake.printed[0].title, "Printer slip");
-    EXPECT_EQ(fake.printed[0].printer, uuidText(printers->list[1].id));
+    EXPECT_EQ(fake.printed[0].printer, uuidText(printers->list.printers()[1].id));
     EXPECT_EQ(m.message()->text.substr(0, 28), "Printed Printer slip on Shel");
 }
 

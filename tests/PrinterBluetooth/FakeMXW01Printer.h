@@ -23,7 +23,7 @@
 
 namespace quillop::test {
 
-class FakePrinter final : public Peripheral {
+class FakeMXW01Printer final : public Peripheral {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
@@ -83,8 +83,8 @@ public:
         Bytes bytes;
     };
 
-    explicit FakePrinter(Clock& clock, QUuid id = QUuid::createUuid(), std::optional<std::string> name = "MXW01");
-    ~FakePrinter() override;
+    explicit FakeMXW01Printer(Clock& clock, QUuid id = QUuid::createUuid(), std::optional<std::string> name = "MXW01");
+    ~FakeMXW01Printer() override;
 
     Link link;
     Behaviour behaviour;
@@ -157,7 +157,7 @@ private:
     void drainOne();
     static std::string handleFor(const GattUUID& service, const GattUUID& characteristic);
 
-    // The printer's side (FakePrinterBehaviour.cpp).
+    // The printer's side (FakeMXW01PrinterBehaviour.cpp).
     void receiveCommand(const Bytes& frame);
     void receiveRowBytes(const Bytes& bytes);
     void rowArrived(const Scanline& row);

@@ -1,5 +1,5 @@
 // The fake printer's MXW01 side: answering commands, buffering and printing rows, and ending prints.
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrinterProtocol/MXW01Command.h"
 #include "PrinterProtocol/MXW01Reply.h"
@@ -11,7 +11,7 @@ namespace quillop::test {
 
 using ID = MXW01Command::ID;
 
-FakePrinter::Bytes FakePrinter::statusPayload() const {
+FakeMXW01Printer::Bytes FakeMXW01Printer::statusPayload() const {
     const auto state = printing_ ? PrinterStatus::State::printing : behaviour.state;
     return {std::uint8_t(state),
             0,
@@ -27,7 +27,7 @@ FakePrinter::Bytes FakePrinter::statusPayload() const {
             0};
 }
 
-void FakePrinter::receiveCommand(const Bytes& frame) {
+void FakeMXW01Printer::receiveCommand(const Bytes& frame) {
     auto decoded = MXW01Reply::decode(frame);
     const MXW01Reply* command = std::get_if<MXW01Reply>(&decoded);
     if (!command) return;
@@ -76,7 +76,7 @@ void FakePrinter::receiveCommand(const Bytes& frame) {
     }
 }
 
-void FakePrinter::receiveRowBytes(const Bytes& bytes) {
+void FakeMXW01Printer::receiveRowBytes(const Bytes& bytes) {
     if (!printing_) return;
     partialRow_.insert(partialRow_.end(), bytes.begin(), bytes.end());
     std::size_t used = 0;
@@ -88,7 +88,7 @@ void FakePrinter::receiveRowBytes(const Bytes& bytes) {
     partialRow_.erase(partialRow_.begin(), partialRow_.begin() + std::ptrdiff_t(used));
 }
 
-double FakePrinter::bufferLevel() {
+double FakeMXW01Printer::bufferLevel() {
     const double printedSince =
         std::chrono::duration<double>(clock_.now() - levelAt_).count() * behaviour.rowsPerSecond;
     level_ = std::max(0.0, level_ - printedSince);
@@ -96,7 +96,7 @@ double FakePrinter::bufferLevel() {
     return level_;
 }
 
-void FakePrinter::rowArrived(const Scanline& row) {
+void FakeMXW01Printer::rowArrived(const Scanline& row) {
     const int index = rowsReceived_++;
     const double level = bufferLevel();
     const bool lost = level + 1 > behaviour.bufferRows;
@@ -116,13 +116,13 @@ void FakePrinter::rowArrived(const Scanline& row) {
     if (onRow) onRow(index);
 }
 
-Duration FakePrinter::untilEmpty() {
+Duration FakeMXW01Printer::untilEmpty() {
     // Rounded up, so that the buffer is empty by then and a check never comes back at the same instant.
     const std::chrono::duration<double> exact(bufferLevel() / behaviour.rowsPerSecond);
     return std::chrono::ceil<Duration>(exact) + std::chrono::microseconds(1);
 }
 
-void FakePrinter::scheduleEmptiedCheck() {
+void FakeMXW01Printer::scheduleEmptiedCheck() {
     later(untilEmpty(), [this] {
         if (bufferLevel() > 0) {
             scheduleEmptiedCheck();
@@ -135,7 +135,7 @@ void FakePrinter::scheduleEmptiedCheck() {
     });
 }
 
-void FakePrinter::scheduleFinish() {
+void FakeMXW01Printer::scheduleFinish() {
     later(untilEmpty() + behaviour.finishDelay, [this] {
         if (!printing_ || !flushed_) return;
         if (bufferLevel() > 0) {
@@ -147,11 +147,11 @@ void FakePrinter::scheduleFinish() {
     });
 }
 
-void FakePrinter::notifyFlowControl(FlowControl flow) {
+void FakeMXW01Printer::notifyFlowControl(FlowControl flow) {
     notify(ID::flowControl, {std::uint8_t(flow == FlowControl::full ? 0x00 : 0x10)});
 }
 
-void FakePrinter::endPrint(PrintEnd end) {
+void FakeMXW01Printer::endPrint(PrintEnd end) {
     printing_ = false;
     notify(ID::printEnd, {std::uint8_t(end == PrintEnd::stopped ? 0xFF : 0x00)});
 }

@@ -1,5 +1,5 @@
 // The fake printer's link side: GATT discovery, subscription, the write queue and notification delivery.
-#include "FakePrinter.h"
+#include "FakeMXW01Printer.h"
 
 #include "PrinterBluetooth/GattUUID.h"
 #include "PrinterProtocol/Packet.h"
@@ -8,20 +8,20 @@
 
 namespace quillop::test {
 
-std::vector<FakePrinter::ServiceLayout> FakePrinter::mxw01Layout() {
+std::vector<FakeMXW01Printer::ServiceLayout> FakeMXW01Printer::mxw01Layout() {
     return {{MXW01Gatt::service, {MXW01Gatt::commands, MXW01Gatt::notifications, MXW01Gatt::rows}}};
 }
 
-FakePrinter::FakePrinter(Clock& clock, QUuid id, std::optional<std::string> name)
+FakeMXW01Printer::FakeMXW01Printer(Clock& clock, QUuid id, std::optional<std::string> name)
     : clock_(clock), id_(id), name_(std::move(name)), levelAt_(clock.now()) {}
 
-FakePrinter::~FakePrinter() = default;
+FakeMXW01Printer::~FakeMXW01Printer() = default;
 
-std::string FakePrinter::handleFor(const GattUUID& service, const GattUUID& characteristic) {
+std::string FakeMXW01Printer::handleFor(const GattUUID& service, const GattUUID& characteristic) {
     return "/service" + service.text() + "/char" + characteristic.text();
 }
 
-void FakePrinter::later(Duration delay, std::function<void()> action) {
+void FakeMXW01Printer::later(Duration delay, std::function<void()> action) {
     std::weak_ptr<int> alive = alive_;
     const int generation = linkGeneration_;
     clock_.callAfter(delay, [this, alive, generation, action = std::move(action)] {
@@ -30,11 +30,11 @@ void FakePrinter::later(Duration delay, std::function<void()> action) {
     });
 }
 
-void FakePrinter::connect() {
+void FakeMXW01Printer::connect() {
     connected_ = true;
 }
 
-void FakePrinter::disconnect() {
+void FakeMXW01Printer::disconnect() {
     if (!connected_) return;
     connected_ = false;
     subscribed_ = false;
@@ -45,7 +45,7 @@ void FakePrinter::disconnect() {
     if (onDisconnected) onDisconnected();
 }
 
-void FakePrinter::discoverServices(const std::vector<GattUUID>& only) {
+void FakeMXW01Printer::discoverServices(const std::vector<GattUUID>& only) {
     if (!connected_) return;
     later(link.gattLatency, [this, only] {
         foundServices_.clear();
@@ -58,7 +58,7 @@ void FakePrinter::discoverServices(const std::vector<GattUUID>& only) {
     });
 }
 
-void FakePrinter::discoverCharacteristics(const std::vector<GattUUID>& only, const GattService& service) {
+void FakeMXW01Printer::discoverCharacteristics(const std::vector<GattUUID>& only, const GattService& service) {
     if (!connected_) return;
     later(link.gattLatency, [this, only, service] {
         std::vector<GattCharacteristic> found;
@@ -75,14 +75,14 @@ void FakePrinter::discoverCharacteristics(const std::vector<GattUUID>& only, con
     });
 }
 
-std::vector<GattCharacteristic> FakePrinter::characteristics(const GattService& service) const {
+std::vector<GattCharacteristic> FakeMXW01Printer::characteristics(const GattService& service) const {
     for (auto it = foundCharacteristics_.rbegin(); it != foundCharacteristics_.rend(); ++it) {
         if (it->first == service) return it->second;
     }
     return {};
 }
 
-void FakePrinter::setNotifyValue(bool enabled, const GattCharacteristic& characteristic) {
+void FakeMXW01Printer::setNotifyValue(bool enabled, const GattCharacteristic& characteristic) {
     if (!connected_) return;
     later(link.gattLatency, [this, enabled, characteristic] {
         if (!notifyError && characteristic.uuid == MXW01Gatt::notifications) subscribed_ = enabled;
@@ -90,11 +90,12 @@ void FakePrinter::setNotifyValue(bool enabled, const GattCharacteristic& charact
     });
 }
 
-bool FakePrinter::canSendWriteWithoutResponse() const {
+bool FakeMXW01Printer::canSendWriteWithoutResponse() const {
     return connected_ && int(queue_.size()) < link.queueDepth;
 }
 
-void FakePrinter::writeWithoutResponse(std::span<const std::uint8_t> bytes, const GattCharacteristic& characteristic) {
+void FakeMXW01Printer::writeWithoutResponse(std::span<const std::uint8_t> bytes,
+                                            const GattCharacteristic& characteristic) {
     if (!connected_) return;
     const bool isRow = characteristic.uuid == MXW01Gatt::rows;
     if (isRow && !canSendWriteWithoutResponse()) ++writesWithoutSpace_;
@@ -109,7 +110,7 @@ void FakePrinter::writeWithoutResponse(std::span<const std::uint8_t> bytes, cons
     if (isRow && onRowWrite) onRowWrite(++rowWrites_);
 }
 
-void FakePrinter::drainOne() {
+void FakeMXW01Printer::drainOne() {
     draining_ = false;
     if (queue_.empty()) return;
     const bool wasFull = int(queue_.size()) >= link.queueDepth;
@@ -129,11 +130,11 @@ void FakePrinter::drainOne() {
     }
 }
 
-void FakePrinter::notify(std::uint8_t command, const Bytes& payload) {
+void FakeMXW01Printer::notify(std::uint8_t command, const Bytes& payload) {
     notifyRaw(Packet(command, payload).bytes());
 }
 
-void FakePrinter::notifyRaw(const Bytes& frame) {
+void FakeMXW01Printer::notifyRaw(const Bytes& frame) {
     if (!connected_ || !subscribed_) return;
     later(link.notifyLatency, [this, frame] {
         if (!subscribed_) return;
@@ -143,7 +144,7 @@ void FakePrinter::notifyRaw(const Bytes& frame) {
     });
 }
 
-std::vector<FakePrinter::Bytes> FakePrinter::commands() const {
+std::vector<FakeMXW01Printer::Bytes> FakeMXW01Printer::commands() const {
     std::vector<Bytes> frames;
     for (const Write& write : writes_)
         if (!write.isRow) frames.push_back(write.bytes);
