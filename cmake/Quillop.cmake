@@ -22,10 +22,19 @@ endfunction()
 
 # One test program per module, mirroring src/: every .cpp under tests/<Module>/. Each test case is its own
 # CTest test, labelled with the module, and runs with a private HOME and XDG folders (see tests/support).
+# APP is the kind of application object (core, gui, widgets, or x11 for windows on an X server of the
+# program's own); LIBRARY the module under test when it is not <Module> itself; LABEL replaces the module's
+# name as the label; SCREEN (WxH) the X server's size.
 function(quillop_tests module)
-  cmake_parse_arguments(ARG "" "APP" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;LIBRARY;LABEL;SCREEN" "DEPS" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP core)
+  endif()
+  if(NOT ARG_LIBRARY)
+    set(ARG_LIBRARY ${module})
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ${module})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -33,13 +42,17 @@ function(quillop_tests module)
   endif()
   set(target ${module}Tests)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${module} QuillopTestSupport_${ARG_APP} GTest::gtest GTest::gmock ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARY} QuillopTestSupport_${ARG_APP} GTest::gtest GTest::gmock
+                                          ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE QUILLOP_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(environment "QT_QPA_PLATFORM=offscreen" "QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_SCREEN)
+    list(APPEND environment "QUILLOP_X11_SCREEN=${ARG_SCREEN}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${module} TIMEOUT 180
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 180 ENVIRONMENT "${environment}")
 endfunction()
 
 # One benchmark program per module: every .cpp under bench/<Module>/.

@@ -23,6 +23,10 @@ packages=(
   # Real peers that the tests talk to: IPP clients, raster producers, Bonjour, D-Bus services, MQTT, TLS
   cups-ipp-utils cups-client cups ghostscript poppler-utils avahi-daemon avahi-utils dbus mosquitto mosquitto-clients openssl
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
+  # Windows under a real X server: window facts and grabs (xwininfo, xprop; xwd), real input, a compositor, a tray
+  x11-utils x11-apps xdotool xcompmgr trayer
+  # Stacks of a hung test before it is stopped
+  gdb
   # Load tests of the HTTP server
   wrk
 )

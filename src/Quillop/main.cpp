@@ -1,7 +1,7 @@
 #include "Paint/BundledFonts.h"
-#include "Quillop/Model/AppModel.h"
 #include "Quillop/Hub/HubDesktopEntry.h"
 #include "Quillop/Hub/HubInstance.h"
+#include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/ManagedPrinters.h"
 #include "Quillop/Shell/UnixSignals.h"
 #include "Runtime/RealClock.h"
@@ -12,11 +12,16 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    // Without a display (a server, a CI machine) the application still runs: its print server and hub link
-    // need no window.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen paper and the pins need global window positions and the pointer's global position, which only
+    // X11 gives: with an X display (XWayland included) the application asks for it. Without any display (a
+    // server, a CI machine) it still runs: its print server and hub link need no window. A platform asked for
+    // by name is kept.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsSet("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        else if (!qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     // Before any thread starts, so that every thread inherits the blocked termination signals.
     quillop::UnixSignals::blockTerminationSignals();

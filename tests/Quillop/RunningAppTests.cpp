@@ -1,6 +1,8 @@
 // The built application, run as a user runs it: its own home, settings written before it starts, prints sent by
 // the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM.
 #include "PrinterProtocol/UUIDText.h"
+#include "support/AppProcess.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +15,9 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
-
-#include <csignal>
 
 namespace quillop {
 namespace {
@@ -28,12 +25,9 @@ namespace {
 class RunningAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        for (const char* folder : {"config/Quillop", "data", "cache", "state", "runtime"})
-            QDir(home.path()).mkpath(folder);
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(app.isValid());
         port = freePort();
-        QSettings settings(home.filePath("config/Quillop/Quillop.conf"), QSettings::IniFormat);
+        QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("simulate", "true");
         settings.setValue("serverEnabled", "true");
         settings.setValue("serverPort", QString::number(port));
@@ -48,69 +42,24 @@ protected:
     }
     // Kept printers, as the printer manager stores them.
     void keep(const std::string& json) {
-        QSettings settings(home.filePath("config/Quillop/Quillop.conf"), QSettings::IniFormat);
+        QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("keptPrinters", QByteArray::fromStdString(json));
     }
 
     // Starts the application and waits (at most 20 s) until its server takes connections.
-    bool launch() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        environment.insert("XDG_STATE_HOME", home.filePath("state"));
-        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        // Neither the machine's Bluetooth nor another Quillop of the session.
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("runtime/no-session-bus"));
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + home.filePath("runtime/no-system-bus"));
-        app.setProcessEnvironment(environment);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(QUILLOP_APP_PROGRAM), {});
-        if (!app.waitForStarted(10000)) return false;
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && app.state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (probe.waitForConnected(200)) return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    // SIGTERM, then a bounded wait; the application must end by itself and cleanly.
-    void stop() {
-        if (app.state() == QProcess::NotRunning) return;
-        ::kill(pid_t(app.processId()), SIGTERM);
-        const bool ended = app.waitForFinished(15000);
-        EXPECT_TRUE(ended) << "the application did not end after SIGTERM";
-        if (!ended) {
-            app.kill();
-            app.waitForFinished(5000);
-            return;
-        }
-        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(app.exitCode(), 0);
-    }
+    bool launch() { return app.start() && app.waitForPort(port); }
+    void stop() { app.stop(); }
 
     // Runs a peer program to its end (at most 60 s): its exit code and output.
-    static std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments) {
-        QProcess peer;
-        peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(program, arguments);
-        if (!peer.waitForFinished(60000)) {
-            peer.kill();
-            peer.waitForFinished(5000);
-            return {-1, "timed out"};
-        }
-        return {peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1, peer.readAll()};
+    static test::ToolResult run(const QString& program, const QStringList& arguments) {
+        return test::runTool(program, arguments, QProcessEnvironment::systemEnvironment(), std::chrono::seconds(60));
     }
-    std::pair<int, QByteArray> curlPost(const QString& path, const QString& file, const QString& type) {
+    test::ToolResult curlPost(const QString& path, const QString& file, const QString& type) {
         return run("curl", {"-sS", "--fail-with-body", "--max-time", "30", "-H", "Content-Type: " + type,
                             "--data-binary", "@" + file, QString("http://127.0.0.1:%1%2").arg(port).arg(path)});
     }
 
-    QString historyFolder() const { return home.filePath("data/Quillop/History"); }
+    QString historyFolder() const { return app.homePath("data/Quillop/History"); }
     // The history's entries as stored, once there are `count` of them (waiting at most 10 s).
     QJsonArray historyEntries(qsizetype count) const {
         QJsonArray entries;
@@ -136,15 +85,14 @@ protected:
         }
     }
     QString writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(home.filePath(name));
+        QFile file(app.homePath(name));
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         return file.fileName();
     }
 
-    QTemporaryDir home;
+    test::AppProcess app{QStringLiteral(QUILLOP_APP_PROGRAM)};
     int port = 0;
-    QProcess app;
 };
 
 TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
@@ -157,7 +105,7 @@ TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
     QImage picture(200, 120, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter(&picture).fillRect(20, 20, 160, 80, Qt::black);
-    const QString pictureFile = home.filePath("box.png");
+    const QString pictureFile = app.homePath("box.png");
     ASSERT_TRUE(picture.save(pictureFile));
     const auto [pictureCode, pictureOutput] = curlPost("/api/print/image?title=Box", pictureFile, "image/png");
     EXPECT_EQ(pictureCode, 0) << pictureOutput.toStdString();
@@ -205,7 +153,7 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
 
     // Two different pages, so that the history keeps both.
     for (const auto& [path, bar] : {std::pair(base, 120), std::pair(base + "-5f6a7b8c", 240)}) {
-        const QString pdf = writePDF(home.filePath(QString("page-%1.pdf").arg(bar)), bar);
+        const QString pdf = writePDF(app.homePath(QString("page-%1.pdf").arg(bar)), bar);
         const auto [code, output] = run("ipptool", {"-T", "60", "-t", "-f", pdf, path, tests + "print-job.test"});
         EXPECT_EQ(code, 0) << path.toStdString() << "\n" << output.toStdString();
     }

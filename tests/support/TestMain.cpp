@@ -1,6 +1,10 @@
 // The entry point of every test program: a private HOME and XDG folders (no test touches the user's own
 // settings or data), the offscreen platform when no other is asked for, and the Qt application object that
-// the code under test expects.
+// the code under test expects. An X11 test program starts an X server of its own first and puts Qt on it.
+#if defined(QUILLOP_TEST_APP_X11)
+#include "support/XServer.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,12 +31,29 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
     QDir().mkpath(home.path() + "/runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home.path() + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+#if defined(QUILLOP_TEST_APP_X11)
+    // Listing the cases needs no server.
+    quillop::test::XServer x;
+    if (!GTEST_FLAG_GET(list_tests)) {
+        QSize size = quillop::test::XServer::defaultSize;
+        const QStringList screen = qEnvironmentVariable("QUILLOP_X11_SCREEN").split('x');
+        if (screen.size() == 2) size = QSize(screen[0].toInt(), screen[1].toInt());
+        if (!x.start(size)) return 2;
+        quillop::test::XServer::setShared(&x);
+        setenv("DISPLAY", x.display().toUtf8().constData(), 1);
+        setenv("XAUTHORITY", x.authority().toUtf8().constData(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+#endif
+
     std::unique_ptr<QCoreApplication> app;
-#if defined(QUILLOP_TEST_APP_WIDGETS)
+#if defined(QUILLOP_TEST_APP_WIDGETS) || defined(QUILLOP_TEST_APP_X11)
     app = std::make_unique<QApplication>(argc, argv);
 #elif defined(QUILLOP_TEST_APP_GUI)
     app = std::make_unique<QGuiApplication>(argc, argv);

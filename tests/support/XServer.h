@@ -1,0 +1,90 @@
+#pragma once
+
+// One private X server (Xvfb) and the X clients that a test runs against it. See support/XTest.h for how the
+// window tests use it.
+
+#include "support/ChildProcess.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillop::test {
+
+using XWindow = unsigned long;
+
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    static constexpr QSize defaultSize{1280, 800};
+    // Starts Xvfb with a screen of `size` at 24 bits, reachable only with a cookie of its own; false (with the
+    // reason on standard error) when it cannot. The server picks a free display number itself.
+    bool start(QSize size = defaultSize);
+    // Stops the clients started here, then the server.
+    void stop();
+    bool isRunning() const { return !display_.isEmpty(); }
+    const QString& display() const { return display_; }
+    QString authority() const { return folder_.filePath("Xauthority"); }
+    QSize size() const { return size_; }
+    qint64 pid() const { return server_.processId(); }
+    // `base` with this display and cookie, no Wayland, and Qt on xcb.
+    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+    // X clients run to their end on this display.
+    ToolResult run(const QString& program, const QStringList& arguments) const;
+    ToolResult xdotool(const QStringList& arguments) const { return run("xdotool", arguments); }
+    ToolResult xwininfo(const QStringList& arguments) const { return run("xwininfo", arguments); }
+    // One property of a window (or of the root window with 0) as xprop prints it after "NAME = "; nothing when
+    // the window lacks it.
+    std::optional<QString> property(XWindow window, const QString& name) const;
+    bool isViewable(XWindow window) const;
+    // Waits (bounded) until the window is mapped and all its parents are.
+    bool waitForViewable(XWindow window, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // The top-level windows that the process `pid` has mapped (Qt names its process on each).
+    std::vector<XWindow> visibleWindowsOf(qint64 pid) const;
+    // Whether some client owns the selection (e.g. "_NET_WM_CM_S0" for a compositor).
+    bool selectionOwned(const QByteArray& selection) const;
+
+    // What the X server holds, read back with xwd: the whole screen, or one window (only where nothing covers
+    // it). A null image when the grab failed.
+    QImage grabRoot() const;
+    QImage grabWindow(XWindow window) const;
+
+    // A client that keeps running beside the test, stopped before the server.
+    QProcess* startClient(const QString& program, const QStringList& arguments);
+    // xcompmgr, once it composites (translucent windows then blend with what is below).
+    bool startCompositor();
+    // trayer docked at the top right of the screen, once it takes tray icons.
+    bool startTray();
+
+    // The server of an X11 test program, started by its main before the application object.
+    static XServer& shared();
+    static void setShared(XServer* server);
+
+private:
+    QImage grab(const QStringList& which) const;
+    bool waitForSelection(const QByteArray& selection) const;
+
+    QTemporaryDir folder_;
+    QProcess server_;
+    QString display_;
+    QByteArray cookie_;
+    QSize size_;
+    std::vector<std::unique_ptr<QProcess>> clients_;
+};
+
+} // namespace quillop::test

@@ -1,0 +1,36 @@
+#include "support/XTest.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace quillop::test {
+
+void XTest::flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // A round trip: the server has handled every request this process sent before it answers.
+    QGuiApplication::sync();
+}
+
+bool XTest::showAndWait(QWidget& widget) {
+    widget.show();
+    const bool shown = waitUntil(
+        [&] { return widget.windowHandle() && widget.windowHandle()->isExposed() && x().isViewable(widget.winId()); });
+    // Exposed windows paint at once; what they painted is then flushed to the server.
+    flush();
+    return shown;
+}
+
+QString saveGrab(const QString& name, const QImage& image) {
+    QString prefix;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        prefix = QString("%1.%2-").arg(test->test_suite_name(), test->name()).replace('/', '_');
+    const QDir folder(QStringLiteral(QUILLOP_GRABS_DIR));
+    folder.mkpath(".");
+    const QString path = folder.filePath(prefix + name + ".png");
+    if (!image.save(path)) ADD_FAILURE() << "cannot save the grab " << path.toStdString();
+    return path;
+}
+
+} // namespace quillop::test
