@@ -16,6 +16,9 @@ struct CanvasRect {
     double maxY() const { return y + height; }
     double midY() const { return y + height / 2; }
 
+    // Whether the point lies inside: the minimum edges belong to the rectangle, the maximum edges do not.
+    bool contains(double px, double py) const { return px >= minX() && px < maxX() && py >= minY() && py < maxY(); }
+
     bool operator==(const CanvasRect&) const = default;
 };
 

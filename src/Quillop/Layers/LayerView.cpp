@@ -1,0 +1,110 @@
+#include "Quillop/Layers/LayerView.h"
+
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerCache.h"
+#include "Quillop/Layers/LayerGeometry.h"
+#include "Quillop/Layers/LayerPainter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace quillop {
+
+namespace {
+
+// Adds the parts that a layer and its sublayers covered when last worked out.
+void addCovered(const Layer& layer, QRegion& region) {
+    const QRectF& covered = layer.cache().onScreen;
+    if (!covered.isEmpty()) region += covered.toAlignedRect();
+    for (const auto& sublayer : layer.sublayers()) addCovered(*sublayer, region);
+}
+
+// Works out anew what a layer and its sublayers cover, given the map from the layer's superlayer to the view
+// (none: an ancestor hides them or reaches behind the eye).
+void cover(const Layer& layer, const std::optional<QTransform>& toSuper, QRegion& region) {
+    const LayerValues v = layer.presentation();
+    std::optional<QTransform> toView;
+    if (toSuper && !v.hidden && v.opacity > 0) {
+        const QTransform map = toSuperlayer(v) * *toSuper;
+        if (LayerPainter::inFront(v, map)) toView = map;
+    }
+    QRectF& covered = layer.cache().onScreen;
+    covered = toView ? LayerPainter::ownArea(layer, v, *toView) : QRectF();
+    if (!covered.isEmpty()) region += covered.toAlignedRect();
+    for (const auto& sublayer : layer.sublayers()) cover(*sublayer, toView, region);
+}
+
+// The map from a layer's superlayer to the view, by what the layers show now; none when an ancestor is
+// hidden or reaches behind the eye.
+std::optional<QTransform> superlayerToView(const Layer& layer, double height) {
+    std::vector<const Layer*> chain;
+    for (const Layer* l = layer.superlayer(); l != nullptr; l = l->superlayer()) chain.push_back(l);
+    QTransform map = LayerPainter::viewFlip(height);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const LayerValues v = (*it)->presentation();
+        if (v.hidden || v.opacity <= 0) return std::nullopt;
+        map = toSuperlayer(v) * map;
+        if (!LayerPainter::inFront(v, map)) return std::nullopt;
+    }
+    return map;
+}
+
+} // namespace
+
+LayerView::LayerView(QWidget* parent) : QWidget(parent), root_(Layer::make()) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    root_->setHost(this);
+}
+
+LayerView::~LayerView() {
+    root_->setHost(nullptr);
+}
+
+Vec2 LayerView::toLayer(QPointF widgetPoint) const {
+    return {widgetPoint.x(), height() - widgetPoint.y()};
+}
+
+QPointF LayerView::fromLayer(Vec2 layerPoint) const {
+    return {layerPoint.x, height() - layerPoint.y};
+}
+
+void LayerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    root_->setBounds({0, 0, double(width()), double(height())});
+    root_->setPosition({width() / 2.0, height() / 2.0});
+}
+
+void LayerView::layerChanged(Layer& layer) {
+    addCovered(layer, dirty_);
+    if (!layer.cache().pending) {
+        layer.cache().pending = true;
+        changed_.push_back(layer.weak_from_this());
+    }
+    requestFrame();
+}
+
+void LayerView::flush() {
+    std::vector<std::weak_ptr<Layer>> changed;
+    changed.swap(changed_);
+    for (const std::weak_ptr<Layer>& weak : changed) {
+        const std::shared_ptr<Layer> layer = weak.lock();
+        if (!layer) continue;
+        layer->cache().pending = false;
+        // A layer that left the tree was accounted for where it was.
+        if (layer->host() != this) continue;
+        cover(*layer, superlayerToView(*layer, height()), dirty_);
+    }
+    if (dirty_.isEmpty()) return;
+    update(dirty_ & rect());
+    dirty_ = QRegion();
+}
+
+void LayerView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region()) painter.fillRect(r, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    LayerPainter::paint(painter, *root_, height(), event->region().boundingRect());
+}
+
+} // namespace quillop

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PrintRendering/PaperModels/Vector.h"
+#include "Quillop/Layers/LayerHost.h"
+
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace quillop {
+
+class Layer;
+
+// A widget that shows a tree of layers: its root layer fills the widget (bounds (0, 0, width, height) in
+// points, y upward from the bottom-left corner). It paints at the screen's device pixels, and on each tick of
+// the frame clock repaints only the parts where a layer changed or an animation moved it; shadows are
+// blurred once and kept. The widget paints no background of its own: where no layer draws, it is
+// transparent (in a translucent window, the desktop shows through).
+class LayerView : public QWidget, private LayerHost {
+    Q_OBJECT
+public:
+    explicit LayerView(QWidget* parent = nullptr);
+    ~LayerView() override;
+
+    const std::shared_ptr<Layer>& layer() const { return root_; }
+
+    // Between the widget's coordinates (y downward) and the root layer's (y upward).
+    Vec2 toLayer(QPointF widgetPoint) const;
+    QPointF fromLayer(Vec2 layerPoint) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layerChanged(Layer& layer) override;
+    void flush() override;
+
+    std::shared_ptr<Layer> root_;
+    QRegion dirty_;
+    std::vector<std::weak_ptr<Layer>> changed_;
+};
+
+} // namespace quillop
