@@ -6,6 +6,7 @@
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
@@ -102,6 +103,14 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
     test::saveGrab("hanging", screen);
     EXPECT_TRUE(painted) << differingOpaque(screen, {529, 0}, half) << " pixels of the paper differ";
 
+    // Beside and below the paper the panel is clear: a compositor shows the desktop there.
+    const QImage own = x().grabWindow(window);
+    ASSERT_EQ(own.size(), QSize(250, 111));
+    EXPECT_TRUE(own.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(own.pixel(2, 108)), 0);
+    EXPECT_EQ(qAlpha(own.pixel(247, 2)), 0);
+    EXPECT_EQ(qAlpha(own.pixel(125, 30)), 255);
+
     // The pointer rests on the paper: it zooms to a pixel a dot, the buttons beside the print.
     ASSERT_TRUE(x().xdotool({"mousemove", "640", "30"}).ok());
     ASSERT_TRUE(test::waitUntil([&] {
@@ -110,6 +119,10 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
     PaperStrip zoomedStrip;
     zoomedStrip.hang(stripes(100), Date{});
     const QImage full = toImage(*zoomedStrip.render(444, 48));
+    // The buttons fade in beside the print.
+    ASSERT_TRUE(paper.view() != nullptr);
+    PaperButtons& buttons = paper.view()->buttons();
+    EXPECT_TRUE(test::waitUntil([&] { return buttons.isShown && buttons.layer()->presentation().opacity == 1; }));
     const bool zoomedOnScreen = test::waitUntil([&] {
         screen = x().grabRoot();
         // The buttons stand over the paper's blank top; below them the print shows dot for dot.
@@ -117,7 +130,6 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
     });
     test::saveGrab("zoomed", screen);
     EXPECT_TRUE(zoomedOnScreen);
-    EXPECT_TRUE(paper.view() != nullptr && paper.view()->buttons().isShown);
 
     // The pointer leaves: back to rest.
     ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
