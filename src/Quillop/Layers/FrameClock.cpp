@@ -17,14 +17,14 @@ namespace {
 
 FrameClock* installed = nullptr;
 
-Duration screenInterval() {
+} // namespace
+
+Duration FrameClock::displayInterval() {
     double rate = 60;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (QScreen* screen = app->primaryScreen(); screen && screen->refreshRate() >= 1) rate = screen->refreshRate();
     return seconds(1 / rate);
 }
-
-} // namespace
 
 FrameClock::FrameClock(Clock& clock, Duration interval) : clock_(clock), interval_(interval), previous_(installed) {
     QUILLOP_REQUIRE(interval > Duration::zero(), "a frame clock ticks at a positive interval");
@@ -43,7 +43,7 @@ FrameClock& FrameClock::shared() {
     if (installed == nullptr) {
         // The application's frame clock lives as long as the process; it is never destroyed, so layers
         // that go late never find it gone.
-        static FrameClock* application = new FrameClock(RealClock::shared(), screenInterval());
+        static FrameClock* application = new FrameClock(RealClock::shared(), displayInterval());
         installed = application;
     }
     return *installed;

@@ -34,6 +34,9 @@ public:
     // the application's, on the real clock at the primary screen's refresh rate (60 Hz when unknown).
     static FrameClock& shared();
 
+    // The primary screen's refresh interval; 60 Hz when there is no screen or it tells no rate.
+    static Duration displayInterval();
+
     // The time in seconds on the clock's monotonic time line: what animations begin at and links report.
     double now() const;
     Duration interval() const { return interval_; }

@@ -61,17 +61,28 @@ LayerView::~LayerView() {
 }
 
 Vec2 LayerView::toLayer(QPointF widgetPoint) const {
-    return {widgetPoint.x(), height() - widgetPoint.y()};
+    return Vec2{widgetPoint.x(), height() - widgetPoint.y()} - origin_;
 }
 
 QPointF LayerView::fromLayer(Vec2 layerPoint) const {
-    return {layerPoint.x, height() - layerPoint.y};
+    return {layerPoint.x + origin_.x, height() - (layerPoint.y + origin_.y)};
+}
+
+void LayerView::setOrigin(Vec2 origin) {
+    if (origin == origin_) return;
+    origin_ = origin;
+    placeRoot();
+}
+
+void LayerView::placeRoot() {
+    // The root's bounds start at minus the origin, so that its point (0, 0) lands on the origin.
+    root_->setBounds({-origin_.x, -origin_.y, double(width()), double(height())});
+    root_->setPosition({width() / 2.0, height() / 2.0});
 }
 
 void LayerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    root_->setBounds({0, 0, double(width()), double(height())});
-    root_->setPosition({width() / 2.0, height() / 2.0});
+    placeRoot();
 }
 
 void LayerView::layerChanged(Layer& layer) {

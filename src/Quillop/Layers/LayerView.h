@@ -30,6 +30,12 @@ public:
     Vec2 toLayer(QPointF widgetPoint) const;
     QPointF fromLayer(Vec2 layerPoint) const;
 
+    // Where the root layer's origin stands, in points right of and above the widget's bottom-left corner (0, 0
+    // at first): a window whose frame falls between whole pixels takes the whole pixels around it and keeps its
+    // layers where the frame says.
+    Vec2 origin() const { return origin_; }
+    void setOrigin(Vec2 origin);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -38,7 +44,10 @@ private:
     void layerChanged(Layer& layer) override;
     void flush() override;
 
+    void placeRoot();
+
     std::shared_ptr<Layer> root_;
+    Vec2 origin_;
     QRegion dirty_;
     std::vector<std::weak_ptr<Layer>> changed_;
 };

@@ -43,7 +43,8 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     // The software-update wrapper, the pins and the hub's approval notifications are made here, in this
     // order, once they exist.
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
-    screenPaper_ = std::make_unique<ScreenPaper>();
+    frames_ = std::make_unique<FrameClock>(clock_, FrameClock::displayInterval());
+    screenPaper_ = std::make_unique<ScreenPaper>(clock_, *frames_);
     readSettings();
     printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
     QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");

@@ -28,6 +28,7 @@
 #include "Quillop/Hub/HubNotifications.h"
 #include "Quillop/Hub/HubTokens.h"
 #include "Quillop/Hub/SystemWake.h"
+#include "Quillop/Layers/FrameClock.h"
 #include "Quillop/LocalServer/AirPrinter.h"
 #include "Quillop/LocalServer/LocalServerRouter.h"
 #include "Quillop/Model/AppPrinters.h"
@@ -238,6 +239,8 @@ private:
     Clock& clock_;
     AppSettings settings_;
     std::unique_ptr<PrintHistory> history_;
+    // The frame clock of everything that moves on screen, on the model's clock; it outlives the screen paper.
+    std::unique_ptr<FrameClock> frames_;
     std::unique_ptr<ScreenPaper> screenPaper_;
 
     Tab tab_ = Tab::text;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PrintHistory/ScreenGeometry.h"
+
+#include <QWidget>
+
+namespace quillop {
+
+class LayerView;
+
+// The borderless window that shows the paper, and every canvas of a throw-away animation: transparent where
+// nothing is drawn, never taking the keyboard focus nor activating the application, above other windows on
+// every workspace (under X11 the window manager leaves it alone: override-redirect). Its frame is kept in the
+// global screen space and given to the window as the whole pixels around it; the content view's layers stay
+// where the frame says.
+class PaperPanel final : public QWidget {
+    Q_OBJECT
+public:
+    // A panel that lets pointer events through to what lies below it when `ignoresMouse`.
+    explicit PaperPanel(bool ignoresMouse = false);
+
+    // The view that fills the panel; the panel owns it.
+    void setContentView(LayerView* view);
+    LayerView* contentView() const { return content_; }
+
+    ScreenRect frame() const { return frame_; }
+    // Moves and sizes the panel without waiting for it to be drawn.
+    void setFrame(const ScreenRect& frame);
+
+    // Shows the panel above other windows without activating the application.
+    void orderFrontRegardless();
+    // Takes it off the screen.
+    void orderOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeContent();
+
+    LayerView* content_ = nullptr;
+    ScreenRect frame_;
+};
+
+} // namespace quillop

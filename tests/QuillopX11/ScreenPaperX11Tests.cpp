@@ -1,0 +1,213 @@
+// The screen paper on a real X server: the panel that the window manager leaves alone, at the top centre of the
+// screen, showing the strip's pixels exactly; the pointer zooming it; and the built application feeding a print
+// that came through its HTTP API, which counts as printed only once it has fed out.
+#include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/PaperStrip.h"
+#include "PrintRendering/PaperModels/RgbaPictureImage.h"
+#include "PrinterProtocol/UUIDText.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/ScreenPaper/PaperPanel.h"
+#include "Quillop/ScreenPaper/PaperView.h"
+#include "Quillop/ScreenPaper/ScreenPaper.h"
+#include "Runtime/RealClock.h"
+#include "support/TaskTesting.h"
+#include "support/XTest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSettings>
+#include <QTcpServer>
+
+namespace quillop {
+namespace {
+
+class ScreenPaperX11Test : public test::XTest {};
+
+PrintJob stripes(int rows) {
+    std::vector<Scanline> lines;
+    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return (x / 6 + i / 6) % 4 == 0 || x < 8; });
+    return PrintJob{"Stripes", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
+}
+
+// The pixels of `expected` that are opaque and differ in `shown` at `at`.
+int differingOpaque(const QImage& shown, QPoint at, const QImage& expected) {
+    const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb w = want.pixel(x, y);
+            if (qAlpha(w) != 255) continue;
+            differing += (shown.pixel(at.x() + x, at.y() + y) & 0xffffff) != (w & 0xffffff);
+        }
+    return differing;
+}
+
+// xwininfo's value of a field, such as "Width" or "Override Redirect State".
+QString field(const QString& info, const QString& name) {
+    for (const QString& line : info.split('\n'))
+        if (line.trimmed().startsWith(name + ":")) return line.section(':', 1).trimmed();
+    return {};
+}
+
+// A plain grey desktop under the paper, so that what the paper leaves transparent shows.
+class Desktop final : public QWidget {
+public:
+    Desktop() { setWindowFlag(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(96, 110, 124)); }
+};
+
+TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoomsUnderThePointer) {
+    ASSERT_TRUE(x().startCompositor());
+    Desktop desktop;
+    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+    ASSERT_TRUE(showAndWait(desktop));
+    ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
+
+    RealClock clock;
+    FrameClock frames(clock, FrameClock::displayInterval());
+    ScreenPaper paper(clock, frames);
+    auto fed = std::make_shared<test::TaskOutcome<void>>();
+    QCoro::Task<> showing = test::captureOutcome(paper.show(stripes(100)), fed);
+    ASSERT_TRUE(test::waitUntil([&] { return fed->done; }));
+    ASSERT_TRUE(paper.panel());
+    const test::XWindow window = paper.panel()->winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+
+    // Untouched by any window manager, at the top centre: 222 points of paper, 14 more on each side and 44
+    // below its 67 points.
+    const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
+    EXPECT_EQ(field(info, "Override Redirect State"), "yes") << info.toStdString();
+    EXPECT_EQ(field(info, "Absolute upper-left X"), "515");
+    EXPECT_EQ(field(info, "Absolute upper-left Y"), "0");
+    EXPECT_EQ(field(info, "Width"), "250");
+    EXPECT_EQ(field(info, "Height"), "111");
+
+    // At one pixel a point the paper shows the strip halved: its pixels reach the screen as they are.
+    PaperStrip strip;
+    strip.hang(stripes(100), Date{});
+    const QImage half = toImage(*PaperPicture::halve(*strip.render(444, 12)));
+    ASSERT_EQ(half.size(), QSize(222, 67));
+    QImage screen;
+    const bool painted = test::waitUntil([&] {
+        screen = x().grabRoot();
+        return !screen.isNull() && differingOpaque(screen, {529, 0}, half) == 0;
+    });
+    test::saveGrab("hanging", screen);
+    EXPECT_TRUE(painted) << differingOpaque(screen, {529, 0}, half) << " pixels of the paper differ";
+
+    // Beside and below the paper the panel is clear: a compositor shows the desktop there.
+    const QImage own = x().grabWindow(window);
+    ASSERT_EQ(own.size(), QSize(250, 111));
+    EXPECT_TRUE(own.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(own.pixel(2, 108)), 0);
+    EXPECT_EQ(qAlpha(own.pixel(247, 2)), 0);
+    EXPECT_EQ(qAlpha(own.pixel(125, 30)), 255);
+
+    // The pointer rests on the paper: it zooms to a pixel a dot, the buttons beside the print.
+    ASSERT_TRUE(x().xdotool({"mousemove", "640", "30"}).ok());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return paper.zoomed() && !paper.isZooming() && paper.panel()->geometry() == QRect(404, 0, 472, 214);
+    })) << "the paper did not zoom under the pointer";
+    PaperStrip zoomedStrip;
+    zoomedStrip.hang(stripes(100), Date{});
+    const QImage full = toImage(*zoomedStrip.render(444, 48));
+    // The buttons fade in beside the print.
+    ASSERT_TRUE(paper.view() != nullptr);
+    PaperButtons& buttons = paper.view()->buttons();
+    EXPECT_TRUE(test::waitUntil([&] { return buttons.isShown && buttons.layer()->presentation().opacity == 1; }));
+    const bool zoomedOnScreen = test::waitUntil([&] {
+        screen = x().grabRoot();
+        // The buttons stand over the paper's blank top; below them the print shows dot for dot.
+        return !screen.isNull() && differingOpaque(screen, {418, 80}, full.copy(0, 80, 444, 90)) == 0;
+    });
+    test::saveGrab("zoomed", screen);
+    EXPECT_TRUE(zoomedOnScreen);
+
+    // The pointer leaves: back to rest.
+    ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !paper.zoomed() && paper.panel()->geometry() == QRect(515, 0, 250, 111); }));
+}
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+int historyCount(const QString& folder) {
+    QFile index(QDir(folder).filePath("history.json"));
+    if (!index.open(QIODevice::ReadOnly)) return 0;
+    const QJsonDocument document = QJsonDocument::fromJson(index.readAll());
+    return int((document.isArray() ? document.array() : document.object().value("entries").toArray()).size());
+}
+
+// A print through the local API to a virtual printer, on a screen of two pixels a point with a compositor: the
+// paper comes out at the top centre, and the print is recorded only once it has fed out.
+TEST_F(ScreenPaperX11Test, TheApplicationFeedsAnAPIPrintOutOfTheTopOfTheScreen) {
+    ASSERT_TRUE(x().startCompositor());
+    test::AppProcess app(QStringLiteral(QUILLOP_APP_PROGRAM));
+    const int port = freePort();
+    {
+        QSettings settings(app.settingsFile(), QSettings::IniFormat);
+        settings.setValue("serverEnabled", "true");
+        settings.setValue("serverPort", QString::number(port));
+        settings.setValue("airPrintEnabled", "false");
+        settings.setValue("keptPrinters", QByteArray::fromStdString(
+                                              "{\"printers\":[{\"id\":\"5F6A7B8C-0000-4000-8000-000000000002\","
+                                              "\"name\":\"Desk Paper\",\"intensity\":100,\"kind\":\"virtual\"}]}"));
+    }
+    QProcessEnvironment environment = x().environment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    ASSERT_TRUE(app.start(environment) && app.waitForPort(port));
+    EXPECT_TRUE(x().visibleWindowsOf(app.pid()).empty()) << "nothing shows before a print";
+
+    QFile note(app.homePath("note.md"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("# Groceries\n- [ ] Apples\n- [ ] Pears\n- [ ] Bread\n- [ ] Milk\n");
+    note.close();
+    QProcess curl;
+    curl.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer took;
+    took.start();
+    curl.start("curl",
+               {"-sS", "--fail-with-body", "--max-time", "30", "-H", "Content-Type: text/markdown", "--data-binary",
+                "@" + note.fileName(), QString("http://127.0.0.1:%1/api/print/markdown?title=Groceries").arg(port)});
+
+    // The paper comes out while the print is not yet recorded.
+    const QString history = app.homePath("data/Quillop/History");
+    std::vector<test::XWindow> windows;
+    ASSERT_TRUE(test::waitUntil([&] { return !(windows = x().visibleWindowsOf(app.pid())).empty(); }));
+    EXPECT_EQ(historyCount(history), 0) << "recorded before the paper fed out";
+    test::saveGrab("feeding", x().grabRoot());
+
+    ASSERT_TRUE(curl.waitForFinished(30000));
+    const qint64 printing = took.elapsed();
+    const QByteArray answer = curl.readAll();
+    EXPECT_EQ(curl.exitCode(), 0) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("printed")) << answer.toStdString();
+    EXPECT_GE(printing, 500) << "the print counts as done only after its feed";
+    EXPECT_TRUE(test::waitUntil([&] { return historyCount(history) == 1; }));
+
+    // At the top centre of the 640-point screen: 250 points wide, its top on the screen's top.
+    ASSERT_EQ(windows.size(), 1u);
+    const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(windows.front())}).output);
+    EXPECT_EQ(field(info, "Override Redirect State"), "yes") << info.toStdString();
+    EXPECT_EQ(field(info, "Width"), "500");
+    EXPECT_EQ(field(info, "Absolute upper-left X"), "390");
+    EXPECT_EQ(field(info, "Absolute upper-left Y"), "0");
+    QThread::msleep(200);
+    test::saveGrab("hanging", x().grabRoot());
+    app.stop();
+}
+
+} // namespace
+} // namespace quillop
