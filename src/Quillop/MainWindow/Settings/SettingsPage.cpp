@@ -1,0 +1,80 @@
+#include "Quillop/MainWindow/Settings/SettingsPage.h"
+
+#include "Quillop/MainWindow/Settings/PrinterSettings.h"
+#include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quillop {
+
+namespace {
+// Forms read best in a column of this width at most, centred in a wide window.
+constexpr int formWidth = 720;
+constexpr int formMargin = 24;
+
+// The page of a tab; the tabs that have no page yet show an empty one.
+QWidget* pageFor(AppModel::SettingsTab tab, AppModel& model) {
+    switch (tab) {
+    case AppModel::SettingsTab::printers:
+        return new PrinterSettings(model);
+    case AppModel::SettingsTab::general:
+    case AppModel::SettingsTab::airPrint:
+    case AppModel::SettingsTab::http:
+    case AppModel::SettingsTab::hub:
+        break;
+    }
+    return new QWidget;
+}
+} // namespace
+
+SettingsPage::SettingsPage(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setWindowTitle(QStringLiteral("Settings"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 10, 12, 10);
+    picker_ = new SettingsTabPicker(model_, this);
+    bar->addStretch(1);
+    bar->addWidget(picker_);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    column->addWidget(scroll_, 1);
+
+    connect(&model_, &AppModel::settingsTabChanged, this, [this] { showTab(); });
+    showTab();
+}
+
+void SettingsPage::showTab() {
+    // The old page goes at once with whatever it had open (a confirmation, the log). It may be the one whose
+    // action changed the tab, so it is deleted once that action has returned.
+    if (QWidget* old = scroll_->takeWidget()) {
+        for (QWidget* window : old->findChildren<QWidget*>())
+            if (window->isWindow()) window->hide();
+        old->hide();
+        old->deleteLater();
+    }
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(formMargin, formMargin, formMargin, formMargin);
+    content_ = pageFor(model_.settingsTab(), model_);
+    content_->setMaximumWidth(formWidth);
+    row->addStretch(0);
+    row->addWidget(content_, 1);
+    row->addStretch(0);
+    scroll_->setWidget(holder);
+}
+
+} // namespace quillop
