@@ -1,8 +1,11 @@
 #include "PrintRendering/MarkdownLayout.h"
 
+#include "PrintRendering/MarkdownBlockReader.h"
 #include "PrintRendering/MarkdownCanvas.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace quillop {
 
@@ -19,13 +22,14 @@ bool isTicked(const Doc::Block& block) {
 
 class BlockDrawer {
 public:
-    BlockDrawer(Canvas& canvas, int bodyIndex, const Doc::Block* previous)
-        : canvas_(canvas), bodyIndex_(bodyIndex), previous_(previous), base_(canvas.base), m_(canvas.base.mWidth()),
-          h_(canvas.base.lineHeight()) {}
+    // `followsText`: a drawn block other than a gap comes right before this one.
+    BlockDrawer(Canvas& canvas, int bodyIndex, bool followsText)
+        : canvas_(canvas), bodyIndex_(bodyIndex), followsText_(followsText), base_(canvas.base),
+          m_(canvas.base.mWidth()), h_(canvas.base.lineHeight()) {}
 
     void operator()(const Doc::Heading& heading) {
         // Half a line of air above a heading that follows text; a blank line gives its own.
-        if (previous_ && !std::holds_alternative<Doc::Gap>(*previous_)) canvas_.y += h_ / 2;
+        if (followsText_) canvas_.y += h_ / 2;
         const Face& face = Face::ladder()[std::size_t(std::min(6, bodyIndex_ + (3 - heading.level)))];
         // A level-3 heading has the body size: underlining sets it apart.
         const auto extra = heading.level == 3 ? Doc::Style::emphasis() : Doc::Style();
@@ -64,7 +68,7 @@ public:
         // A dashed bar, two rows on and two off, restarting at the top of each code line.
         canvas_.growTo(canvas_.y);
         const int barWidth = std::min(bar, canvas_.raster.width());
-        for (int r = top; r < canvas_.y; r += 4) canvas_.raster.fill(0, r, barWidth, std::min(r + 2, canvas_.y) - r, 0);
+        for (int r = top; r < canvas_.y; r += 4) canvas_.fill(0, r, barWidth, std::min(r + 2, canvas_.y) - r, 0);
     }
 
     void operator()(const Doc::Rule&) {
@@ -72,8 +76,8 @@ public:
         const int top = canvas_.y;
         const int thickness = barThickness(h_);
         canvas_.growTo(top + thickness);
-        canvas_.raster.fill(0, top, std::min(canvas_.width, canvas_.raster.width()), thickness, 0);
-        canvas_.bottom = top + thickness;
+        canvas_.fill(0, top, std::min(canvas_.width, canvas_.raster.width()), thickness, 0);
+        canvas_.placed(top, top + thickness);
         canvas_.y = canvas_.bottom + h_ / 3;
     }
 
@@ -89,26 +93,78 @@ private:
 
     Canvas& canvas_;
     int bodyIndex_;
-    const Doc::Block* previous_;
+    bool followsText_;
     const Face& base_;
     int m_;
     int h_;
 };
 
+// Lays blocks out one after another on one canvas.
+class BlockLayout {
+public:
+    BlockLayout(const MarkdownLayout& layout, std::optional<int> limit)
+        : layout_(layout), bodyIndex_(Face::bodyIndex(layout.size)),
+          canvas_(layout.width, Face::ladder()[std::size_t(bodyIndex_)], limit) {}
+
+    void add(const Doc::Block& block) {
+        // A hidden ticked item leaves no trace, not even as the block before the next.
+        if (layout_.hideChecked && isTicked(block)) return;
+        std::visit(BlockDrawer(canvas_, bodyIndex_, followsText_), block);
+        followsText_ = !std::holds_alternative<Doc::Gap>(block);
+    }
+
+    Canvas& canvas() { return canvas_; }
+
+    // Air after the last line is not part of the print.
+    Raster drawn() const {
+        return canvas_.raster.cropped(std::min(canvas_.raster.height(), std::max(canvas_.bottom - canvas_.origin, 0)));
+    }
+
+private:
+    const MarkdownLayout& layout_;
+    int bodyIndex_;
+    Canvas canvas_;
+    bool followsText_ = false;
+};
+
+// Lays out the blocks that `next` gives until the rows pass the limit with something printable on them.
+MarkdownLayout::Bounded renderWithin(const MarkdownLayout& layout, int maxRows,
+                                     const std::function<const Doc::Block*()>& next) {
+    BlockLayout blocks(layout, maxRows);
+    bool stopped = false;
+    try {
+        while (const Doc::Block* block = next()) blocks.add(*block);
+    } catch (const Canvas::LimitPassed&) {
+        stopped = true;
+    }
+    const Canvas& canvas = blocks.canvas();
+    // Stopping takes ink; otherwise any ink is still in the raster, since only blank rows are ever let go.
+    return MarkdownLayout::Bounded{blocks.drawn(), !stopped && canvas.bottom <= maxRows, std::max(canvas.bottom, 0),
+                                   stopped || canvas.inked()};
+}
+
 } // namespace
 
 Raster MarkdownLayout::render(const MarkdownDocument& document) const {
-    const int bodyIndex = Face::bodyIndex(size);
-    Canvas canvas(width, Face::ladder()[std::size_t(bodyIndex)]);
-    const Doc::Block* previous = nullptr;
-    for (const Doc::Block& block : document.blocks) {
-        // A hidden ticked item leaves no trace, not even as the block before the next.
-        if (hideChecked && isTicked(block)) continue;
-        std::visit(BlockDrawer(canvas, bodyIndex, previous), block);
-        previous = &block;
-    }
-    // Air after the last line is not part of the print.
-    return canvas.raster.cropped(std::min(canvas.raster.height(), std::max(canvas.bottom, 0)));
+    BlockLayout blocks(*this, std::nullopt);
+    for (const Doc::Block& block : document.blocks) blocks.add(block);
+    return blocks.drawn();
+}
+
+MarkdownLayout::Bounded MarkdownLayout::render(const MarkdownDocument& document, int maxRows) const {
+    auto block = document.blocks.begin();
+    return renderWithin(*this, maxRows,
+                        [&]() -> const Doc::Block* { return block == document.blocks.end() ? nullptr : &*block++; });
+}
+
+MarkdownLayout::Bounded MarkdownLayout::render(std::string_view markdown, int maxRows) const {
+    // The text is parsed only as far as it is laid out.
+    MarkdownBlockReader reader(markdown);
+    std::optional<Doc::Block> current;
+    return renderWithin(*this, maxRows, [&]() -> const Doc::Block* {
+        current = reader.next();
+        return current ? &*current : nullptr;
+    });
 }
 
 } // namespace quillop

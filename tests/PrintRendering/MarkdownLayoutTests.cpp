@@ -206,3 +206,73 @@ TEST(MarkdownCanvas, CrossDrawsBothDiagonals) {
 }
 
 } // namespace
+
+namespace {
+std::string repeated(std::string_view line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+}
+} // namespace
+
+TEST(MarkdownLayoutWithinALimit, TextsWithinTheLimitRenderAsAWhole) {
+    const char* const texts[] = {"", "# Shopping\n- [ ] Milk\n- [x] Eggs\n\n> note\n```\ncode\n```\n---\n**bold** _it_",
+                                 "\n\n\nline\n\n\n", "- a\n  - b\n    - c\n1) one\n[ ] box"};
+    for (const char* text : texts) {
+        for (bool hide : {false, true}) {
+            SCOPED_TRACE(text);
+            const MarkdownLayout layout{TextSize::large, hide, 384};
+            const Raster whole = layout.render(text);
+            const MarkdownLayout::Bounded fromText = layout.render(std::string_view(text), 8000);
+            const MarkdownLayout::Bounded fromDocument = layout.render(MarkdownDocument(text), 8000);
+            EXPECT_TRUE(fromText.withinLimit);
+            EXPECT_EQ(fromText.raster, whole);
+            EXPECT_EQ(fromText.rows, whole.height());
+            EXPECT_EQ(fromText.inked, whole.height() > 0);
+            EXPECT_EQ(fromDocument.raster, whole);
+            EXPECT_EQ(fromDocument.rows, whole.height());
+        }
+    }
+    // Exactly at the limit is within it: "a" takes 20 rows at medium.
+    const MarkdownLayout::Bounded exact = MarkdownLayout{}.render(std::string_view("a"), 20);
+    EXPECT_TRUE(exact.withinLimit);
+    EXPECT_EQ(exact.rows, 20);
+}
+
+TEST(MarkdownLayoutWithinALimit, StopsAsSoonAsThePlacedRowsPassTheLimit) {
+    // 100,000 lines of 24 rows each at medium: 2.4 million rows if laid out whole.
+    const std::string text = repeated("line\n", 100'000);
+    const MarkdownLayout::Bounded laid = MarkdownLayout{}.render(std::string_view(text), 8000);
+    EXPECT_FALSE(laid.withinLimit);
+    EXPECT_TRUE(laid.inked);
+    // One line past the limit, and no more rows held than that.
+    EXPECT_GT(laid.rows, 8000);
+    EXPECT_LE(laid.rows, 8000 + 24);
+    EXPECT_LE(laid.raster.height(), laid.rows);
+
+    // A single wrapped line runs past the limit inside its own block, and stops there all the same.
+    const std::string oneLine = repeated("word ", 200'000);
+    const MarkdownLayout::Bounded wrapped = MarkdownLayout{}.render(std::string_view(oneLine), 16'000);
+    EXPECT_FALSE(wrapped.withinLimit);
+    EXPECT_LE(wrapped.rows, 16'000 + 24);
+    EXPECT_LE(wrapped.raster.height(), 16'000 + 24);
+}
+
+TEST(MarkdownLayoutWithinALimit, BlankTextPastTheLimitIsLaidOutToTheEndWithoutItsRows) {
+    // U+2800 is a blank braille cell: it takes a line but prints nothing.
+    const std::string blank = repeated("\u2800\n", 1000);
+    const MarkdownLayout::Bounded nothing = MarkdownLayout{}.render(std::string_view(blank), 8000);
+    EXPECT_FALSE(nothing.withinLimit);
+    EXPECT_FALSE(nothing.inked);
+    EXPECT_EQ(nothing.rows, 1000 * 24 - 4);
+    EXPECT_LE(nothing.raster.height(), 24);
+
+    // Ink after the limit is still found: the print is too long, not empty.
+    const MarkdownLayout::Bounded late = MarkdownLayout{}.render(std::string_view(blank + "x"), 8000);
+    EXPECT_FALSE(late.withinLimit);
+    EXPECT_TRUE(late.inked);
+    EXPECT_EQ(late.rows, 1001 * 24 - 4);
+    // So is the bar of a quote whose only line is blank.
+    const MarkdownLayout::Bounded quoted = MarkdownLayout{}.render(std::string_view(blank + ">\u2800"), 8000);
+    EXPECT_TRUE(quoted.inked);
+}
