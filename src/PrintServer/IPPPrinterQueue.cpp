@@ -195,7 +195,8 @@ IPPPrinter::Job IPPPrinter::newJob(const IPPMessage& request) {
         const IPPAttribute* attribute = request.attribute(name, IPPGroup::Tag::operation);
         return attribute ? attribute->string() : std::nullopt;
     };
-    job.name = text("job-name").value_or(text("document-name").value_or("Untitled"));
+    // The name becomes the print's title in the history.
+    job.name = PrintJob::boundedText(text("job-name").value_or(text("document-name").value_or("Untitled")));
     job.user = text("requesting-user-name").value_or("anonymous");
     job.created = queueTime();
     job.id = nextJobID_++;
