@@ -96,8 +96,8 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
 IPPPrinter::~IPPPrinter() {
     // Pending time-outs hold timers of the executor's thread: they go with it.
     auto cancelWatches = [this] {
-        for (auto& [id, watch] : documentWatches_) watch.cancel();
-        documentWatches_.clear();
+        for (auto& [id, awaiting] : awaitingDocument_) awaiting.timeOut.cancel();
+        awaitingDocument_.clear();
     };
     if (thread_) {
         QMetaObject::invokeMethod(executor_, cancelWatches, Qt::BlockingQueuedConnection);
@@ -141,7 +141,7 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     // The document is the bulk of the request; keep only the decoded copy.
     request.body = std::string();
     const std::string host = header(request, "host", "localhost");
-    IPPMessage answer = co_await respond(std::get<IPPMessage>(std::move(read)), host);
+    IPPMessage answer = co_await respond(std::get<IPPMessage>(std::move(read)), host, request.peer);
     HTTPResponse response;
     response.contentType = "application/ipp";
     response.body = answer.encoded();
@@ -220,7 +220,8 @@ IPPPrinter::Job* IPPPrinter::job(std::int32_t id) {
 }
 
 int IPPPrinter::unfinishedJobs() const {
-    return int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.isFinished(); }));
+    return int(
+        std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.hasDocument && !j.isFinished(); }));
 }
 
 void IPPPrinter::start(std::int32_t id) {
@@ -249,24 +250,25 @@ void IPPPrinter::finish(std::int32_t id, Job::State state, std::string reason, s
 
 void IPPPrinter::markDocumentReceived(std::int32_t id) {
     if (Job* found = job(id)) found->hasDocument = true;
-    if (auto watch = documentWatches_.find(id); watch != documentWatches_.end()) {
-        watch->second.cancel();
-        documentWatches_.erase(watch);
+    if (auto awaiting = awaitingDocument_.find(id); awaiting != awaitingDocument_.end()) {
+        awaiting->second.timeOut.cancel();
+        awaitingDocument_.erase(awaiting);
     }
 }
 
-void IPPPrinter::watchForDocument(std::int32_t id) {
+void IPPPrinter::watchForDocument(std::int32_t id, std::string client) {
     // The queue advertises a multiple-operation time-out with abort-job: a job whose document never comes is
     // aborted, which also lets the table drop it.
     std::weak_ptr<IPPPrinter> weak = weak_from_this();
-    documentWatches_[id] = clock_.callAfter(multipleOperationTimeOut, [weak, id] {
+    TimerHandle timeOut = clock_.callAfter(multipleOperationTimeOut, [weak, id] {
         std::shared_ptr<IPPPrinter> self = weak.lock();
         if (!self) return;
-        self->documentWatches_.erase(id);
+        self->awaitingDocument_.erase(id);
         Job* found = self->job(id);
         if (!found || found->hasDocument || found->state != Job::State::pending) return;
         self->finish(id, Job::State::aborted, "aborted-by-system", "The job's document never arrived.", 0);
     });
+    awaitingDocument_[id] = AwaitingDocument{std::move(timeOut), std::move(client)};
 }
 
 void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format) {

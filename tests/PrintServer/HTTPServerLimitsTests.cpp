@@ -17,8 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The path, and the body's size when there is one.
+// The path, and the body's size when there is one; the client's address on "/peer".
 QCoro::Task<HTTPResponse> answerPath(HTTPRequest request) {
+    if (request.path == "/peer") co_return HTTPResponse::text(request.peer);
     co_return HTTPResponse::text(request.path +
                                  (request.body.empty() ? "" : " " + std::to_string(request.body.size())));
 }
@@ -170,8 +171,8 @@ TEST_F(HTTPServerLimitsTest, OneAddressReadsOnAQuarterOfTheSlots) {
     EXPECT_FALSE(mine[9]->closedByServer());
 
     RawClient other(log.port(), "127.0.0.6");
-    other.send("GET /other HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(other.readToEnd(2s).ends_with("/other"));
+    other.send("GET /peer HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(other.readToEnd(2s).ends_with("\r\n\r\n127.0.0.6")) << "requests carry their client's address";
 
     mine[0]->send("\r\n");
     EXPECT_TRUE(mine[0]->readToEnd(2s).ends_with("/a"));

@@ -104,6 +104,7 @@ TEST_F(IPPQueue, JobsTakeIdsFromOneInOrder) {
 }
 
 TEST_F(IPPQueue, CopiesComeFromTheJobGroupWithinOneToTen) {
+    makePrinter(limits(std::size_t(64) << 20, 100));
     struct Case {
         std::vector<IPPGroup> groups;
         std::vector<IPPAttribute> operation;
