@@ -6,6 +6,7 @@
 #include "PrintServer/HTTPResponse.h"
 #include "PrintServer/IPPMessage.h"
 #include "PrintServer/PrintBackend.h"
+#include "Runtime/Cancellation.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
@@ -63,9 +64,11 @@ struct IPPPrinterOptions {
     // `maxAwaitingDocumentPerClient` for each client address, so that they never make Print-Job busy.
     int maxUnfinishedJobs = 100;
     int maxAwaitingDocumentPerClient = 4;
-    // Turns a document into rows, off the queue's executor. Throws DocumentError or PrintFailure. The rendering
-    // core's decoder when none is given.
-    std::function<IPPDecodedDocument(const std::string& bytes, DocumentFormat format, int copies, const Tone& tone)>
+    // Turns a document into rows, off the queue's executor. Throws DocumentError or PrintFailure, and
+    // DocumentPages::Cancelled soon after `cancel` fires: when the job is canceled, or the application quits. The
+    // rendering core's decoder when none is given.
+    std::function<IPPDecodedDocument(const std::string& bytes, DocumentFormat format, int copies, const Tone& tone,
+                                     const Cancellation& cancel)>
         decode;
 };
 
@@ -254,6 +257,10 @@ private:
         std::string client;
     };
     std::map<std::int32_t, AwaitingDocument> awaitingDocument_;
+    // The job whose document is being decoded, and what stops its decoding.
+    std::optional<std::pair<std::int32_t, CancelSource>> decoding_;
+    // Fires when the application quits: every decoding stops, so that the process can end at once.
+    CancelSource quitting_;
 };
 
 } // namespace quillop

@@ -233,7 +233,9 @@ IPPMessage IPPPrinter::cancelJob(const IPPMessage& request) {
     Job* found = id ? job(*id) : nullptr;
     if (!found) return answer(request, IPPStatus::notFound, "No such job.");
     if (found->isFinished()) return answer(request, IPPStatus::notPossible, "The job has already finished.");
-    // A job at the printer is not stopped there; its processing leaves the canceled job alone.
+    // A job at the printer is not stopped there; its processing leaves the canceled job alone. Its decoding,
+    // though, stops within a page.
+    if (decoding_ && decoding_->first == *id) decoding_->second.cancel();
     found->state = Job::State::canceled;
     found->reasons = {"job-canceled-by-user"};
     found->message.reset();
@@ -287,7 +289,10 @@ IPPMessage IPPPrinter::cancelMyJobs(const IPPMessage& request) {
     for (const Job& candidate : jobs_) {
         if (candidate.user == user && !candidate.isFinished()) mine.push_back(candidate.id);
     }
-    for (std::int32_t id : mine) finish(id, Job::State::canceled, "job-canceled-by-user", std::nullopt, 0);
+    for (std::int32_t id : mine) {
+        if (decoding_ && decoding_->first == id) decoding_->second.cancel();
+        finish(id, Job::State::canceled, "job-canceled-by-user", std::nullopt, 0);
+    }
     return answer(request, IPPStatus::ok, std::nullopt);
 }
 

@@ -28,11 +28,11 @@ const std::array<std::string_view, 4> IPPPrinter::urfSupported{"V1.4", "CP1", "W
 namespace {
 
 IPPDecodedDocument decodeWithRenderingCore(const std::string& bytes, DocumentFormat format, int copies,
-                                           const Tone& tone) {
+                                           const Tone& tone, const Cancellation& cancel) {
     IPPDecodedDocument document;
     int pages = 0;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    document.rows = DocumentPages::rows({data, bytes.size()}, format, Scanline::width, copies, tone, &pages);
+    document.rows = DocumentPages::rows({data, bytes.size()}, format, Scanline::width, copies, tone, &pages, cancel);
     document.impressions = pages * std::max(copies, 1);
     return document;
 }
@@ -85,6 +85,13 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
     startedDate_ = clock_.date();
     stateChanged_ = started_;
     executor_ = new QObject();
+    // Quitting stops every decoding at once; the application's thread pool waits for running work at exit.
+    if (QCoreApplication::instance()) {
+        CancelSource quitting = quitting_;
+        QObject::connect(
+            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, executor_,
+            [quitting]() mutable { quitting.cancel(); }, Qt::DirectConnection);
+    }
     if (options_.ownThread) {
         thread_ = new QThread();
         thread_->setObjectName("Quillop.ipp");

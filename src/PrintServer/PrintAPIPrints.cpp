@@ -49,9 +49,8 @@ PrintJob imageJob(const HTTPRequest& request) {
         "rotate", std::array{ImageRotation::none, ImageRotation::automatic, ImageRotation::right, ImageRotation::left},
         ImageRotation::none);
 
-    const std::optional<QImage> picture = ImageFile::image(bytesOf(request.body));
-    if (!picture) throw ImageImportError::unreadable();
-    const Raster raster = ImageFile::fittedRaster(*picture, paperWidth, alignment, rotation);
+    // Scaled while it decodes: a picture never takes its own size in memory, whatever its header claims.
+    const Raster raster = ImageFile::raster(bytesOf(request.body), paperWidth, alignment, rotation);
     return apiJob(options.text("title").value_or("Image"), tone.rows(raster), options);
 }
 

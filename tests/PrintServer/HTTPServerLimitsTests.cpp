@@ -44,6 +44,13 @@ protected:
         pump();
     }
 
+    // The server's connections live on after it until each has ended, and their time-outs run on this test's
+    // clock: let every one of them end (their clients are gone by now) before the clock goes.
+    void TearDown() override {
+        server.reset();
+        for (int round = 0; round < 10; ++round) advance(std::chrono::minutes(2));
+    }
+
     // The seconds a normal request from its own address waits beside 32 clients that send one byte of their
     // request line every 20 s and come straight back whenever they are closed, as an attacker's would; -1 when
     // it is not answered within 300 s.
