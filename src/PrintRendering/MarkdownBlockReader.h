@@ -3,6 +3,7 @@
 #include "PrintRendering/MarkdownDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ public:
 
     // The next block; none after the last. Never a gap first or last, never two gaps in a row.
     std::optional<MarkdownDocument::Block> next();
+    // Has `inspect` see each line, and whether it lies in a code fence, before the line is parsed; it may throw
+    // to end the reading there.
+    void inspectLines(std::function<void(std::string_view line, bool inCode)> inspect) {
+        inspect_ = std::move(inspect);
+    }
 
 private:
     // The next line without its break; none after the last.
@@ -38,6 +44,7 @@ private:
     bool gapPending_ = false;
     // The block that follows a gap, given at the next call.
     std::optional<MarkdownDocument::Block> held_;
+    std::function<void(std::string_view, bool)> inspect_;
 };
 
 } // namespace quillop

@@ -39,7 +39,7 @@ void Canvas::takeLine() {
 void Canvas::placed(int top, int newBottom) {
     bottom = newBottom;
     if (!limit || bottom <= *limit) return;
-    if (inked()) throw LimitPassed{};
+    if (inked()) throw LimitPassed{bottom};
     // Nothing printable yet, so every row so far is white paper: keep only what was just drawn, which the bar
     // of a quote or a code block may still reach, so that blank text past the limit holds no memory.
     const int keep = std::clamp(top - origin, 0, raster.height());

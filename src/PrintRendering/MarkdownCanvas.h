@@ -23,8 +23,11 @@ struct Canvas {
     // Past this many rows (`bottom` beyond it), drawing stops as soon as anything printable has been drawn.
     std::optional<int> limit;
 
-    // Thrown out of drawing once the rows pass the limit and something printable has been drawn.
-    struct LimitPassed {};
+    // Thrown out of drawing once the rows pass the limit and something printable has been drawn; `rows` is
+    // what the rendering has at least.
+    struct LimitPassed {
+        int rows = 0;
+    };
 
     Canvas(int width, Face base, std::optional<int> limit = std::nullopt)
         : width(width), base(base), raster(width, 0), limit(limit) {}

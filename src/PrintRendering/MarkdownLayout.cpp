@@ -4,6 +4,8 @@
 #include "PrintRendering/MarkdownCanvas.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -115,32 +117,91 @@ public:
 
     Canvas& canvas() { return canvas_; }
 
+    // Before a line of the text is parsed: stops the layout when the line is bound to take the rows past the
+    // limit with print on them, so that one long line costs no parsing. Its ASCII letters and digits print
+    // whatever markup stands around them, unless they lie in what may be a link's target ("](" to the next
+    // ")"), and each takes at least the narrowest advance of the faces, so they fill at least so many lines of
+    // at least the body's height. A line that may be a ticked item is left alone when those are hidden.
+    void checkLineFits(std::string_view line, bool inCode) {
+        if (!canvas_.limit) return;
+        // A fence line prints nothing at all.
+        const std::size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+        if (line.substr(start).starts_with("```") || line.substr(start).starts_with("~~~")) return;
+        const bool ticked = !inCode && mayBeTicked(line);
+        if (ticked && layout_.hideChecked) return;
+        // The x of a ticked box is drawn as a cross, not as a letter.
+        std::int64_t letters = ticked ? -1 : 0;
+        bool inTarget = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (inTarget) {
+                inTarget = c != ')';
+            } else if (c == ']' && i + 1 < line.size() && line[i + 1] == '(') {
+                inTarget = true;
+                ++i;
+            } else if (std::isalnum(static_cast<unsigned char>(c))) {
+                ++letters;
+            }
+        }
+        if (letters <= 0) return;
+        const std::int64_t perLine = std::max(1, canvas_.width / narrowestAdvance());
+        const std::int64_t lines = (letters + perLine - 1) / perLine;
+        const int h = canvas_.base.lineHeight();
+        const std::int64_t rows = canvas_.y + (lines - 1) * (h + lineGap(h)) + h;
+        if (rows > *canvas_.limit) throw Canvas::LimitPassed{int(std::min<std::int64_t>(rows, INT_MAX))};
+    }
+
     // Air after the last line is not part of the print.
     Raster drawn() const {
         return canvas_.raster.cropped(std::min(canvas_.raster.height(), std::max(canvas_.bottom - canvas_.origin, 0)));
     }
 
 private:
+    // A bullet or number, then a ticked box: the start of an item that hidden ticked items leave out.
+    static bool mayBeTicked(std::string_view line) {
+        std::size_t i = line.find_first_not_of(" \t");
+        if (i == std::string_view::npos) return false;
+        if (line[i] == '-' || line[i] == '*' || line[i] == '+') {
+            ++i;
+        } else {
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+            if (i < line.size() && (line[i] == '.' || line[i] == ')')) ++i;
+        }
+        while (i < line.size() && line[i] == ' ') ++i;
+        const std::string_view rest = line.substr(i);
+        return rest.starts_with("[x]") || rest.starts_with("[X]");
+    }
+
+    int narrowestAdvance() {
+        if (narrowest_ == 0) {
+            narrowest_ = INT_MAX;
+            for (char32_t c : std::u32string_view(U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+                narrowest_ = std::min(narrowest_, canvas_.base.advance(c));
+            narrowest_ = std::max(narrowest_, 1);
+        }
+        return narrowest_;
+    }
+
     const MarkdownLayout& layout_;
     int bodyIndex_;
     Canvas canvas_;
     bool followsText_ = false;
+    int narrowest_ = 0;
 };
 
 // Lays out the blocks that `next` gives until the rows pass the limit with something printable on them.
-MarkdownLayout::Bounded renderWithin(const MarkdownLayout& layout, int maxRows,
-                                     const std::function<const Doc::Block*()>& next) {
-    BlockLayout blocks(layout, maxRows);
-    bool stopped = false;
+MarkdownLayout::Bounded renderWithin(BlockLayout& blocks, int maxRows, const std::function<const Doc::Block*()>& next) {
+    std::optional<int> stoppedAt;
     try {
         while (const Doc::Block* block = next()) blocks.add(*block);
-    } catch (const Canvas::LimitPassed&) {
-        stopped = true;
+    } catch (const Canvas::LimitPassed& passed) {
+        stoppedAt = passed.rows;
     }
     const Canvas& canvas = blocks.canvas();
     // Stopping takes ink; otherwise any ink is still in the raster, since only blank rows are ever let go.
-    return MarkdownLayout::Bounded{blocks.drawn(), !stopped && canvas.bottom <= maxRows, std::max(canvas.bottom, 0),
-                                   stopped || canvas.inked()};
+    return MarkdownLayout::Bounded{blocks.drawn(), !stoppedAt && canvas.bottom <= maxRows,
+                                   std::max({canvas.bottom, stoppedAt.value_or(0), 0}),
+                                   stoppedAt.has_value() || canvas.inked()};
 }
 
 } // namespace
@@ -152,16 +213,19 @@ Raster MarkdownLayout::render(const MarkdownDocument& document) const {
 }
 
 MarkdownLayout::Bounded MarkdownLayout::render(const MarkdownDocument& document, int maxRows) const {
+    BlockLayout blocks(*this, maxRows);
     auto block = document.blocks.begin();
-    return renderWithin(*this, maxRows,
+    return renderWithin(blocks, maxRows,
                         [&]() -> const Doc::Block* { return block == document.blocks.end() ? nullptr : &*block++; });
 }
 
 MarkdownLayout::Bounded MarkdownLayout::render(std::string_view markdown, int maxRows) const {
     // The text is parsed only as far as it is laid out.
+    BlockLayout blocks(*this, maxRows);
     MarkdownBlockReader reader(markdown);
+    reader.inspectLines([&blocks](std::string_view line, bool inCode) { blocks.checkLineFits(line, inCode); });
     std::optional<Doc::Block> current;
-    return renderWithin(*this, maxRows, [&]() -> const Doc::Block* {
+    return renderWithin(blocks, maxRows, [&]() -> const Doc::Block* {
         current = reader.next();
         return current ? &*current : nullptr;
     });

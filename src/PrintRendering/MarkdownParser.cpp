@@ -141,19 +141,8 @@ MarkdownBlockReader::MarkdownBlockReader(std::string_view text) : text_(text) {}
 
 std::optional<std::string_view> MarkdownBlockReader::nextLine() {
     if (atEnd_) return std::nullopt;
-    const auto byte = [&](std::size_t k) { return k < text_.size() ? (unsigned char)text_[k] : 0u; };
     for (std::size_t i = position_; i < text_.size(); ++i) {
-        const unsigned char c = byte(i);
-        std::size_t breakLength = 0;
-        if (c == '\r') {
-            breakLength = byte(i + 1) == '\n' ? 2 : 1;
-        } else if (c == '\n' || c == '\v' || c == '\f') {
-            breakLength = 1;
-        } else if (c == 0xC2 && byte(i + 1) == 0x85) {
-            breakLength = 2; // NEL
-        } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
-            breakLength = 3; // LS, PS
-        }
+        const std::size_t breakLength = unicode::lineBreakAt(text_, i);
         if (breakLength == 0) continue;
         const std::string_view line = text_.substr(position_, i - position_);
         position_ = i + breakLength;
@@ -167,6 +156,7 @@ std::optional<std::string_view> MarkdownBlockReader::nextLine() {
 std::optional<Block> MarkdownBlockReader::next() {
     if (held_) return std::exchange(held_, std::nullopt);
     while (std::optional<std::string_view> rawLine = nextLine()) {
+        if (inspect_) inspect_(*rawLine, fence_.has_value());
         std::optional<Block> block = lineBlock(*rawLine);
         if (!block) continue;
         if (std::holds_alternative<MarkdownDocument::Gap>(*block)) {

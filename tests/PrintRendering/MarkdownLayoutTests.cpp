@@ -250,12 +250,38 @@ TEST(MarkdownLayoutWithinALimit, StopsAsSoonAsThePlacedRowsPassTheLimit) {
     EXPECT_LE(laid.rows, 8000 + 24);
     EXPECT_LE(laid.raster.height(), laid.rows);
 
-    // A single wrapped line runs past the limit inside its own block, and stops there all the same.
-    const std::string oneLine = repeated("word ", 200'000);
+    // One line of 1,000,000 words (5 MB) is bound to pass the limit with its letters alone: it stops before the
+    // line is parsed, with a bound of its rows, holding none of them.
+    const std::string oneLine = repeated("word ", 1'000'000);
     const MarkdownLayout::Bounded wrapped = MarkdownLayout{}.render(std::string_view(oneLine), 16'000);
     EXPECT_FALSE(wrapped.withinLimit);
-    EXPECT_LE(wrapped.rows, 16'000 + 24);
-    EXPECT_LE(wrapped.raster.height(), 16'000 + 24);
+    EXPECT_TRUE(wrapped.inked);
+    EXPECT_GT(wrapped.rows, 16'000);
+    EXPECT_EQ(wrapped.raster.height(), 0);
+    // After other lines, the rows they took count too.
+    const MarkdownLayout::Bounded after = MarkdownLayout{}.render(std::string_view("a\nb\n" + oneLine), 16'000);
+    EXPECT_EQ(after.rows, wrapped.rows + 48);
+}
+
+// Judging a line before it is parsed never stops a text that fits: what a link drops, a fence line or a hidden
+// ticked item prints nothing, and a text just within the limit is laid out whole.
+TEST(MarkdownLayoutWithinALimit, LongLinesThatFitAreLaidOutWhole) {
+    const std::string target = repeated("x", 200'000);
+    const struct {
+        std::string text;
+        bool hide;
+    } cases[] = {
+        {"[a](" + target + ")", false},
+        {"```" + target + "\ncode\n```" + target, false},
+        {"- [x] " + target + "\n- [ ] milk", true},
+        {repeated("abcd efgh\n", 330), false},
+    };
+    for (const auto& c : cases) {
+        const MarkdownLayout layout{TextSize::medium, c.hide, 384};
+        const MarkdownLayout::Bounded laid = layout.render(std::string_view(c.text), 8000);
+        EXPECT_TRUE(laid.withinLimit) << c.text.substr(0, 40);
+        EXPECT_EQ(laid.raster, layout.render(c.text)) << c.text.substr(0, 40);
+    }
 }
 
 TEST(MarkdownLayoutWithinALimit, BlankTextPastTheLimitIsLaidOutToTheEndWithoutItsRows) {
