@@ -217,6 +217,24 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
     stop();
 }
 
+// With simulation on, the history is a print's only output: when it cannot be saved there, the print has
+// failed, and the API says why instead of "simulated".
+TEST_F(RunningAppTest, ASimulatedPrintThatCannotBeSavedFails) {
+    // No folder for the history, even for a user whom permissions do not stop.
+    QDir(home.path()).mkpath("data/Quillop");
+    writeFile("data/Quillop/History", "not a folder");
+    ASSERT_TRUE(launch());
+    const QString markdown = writeFile("note.md", "# Saved?\n- [ ] Apples\n");
+    const auto [code, output] = curlPost("/api/print/markdown", markdown, "text/markdown");
+    EXPECT_NE(code, 0);
+    // curl's own line about the failed status comes first.
+    const QJsonObject answer = QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object();
+    EXPECT_TRUE(answer.value("error").toString().startsWith("Couldn't save the print to History: "))
+        << output.toStdString();
+    EXPECT_FALSE(answer.contains("simulated")) << output.toStdString();
+    stop();
+}
+
 // Hostile documents on the IPP port cost bounded work, and the application quits within seconds whatever it is
 // decoding: a PDF of 10,000 tall blank pages ends at its page budget, and one that takes long to draw within it
 // is stopped when SIGTERM comes.
