@@ -38,9 +38,6 @@ std::string peerAddress(int descriptor) {
     return host.toString().toStdString();
 }
 
-// The smallest buffer a body starts with when its length is not known.
-constexpr std::size_t firstBodyBuffer = 65'536;
-
 } // namespace
 
 HTTPConnection::HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent)
@@ -73,9 +70,9 @@ void HTTPConnection::startReading() {
 void HTTPConnection::resumeReading() {
     if (!waitingForMemory_ || phase_ != Phase::reading) return;
     waitingForMemory_ = false;
-    const Instant now = clock_.now();
-    waitedForMemory_ += now - waitingSince_;
-    lastProgress_ = now;
+    // The wait was the server's: the client's time starts again.
+    lastProgress_ = windowStart_ = clock_.now();
+    windowReceived_ = received_;
     readNotifier_->setEnabled(true);
     armTimer();
 }
@@ -93,13 +90,16 @@ bool HTTPConnection::makeRoomForBody(std::size_t incoming) {
     // A body of a known length gets its whole buffer at once; one of unknown length doubles it as it grows.
     std::size_t needed = body.size() + unread_.size() + incoming;
     if (const auto length = parser_.bodyLength()) needed = std::size_t(std::min<std::uint64_t>(*length, maxRequest));
-    if (needed <= reserved_) return true;
+    if (needed <= std::max(reserved_, freeBody)) {
+        body.reserve(needed);
+        return true;
+    }
     const std::size_t target =
-        parser_.bodyLength() ? needed : std::min(std::max({needed, 2 * reserved_, firstBodyBuffer}), maxRequest);
-    if (!onReserve || !onReserve(this, target - reserved_)) {
+        parser_.bodyLength() ? needed : std::min(std::max({needed, 2 * reserved_, 2 * freeBody}), maxRequest);
+    const std::size_t asked = target - std::max(reserved_, freeBody);
+    if (!onReserve || !onReserve(this, asked)) {
         // The server's memory is taken: the client waits, unread, until some is given back.
         waitingForMemory_ = true;
-        waitingSince_ = clock_.now();
         readNotifier_->setEnabled(false);
         timer_.cancel();
         return false;
@@ -131,10 +131,15 @@ void HTTPConnection::readRequestBytes() {
         refuse(413, "The request is larger than 25 MB.");
         return;
     }
-    const bool hadHead = parser_.readsBody();
     HTTPParseResult result = parser_.parse(unread_);
     unread_.erase(0, parser_.taken());
-    if (!hadHead && parser_.readsBody()) headRead_ = clock_.now();
+    if (!readingBody_ && parser_.readsBody()) {
+        // The header block is whole: from now on the body is held to its rate.
+        readingBody_ = true;
+        windowStart_ = clock_.now();
+        windowReceived_ = parser_.headBytes();
+        armTimer();
+    }
 
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         // One request per connection: whatever follows it is never read.
@@ -144,9 +149,9 @@ void HTTPConnection::readRequestBytes() {
         endReading();
         unread_ = {};
         // The body's buffer goes with the request; the rest of the memory held for it goes back.
-        const std::size_t kept = std::min(reserved_, request->body.capacity());
+        const std::size_t kept = std::max(std::min(reserved_, request->body.capacity()), freeBody);
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
-        reserved_ = kept;
+        reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
         onRequest(this, std::move(*request));
         return;
@@ -178,7 +183,7 @@ void HTTPConnection::refuse(int status, const std::string& text) {
     endReading();
     unread_ = {};
     parser_ = HTTPRequestParser();
-    if (onRelease && reserved_ > 0) onRelease(this, reserved_);
+    if (onRelease && reserved_ > freeBody) onRelease(this, reserved_ - freeBody);
     reserved_ = 0;
     sendFinal(HTTPResponse::error(status, text).serialized());
 }
@@ -251,12 +256,9 @@ std::optional<Instant> HTTPConnection::deadline() const {
     case Phase::reading: {
         // The server's own wait for memory is never held against the client.
         if (waitingForMemory_) return std::nullopt;
-        Instant due = lastProgress_ + limits_.idle;
-        if (!headRead_) return std::min(due, readingStart_ + limits_.head);
-        if (!(limits_.minBodyRate > 0)) return due;
-        const double seconds = double(received_ - parser_.headBytes()) / limits_.minBodyRate;
-        const auto earned = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
-        return std::min(due, *headRead_ + limits_.idle + waitedForMemory_ + earned);
+        const Instant due = lastProgress_ + limits_.idle;
+        if (!readingBody_) return std::min(due, readingStart_ + limits_.head);
+        return std::min(due, windowStart_ + limits_.idle);
     }
     case Phase::sending:
         return lastProgress_ + limits_.idle;
@@ -277,11 +279,18 @@ void HTTPConnection::armTimer() {
 void HTTPConnection::checkTimer() {
     const std::optional<Instant> due = deadline();
     if (!due) return;
-    if (clock_.now() >= *due) {
-        close();
-    } else {
-        armTimer();
+    const Instant now = clock_.now();
+    if (now < *due) return armTimer();
+    // A span of the body that brought enough starts the next; one that did not ends the connection.
+    const bool windowEnded = phase_ == Phase::reading && readingBody_ && now >= windowStart_ + limits_.idle &&
+                             now < lastProgress_ + limits_.idle;
+    const double owed = limits_.minBodyRate * std::chrono::duration<double>(limits_.idle).count();
+    if (windowEnded && double(received_ - windowReceived_) >= owed) {
+        windowStart_ = now;
+        windowReceived_ = received_;
+        return armTimer();
     }
+    close();
 }
 
 } // namespace quillop

@@ -24,6 +24,8 @@ public:
     static constexpr std::size_t maxRequest = 26'214'400;
     // The most bytes one read takes.
     static constexpr std::size_t readSize = 262'144;
+    // What any body may hold without asking the server for memory: small requests are never kept waiting.
+    static constexpr std::size_t freeBody = 65'536;
 
     struct Limits {
         // Closed without an answer after this long without a byte while the request is incomplete, and after
@@ -31,8 +33,9 @@ public:
         Duration idle;
         // The whole header block must have arrived this long after reading began, however it trickles in.
         Duration head;
-        // After the header block and `idle` more, the body must have come at this many bytes a second on
-        // average; time spent waiting for the server's memory does not count.
+        // After the header block, every `idle` must bring this many bytes a second of the body (or its end), so
+        // that no client holds its body's memory by sending it slowly; time spent waiting for the server's
+        // memory does not count.
         double minBodyRate;
         // After the answer has gone out: how long the rest of the client's bytes are read and dropped before
         // the connection closes, if the client has not closed its side by then.
@@ -51,8 +54,8 @@ public:
     std::function<void(HTTPConnection*)> onReadingEnded;
     // The socket is closed; the owner drops the object (with deleteLater). Called once.
     std::function<void(HTTPConnection*)> onClosed;
-    // Asks the server for `bytes` more memory for the body; false makes the connection wait, unread, until
-    // resumeReading.
+    // Asks the server for `bytes` more memory for the body beyond the first `freeBody` bytes, which every body
+    // has; false makes the connection wait, unread, until resumeReading.
     std::function<bool(HTTPConnection*, std::size_t bytes)> onReserve;
     // Gives memory back to the server.
     std::function<void(HTTPConnection*, std::size_t bytes)> onRelease;
@@ -103,10 +106,10 @@ private:
     bool readingEnded_ = false;
     Instant readingStart_{};
     Instant lastProgress_{};
-    std::optional<Instant> headRead_;
-    std::size_t receivedAtHead_ = 0;
-    Duration waitedForMemory_{};
-    Instant waitingSince_{};
+    // The body's current span of `idle`: when it began and what had been received by then.
+    Instant windowStart_{};
+    std::size_t windowReceived_ = 0;
+    bool readingBody_ = false;
     Instant drainStart_{};
     TimerHandle timer_;
 };

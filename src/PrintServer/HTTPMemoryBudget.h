@@ -19,7 +19,6 @@ public:
     std::size_t releaseAll(const void* holder);
 
     std::size_t held() const { return held_; }
-    bool exhausted() const { return held_ >= limit_; }
 
 private:
     std::size_t limit_;

@@ -32,12 +32,12 @@ struct HTTPServerOptions {
     // A request whose header block has not arrived this long after reading began is closed unanswered, however
     // it trickles in.
     Duration headTimeout = std::chrono::seconds(60);
-    // From `idleTimeout` after its header block on, a body must have come at this many bytes a second on
-    // average, or its request is closed unanswered.
+    // After its header block, each `idleTimeout` must bring this many bytes a second of a body, or its request is
+    // closed unanswered: a client cannot hold memory by sending its body slowly.
     double minBodyRate = 1024;
-    // What the bodies being read and handled may hold together. A body that needs more waits, unread, until some
-    // is given back (the oldest one being read goes on regardless, so that one always finishes), and while it is
-    // all taken, new clients wait in the listen backlog.
+    // What the bodies being read and handled may hold together, beyond the first HTTPConnection::freeBody bytes
+    // of each. A body that needs more waits, unread, until some is given back; the oldest one being read goes
+    // on regardless, so that one always finishes.
     std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.
     Duration drainTimeout = std::chrono::seconds(10);

@@ -207,11 +207,9 @@ int HTTPServerQueue::readingSlotsPerPeer() const {
 }
 
 void HTTPServerQueue::admit() {
-    // In arrival order, each address up to its share of the reading slots; nobody new while the bodies in flight hold
-    // all the memory they may.
+    // In arrival order, each address up to its share of the reading slots.
     const int capacity = options_.maxReadingConnections;
     for (auto next = waiting_.begin(); next != waiting_.end() && int(reading_.size()) < capacity;) {
-        if (memory_.exhausted()) break;
         HTTPConnection* connection = *next;
         if (countOf(readingByPeer_, connection->peer()) >= readingSlotsPerPeer()) {
             ++next;
@@ -223,9 +221,11 @@ void HTTPServerQueue::admit() {
         reading_.push_back(connection);
         connection->startReading();
     }
-    // At the cap, or with the memory taken, new clients wait in the kernel's listen backlog.
+    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes. The memory of the
+    // bodies does not hold them there: a request's first bytes cost next to nothing, so that one whose body
+    // is small is read and answered while large ones wait for memory.
     if (!listener_) return;
-    if (int(reading_.size()) >= capacity || memory_.exhausted()) {
+    if (int(reading_.size()) >= capacity) {
         listener_->pauseAccepting();
     } else {
         listener_->resumeAccepting();

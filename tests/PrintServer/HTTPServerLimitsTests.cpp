@@ -127,25 +127,33 @@ TEST_F(HTTPServerLimitsTest, TheHeaderBlockMustArriveWithin60sHoweverItTrickles)
     EXPECT_TRUE(quick.readToEnd(2s).ends_with("\r\n\r\n/quick"));
 }
 
-// After its header block and 60 s of grace, a body must keep up 1 KiB a second on average.
+// After its header block, each minute must bring 60 KiB of a body: slow sending holds no memory for long, and
+// bytes sent early buy no time later.
 TEST_F(HTTPServerLimitsTest, ABodyMustKeepUpTheLeastRate) {
     startServer();
     RawClient slow(log.port(), "127.0.0.2");
-    RawClient steady(log.port(), "127.0.0.3");
+    RawClient early(log.port(), "127.0.0.3");
+    RawClient steady(log.port(), "127.0.0.4");
     const std::string head = "POST /up HTTP/1.1\r\nContent-Length: 300000\r\n\r\n";
     slow.send(head);
+    early.send(head + std::string(250'000, 'e'));
     steady.send(head);
-    // 100 bytes a second against 2,000: the slow one falls behind 60 s + its bytes at 1 KiB/s.
-    int closedAt = 0;
+    int slowClosed = 0;
+    int earlyClosed = 0;
     for (int second = 1; second <= 150; ++second) {
+        // 100 bytes a second, nothing after the first burst, and 2,000 bytes a second.
         if (!slow.closedByServer()) slow.trySend(std::string(100, 's'));
         steady.send(std::string(2000, 'x'));
         advance(1s);
-        if (!closedAt && slow.closedByServer()) closedAt = second;
+        if (!slowClosed && slow.closedByServer()) slowClosed = second;
+        if (!earlyClosed && early.closedByServer()) earlyClosed = second;
     }
-    EXPECT_GT(closedAt, 60);
-    EXPECT_LE(closedAt, 70);
+    EXPECT_GE(slowClosed, 60);
+    EXPECT_LE(slowClosed, 61);
+    EXPECT_GE(earlyClosed, 60);
+    EXPECT_LE(earlyClosed, 61);
     EXPECT_EQ(slow.readAvailable(), "");
+    EXPECT_EQ(early.readAvailable(), "");
     EXPECT_TRUE(steady.readToEnd(2s).ends_with("/up 300000"));
 }
 
@@ -187,7 +195,7 @@ TEST_F(HTTPServerLimitsTest, OneAddressReadsOnAQuarterOfTheSlots) {
 }
 
 // The bodies in flight share one memory budget: a body that does not fit waits, unread, until an earlier one
-// gives its memory back, and the time it waits is not held against it.
+// gives its memory back, and the time it waits is not held against it. Small requests never wait for it.
 TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
     startServer(32, 1'000'000);
     RawClient first(log.port(), "127.0.0.2");
@@ -200,6 +208,13 @@ TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
     advance(30s);
     EXPECT_EQ(second.readAvailable(), "") << "read although the first body holds the memory";
     EXPECT_FALSE(second.closedByServer());
+
+    RawClient small(log.port(), "127.0.0.4");
+    small.send("POST /small HTTP/1.1\r\nContent-Length: 50000\r\n\r\n" + std::string(50'000, 's'));
+    EXPECT_TRUE(small.readToEnd(2s).ends_with("/small 50000"));
+    RawClient status(log.port(), "127.0.0.5");
+    status.send("GET /status HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(status.readToEnd(2s).ends_with("/status"));
 
     // The first stalls and is closed; only then is the second read, 60 s after it came.
     advance(30s);
