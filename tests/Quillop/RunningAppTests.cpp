@@ -169,7 +169,7 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
 // failed, and the API says why instead of "simulated".
 TEST_F(RunningAppTest, ASimulatedPrintThatCannotBeSavedFails) {
     // No folder for the history, even for a user whom permissions do not stop.
-    QDir(home.path()).mkpath("data/Quillop");
+    QDir(app.home()).mkpath("data/Quillop");
     writeFile("data/Quillop/History", "not a folder");
     ASSERT_TRUE(launch());
     const QString markdown = writeFile("note.md", "# Saved?\n- [ ] Apples\n");
@@ -200,10 +200,9 @@ TEST_F(RunningAppTest, QuitsWithinSecondsWhateverItIsDecoding) {
     QThread::msleep(1500);
     QElapsedTimer quitting;
     quitting.start();
-    ::kill(pid_t(app.processId()), SIGTERM);
-    EXPECT_TRUE(app.waitForFinished(15000));
-    EXPECT_LT(quitting.elapsed(), 5000) << "the application took that long to quit";
+    // SIGTERM, and the application must end by itself and cleanly.
     stop();
+    EXPECT_LT(quitting.elapsed(), 5000) << "the application took that long to quit";
 }
 
 } // namespace
