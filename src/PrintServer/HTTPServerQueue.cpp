@@ -82,7 +82,16 @@ void HTTPServerQueue::retire(HTTPServerQueue* queue) {
     }
     // The last holder may be a task or a connection on the queue itself, which cannot join its own thread:
     // the main thread does it, from its event loop.
-    QUILLOP_REQUIRE(QCoreApplication::instance(), "the server needs an application object");
+    if (!QCoreApplication::instance()) {
+        // The process is ending and the event loop is gone with the application object. A holder outside the
+        // queue's threads can still join them; on one of them, the threads end with the process.
+        const QThread* here = QThread::currentThread();
+        if (!queue->queueThread_ || (here != queue->queueThread_ && here != queue->handlerThread_)) {
+            queue->tearDown();
+            delete queue;
+        }
+        return;
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [queue] {

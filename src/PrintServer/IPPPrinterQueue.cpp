@@ -122,7 +122,8 @@ IPPPrinter::~IPPPrinter() {
 void IPPPrinter::retire(IPPPrinter* printer) {
     // The last holder may be a task on the queue's own thread, which cannot join itself: the main thread does it.
     if (printer->thread_ && QThread::currentThread() == printer->thread_) {
-        QUILLOP_REQUIRE(QCoreApplication::instance(), "a queue needs an application object");
+        // Without the application object the process is ending; the thread ends with it.
+        if (!QCoreApplication::instance()) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [printer] { delete printer; }, Qt::QueuedConnection);
         return;
