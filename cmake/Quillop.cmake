@@ -45,14 +45,17 @@ function(quillop_tests module)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARY} QuillopTestSupport_${ARG_APP} GTest::gtest GTest::gmock
                                           ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE QUILLOP_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(environment "QT_QPA_PLATFORM=offscreen" "QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A case still running after its time-out is stopped; a little before that it prints its threads' stacks.
+  set(timeout 180)
+  math(EXPR hang "${timeout} - 20")
+  set(environment "QT_QPA_PLATFORM=offscreen" "QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILLOP_HANG_SECONDS=${hang}")
   if(ARG_SCREEN)
     list(APPEND environment "QUILLOP_X11_SCREEN=${ARG_SCREEN}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 180 ENVIRONMENT "${environment}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # One benchmark program per module: every .cpp under bench/<Module>/.
