@@ -110,6 +110,9 @@ protected:
     }
     void TearDown() override {
         model.reset();
+        // With the model its hub agents end: once their last request is over nothing but this fixture holds
+        // the transport, and the clock they wait on may go.
+        EXPECT_TRUE(waitFor([&] { return transport.use_count() <= 1; })) << "a hub agent outlived its model";
         settleReal();
     }
 
