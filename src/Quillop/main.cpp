@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
                      [](int) { QApplication::quit(); });
 
-    quillop::RealClock clock;
+    // The process's own clock, not one of main's: a hub agent stopped at quit finishes its last request on its
+    // own thread and may still read the clock while main unwinds.
+    quillop::RealClock& clock = quillop::RealClock::shared();
     quillop::AppModel model(clock, [&clock](quillop::AppSettings& settings, bool lighterWhenHot, int intensity) {
         return std::make_unique<quillop::ManagedPrinters>(
             settings, lighterWhenHot, intensity, clock,

@@ -66,7 +66,9 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     renderTextRows();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    endHub();
+}
 
 void AppModel::readSettings() {
     markdown_ = settings_.text("markdown").value_or(defaultMarkdown);

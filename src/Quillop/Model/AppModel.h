@@ -401,6 +401,8 @@ signals:
 
 private:
     void initHub();
+    // Ends the hub agent with the model, quietly (nothing is reported to a model that is going).
+    void endHub();
     void startHubWiring();
     void setHubStatus(HubStatus status);
     void setHubListening(bool listening);
