@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test check setup build bench clean sanitize-test sanitize-build sanitize-check
+.PHONY: run test check setup build bench clean sanitize-test sanitize-build sanitize-check install uninstall
 
 setup:
 	@bash scripts/setup.sh
@@ -24,6 +24,15 @@ run: build
 
 test: build
 	@$(MAKE) --no-print-directory check
+
+# Puts Quillop where the desktop's application menu finds it (the program, its launcher entry and icon), under
+# ~/.local unless PREFIX says otherwise; uninstall removes exactly what the last install put there.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake --build $(BUILD) --target uninstall
 
 # A test that fails is run once more before the run fails: some tests drive real servers and buses under a loaded
 # machine, and a second failure is a real one.

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -83,10 +84,12 @@ TEST_F(MainWindowX, OneWindowKeepsItsPageAndPlaceAcrossClosesAndControllers) {
     const WId id = window->winId();
     EXPECT_EQ(x().visibleWindowsOf(QCoreApplication::applicationPid()), std::vector<test::XWindow>{id});
 
-    // A fresh installation: 1140 by 760 in the middle of the 1280 by 800 screen, never smaller than 940 by 540.
+    // A fresh installation: 1140 by 760 in the middle of the 1280 by 800 screen, never smaller than 940 by 540
+    // under the menu bar.
     EXPECT_EQ(onServer(id), QRect(70, 20, 1140, 760));
     const QByteArray hints = x().run("xprop", {"-id", QString::number(id), "WM_NORMAL_HINTS"}).output;
-    EXPECT_TRUE(hints.contains("program specified minimum size: 940 by 540")) << hints.toStdString();
+    const QString least = QString("program specified minimum size: 940 by %1").arg(540 + window->menuBar()->height());
+    EXPECT_TRUE(hints.contains(least.toUtf8())) << hints.toStdString();
 
     // Moved and resized from outside, as a window manager does.
     x().xdotool({"windowmove", QString::number(id), "100", "60"});

@@ -5,6 +5,8 @@
 #include "PrintRendering/ToneJson.h"
 #include "PrintServer/HTTPServer.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Quillop/Model/AppVersion.h"
+#include "Quillop/Shell/Updates.h"
 #include "Runtime/Contract.h"
 
 #include <QCoreApplication>
@@ -40,8 +42,9 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
-    // The software-update wrapper, the pins and the hub's approval notifications are made here, in this
-    // order, once they exist.
+    // The updater first of all, so that it runs from the start; the pins come after the screen paper once they
+    // exist, and the hub's approval notifications last.
+    updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
     frames_ = std::make_unique<FrameClock>(clock_, FrameClock::displayInterval());
     screenPaper_ = std::make_unique<ScreenPaper>(clock_, *frames_);
