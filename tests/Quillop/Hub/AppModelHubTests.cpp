@@ -278,8 +278,13 @@ TEST_F(AppModelHubTest, AMovedHubIsFollowedAndA401Unlinks) {
 
     // The hub forgets this Mac: its next check-in unlinks it here too.
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     EXPECT_FALSE(model->hasHubAgent());
     EXPECT_TRUE(tokens->items.empty());
     EXPECT_FALSE(AppSettings().text("hubAccount"));
@@ -449,8 +454,13 @@ TEST_F(AppModelHubTest, OtherPrintersOfTheAccountAreHandedToThePrinters) {
               (std::vector<KeptPrinters::Elsewhere>{{"Lab", "Board 1"}, {"Kitchen", "Bo's Mac"}}));
 
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     EXPECT_TRUE(model->hubOtherPrinters().empty());
     EXPECT_TRUE(printers->elsewhere.back().empty());
 }
@@ -531,8 +541,13 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
 
     // Unlinking forgets nothing of what the hub was shown: after linking again, the same status sends nothing.
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     known = true;
     model->linkHub(linkURL(address(hub)));
     ASSERT_TRUE(waitFor([&] { return checkedIn(); }));
