@@ -106,13 +106,22 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
     // The red and blue bytes' places.
     const int red = target.bgra ? 2 : 0;
     const int blue = 2 - red;
-    const int left = std::max(frame.left, target.area.x);
-    const int right = std::min(frame.right, target.area.x + target.area.width);
+    // A pixel inside the outline lies no further than `frame.reach` from the centre, and no further than `grow`
+    // from the sheet's rectangle (its distance along its ray beyond the rectangle's edge is at most the outline's
+    // reach less the rectangle's): only the columns of each row inside both bounds, and a pixel more, are visited.
+    // Early in the crumpling this leaves out most of the square, whose pixels all lie beyond the outline.
+    const double grow = 1.14 * radius_ * e + 0.25 * radius_ * frame.wobble + 1;
     for (int l = firstRow; l < endRow; ++l) {
         // The area's pixels that the outline does not reach stay transparent.
         std::memset(target.at(target.area.x, l), 0, std::size_t(target.area.width) * 4);
         if (l < frame.top || l >= frame.bottom) continue;
         const double py = l + 0.5;
+        const double dy = std::abs(py - c.y);
+        if (dy > frame.hh + grow || dy > frame.reach) continue;
+        const double across = std::min(frame.hw + grow, std::sqrt(frame.reach * frame.reach - dy * dy)) + 1;
+        const int left = std::max({frame.left, target.area.x, int(std::floor(c.x - across - 0.5))});
+        const int right =
+            std::min({frame.right, target.area.x + target.area.width, int(std::ceil(c.x + across - 0.5)) + 1});
         const std::size_t row = std::size_t(l) * std::size_t(width_);
         for (int i = left; i < right; ++i) {
             const Vec2 p{i + 0.5, py};
