@@ -5,6 +5,7 @@
 #include "PrintRendering/PaperModels/PaperBall.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "PrintRendering/PaperModels/RowWorkers.h"
+#include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/Throwaway/ThrownPlane.h"
 #include "Quillop/Throwaway/TossedBall.h"
@@ -176,8 +177,20 @@ void planeSetUp(benchmark::State& state) {
 }
 BENCHMARK(planeSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Every tick of the plane, the whole canvas repainted: argument 0 the folding (0.46 to 1.96 s), 1 the flight
-// (the next 3 s).
+// Where the plane's facets lie on the view, in its painter's points (y downward).
+QRectF planeArea(const ThrownPlane& plane, const Stage& stage) {
+    QRectF area;
+    for (const ThrownPlane::Facet& f : plane.facets()) {
+        const CanvasRect sheet = f.layer->bounds();
+        const QRectF onCanvas = toSuperlayer(f.layer->model()).mapRect(QRectF(0, 0, sheet.width, sheet.height));
+        area |= stage.onView({onCanvas.x(), onCanvas.y(), onCanvas.width(), onCanvas.height()});
+    }
+    // A point more for the edges' lines and the masks' widening.
+    return area.adjusted(-1, -1, 1, 1);
+}
+
+// Every tick of the plane, repainted where the facets were and are (as the view repaints what changed):
+// argument 0 the folding (0.46 to 1.96 s), 1 the flight (the next 3 s).
 void planeFrame(benchmark::State& state) {
     const bool flight = state.range(0) == 1;
     const CanvasRect frame{40, tall - 63 - 600, 444, 600};
@@ -189,11 +202,14 @@ void planeFrame(benchmark::State& state) {
         auto plane = ThrownPlane::start(
             view.get(), picture, frame, {200, 200}, scale, false, [] {}, words);
         double total = 0;
+        QRectF shown = stage.onView(frame);
         for (int i = 0; i < int((1.96 + (flight ? 3 : 0)) * 60) && !plane->isFinished(); ++i) {
             const FrameTimer timer;
             stage.clock.advance(seconds(frameInterval));
             const double elapsed = i * frameInterval;
-            stage.paintAll(*plane->canvasLayer());
+            const QRectF now = planeArea(*plane, stage);
+            stage.paint(*plane->canvasLayer(), shown | now);
+            shown = now;
             if (flight ? elapsed > 2.01 : elapsed >= 0.46) times.add(timer);
             total += timer.wallMilliseconds();
         }
