@@ -16,13 +16,16 @@ void Canvas::growTo(int rows) {
 
 std::size_t Canvas::drawLines(const std::vector<StyledLine>& lines, int x, const Face& face) {
     const int h = face.lineHeight();
+    std::size_t drawn = 0;
     for (const StyledLine& line : lines) {
+        if (isFull()) break;
         growTo(y + h);
         drawLine(line, x, face);
         bottom = y + h;
         y = bottom + lineGap(base.lineHeight());
+        ++drawn;
     }
-    return lines.size();
+    return drawn;
 }
 
 void Canvas::takeLine() {

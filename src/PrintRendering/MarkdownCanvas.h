@@ -5,6 +5,7 @@
 #include "PrintRendering/MarkdownWrap.h"
 #include "PrintRendering/Raster.h"
 
+#include <limits>
 #include <vector>
 
 namespace quillop {
@@ -17,13 +18,17 @@ struct Canvas {
     Raster raster;  // as wide as the layout
     int y = 0;      // where the next line starts
     int bottom = 0; // just below the last thing drawn
+    int rowLimit;   // no line starts once bottom has passed it
 
-    Canvas(int width, Face base) : width(width), base(base), raster(width, 0) {}
+    Canvas(int width, Face base, int rowLimit = std::numeric_limits<int>::max())
+        : width(width), base(base), raster(width, 0), rowLimit(rowLimit) {}
+
+    bool isFull() const { return bottom > rowLimit; }
 
     // Grows the raster with white rows to at least `rows` rows.
     void growTo(int rows);
-    // Draws lines at x, one under another, each in the face's line height followed by the body's line gap.
-    // Answers how many were drawn.
+    // Draws lines at x, one under another, each in the face's line height followed by the body's line gap,
+    // until the canvas is full. Answers how many were drawn.
     std::size_t drawLines(const std::vector<StyledLine>& lines, int x, const Face& face);
     // Ends a line of the body's height at y, as when a block with no text still takes a line.
     void takeLine();

@@ -3,6 +3,7 @@
 #include "PrintRendering/MarkdownCanvas.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillop {
 
@@ -97,11 +98,12 @@ private:
 
 } // namespace
 
-Raster MarkdownLayout::render(const MarkdownDocument& document) const {
+Raster MarkdownLayout::render(const MarkdownDocument& document, std::optional<int> rowLimit) const {
     const int bodyIndex = Face::bodyIndex(size);
-    Canvas canvas(width, Face::ladder()[std::size_t(bodyIndex)]);
+    Canvas canvas(width, Face::ladder()[std::size_t(bodyIndex)], rowLimit.value_or(std::numeric_limits<int>::max()));
     const Doc::Block* previous = nullptr;
     for (const Doc::Block& block : document.blocks) {
+        if (canvas.isFull()) break;
         // A hidden ticked item leaves no trace, not even as the block before the next.
         if (hideChecked && isTicked(block)) continue;
         std::visit(BlockDrawer(canvas, bodyIndex, previous), block);

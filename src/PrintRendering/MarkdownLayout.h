@@ -4,6 +4,7 @@
 #include "PrintRendering/Raster.h"
 #include "PrintRendering/TextSize.h"
 
+#include <optional>
 #include <string_view>
 
 namespace quillop {
@@ -19,8 +20,9 @@ struct MarkdownLayout {
     int width = 384;
 
     // A raster of the layout's width, as tall as the document needs (no rows for an empty one). The caller
-    // makes rows from it at threshold 128.
-    Raster render(const MarkdownDocument& document) const;
+    // makes rows from it at threshold 128. With a row limit, drawing stops once the rows placed pass it: a huge
+    // text gives a print that is plainly too long, a line or so past the limit, instead of rows without end.
+    Raster render(const MarkdownDocument& document, std::optional<int> rowLimit = std::nullopt) const;
     Raster render(std::string_view markdown) const { return render(MarkdownDocument(markdown)); }
 };
 

@@ -244,7 +244,7 @@ void AppModel::printersUpdated() {
 
 void AppModel::renderTextRows() {
     const MarkdownLayout layout{textSize_, hideChecked_, 384};
-    setTextRows(layout.render(MarkdownDocument(markdown_)).rows(128));
+    setTextRows(layout.render(MarkdownDocument(markdown_), textRowLimit).rows(128));
 }
 
 std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {

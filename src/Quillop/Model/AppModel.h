@@ -37,8 +37,11 @@
 #include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
 
+#include <QImage>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
 
@@ -158,6 +161,8 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
+    // Pins a print to the desktop as a note, with the date it carries; does nothing until the pins exist.
+    std::function<void(PrintJob, Date)> pinToDesktop = [](PrintJob, Date) {};
 
     // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
     // the next server waits for it.
@@ -165,8 +170,32 @@ public:
         [](HTTPServer& server, std::function<void()> closed) { stopHTTPServer(server, std::move(closed)); };
 
     // Compose.
+    // The Text page's rows stop a line past this many, however long the text: plainly too long to print, yet
+    // laid out at once.
+    static constexpr int textRowLimit = 16000;
+    // A text file larger than this is refused, as one that isn't UTF-8.
+    static constexpr qint64 textFileLimit = 1024 * 1024;
     void renderTextRows();
     std::shared_ptr<AppPrinter> printerToPrintOn() const;
+    // The Print command: the page shown, when it has rows and the printer to print on can take them.
+    QCoro::Task<> printCurrentPage();
+    QCoro::Task<> printText();
+    QCoro::Task<> printImage();
+    // A recorded print again: on `printer`, else where it went when that printer is still kept, else on the
+    // default printer.
+    QCoro::Task<> printAgain(HistoryEntry entry, std::shared_ptr<AppPrinter> printer);
+    void pinEntry(const HistoryEntry& entry);
+    void resetAdjustments();
+    void removePicture();
+    // A file opened, pasted or dropped: a text becomes the Text page's markdown, a picture goes to the Image
+    // page. False when the file was not taken; a file that is neither says so in the status line.
+    bool openDocument(const QUrl& url);
+    void loadPicture(QImage picture, std::string name, bool photo);
+    // The first file, else a picture, else a text of the clipboard or a drop; false when none is there.
+    bool pastePasteboard(const QMimeData& data);
+    // Asks for a picture or a text file without blocking the windows; a chosen file is opened and the main
+    // window brought forward.
+    void chooseFile();
 
     // Print dispatch: every print ends here. Sets the status line; throws the failure on.
     QCoro::Task<PrintOutcome> print(PrintJob job);
@@ -222,6 +251,10 @@ signals:
 
 private:
     void readSettings();
+    // Prints from the windows: the status line tells the outcome, so the failure goes no further.
+    QCoro::Task<> printReported(PrintJob job);
+    // The printer a compose page names in its job: none for the default printer.
+    std::optional<std::string> composePrinter() const;
     void setTextRows(std::vector<Scanline> rows);
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);

@@ -130,11 +130,7 @@ QCoro::Task<> AppModel::printPrinterSlip(std::shared_ptr<AppPrinter> printer) {
     job.rows = layout.render(MarkdownDocument(printerSlipText(owner, printer->name(), computer))).rows(128);
     job.source = PrintSource::menu;
     job.printer = uuidText(printer->id());
-    try {
-        co_await print(std::move(job));
-    } catch (...) {
-        // The status line has told the user.
-    }
+    co_await printReported(std::move(job));
 }
 
 } // namespace quillop

@@ -9,18 +9,6 @@ namespace quillop {
 
 namespace {
 
-// The paper's print: the job again, from the application, on the printer given.
-QCoro::Task<> printAgain(QPointer<AppModel> model, PrintJob job, std::string printer) {
-    if (!model) co_return;
-    job.source = PrintSource::menu;
-    job.printer = std::move(printer);
-    try {
-        co_await model->print(std::move(job));
-    } catch (...) {
-        // The status line has told the user.
-    }
-}
-
 QCoro::Task<> showOnPaper(QPointer<AppModel> model, PrintJob job) {
     if (!model) co_return;
     co_await model->screenPaper().show(std::move(job));
@@ -38,7 +26,13 @@ PaperActions AppModel::paperActions() {
             if (kept.kind == KeptPrinters::Kind::bluetooth) list.emplace_back(uuidText(kept.id), kept.name);
         return list;
     };
-    actions.print = [self](PrintJob job, std::string printer) { printAgain(self, std::move(job), std::move(printer)); };
+    // The paper's print: the job again, from the application, on the printer given.
+    actions.print = [self](PrintJob job, std::string printer) {
+        if (!self) return;
+        job.source = PrintSource::menu;
+        job.printer = std::move(printer);
+        self->printReported(std::move(job));
+    };
     actions.showHistory = [self] {
         if (!self) return;
         self->setTab(Tab::history);

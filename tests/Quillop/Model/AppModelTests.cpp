@@ -1,6 +1,7 @@
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/FakeModel.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
@@ -26,26 +27,10 @@ struct Notifications {
 using test::FakeAppPrinter;
 using test::FakePrinters;
 
-class AppModelTest : public ::testing::Test {
+class AppModelTest : public test::FakeModelTest {
 protected:
-    void SetUp() override {
-        QFile::remove(AppSettings::filePath());
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop").removeRecursively();
-    }
     // Settings the model reads at start-up, written before it exists.
     void store(const char* key, const std::string& value) { AppSettings().setText(key, value); }
-    AppModel& model() {
-        if (!model_)
-            model_ = std::make_unique<AppModel>(clock, [this](AppSettings&, bool lighter, int intensity) {
-                lighterAtStart = lighter;
-                intensityAtStart = intensity;
-                auto made = std::make_unique<FakePrinters>();
-                printers = made.get();
-                for (const auto& setUp : printerSetUps) setUp(*made);
-                return made;
-            });
-        return *model_;
-    }
     static QString storedText(const char* key) {
         return QSettings(AppSettings::filePath(), QSettings::IniFormat).value(key).toString();
     }
@@ -56,13 +41,6 @@ protected:
     static std::vector<Scanline> blackRows(std::size_t count) {
         return std::vector<Scanline>(count, Scanline([](int) { return true; }));
     }
-
-    VirtualClock clock;
-    std::vector<std::function<void(FakePrinters&)>> printerSetUps;
-    FakePrinters* printers = nullptr;
-    std::optional<bool> lighterAtStart;
-    std::optional<int> intensityAtStart;
-    std::unique_ptr<AppModel> model_;
 };
 
 TEST_F(AppModelTest, EmptySettingsGiveTheDefaults) {

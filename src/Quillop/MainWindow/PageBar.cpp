@@ -1,0 +1,54 @@
+#include "Quillop/MainWindow/PageBar.h"
+
+#include "Quillop/MainWindow/WindowStyle.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace quillop {
+
+PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 8, 12, 8);
+    grid->setHorizontalSpacing(12);
+    title_->setTextFormat(Qt::PlainText);
+    QFont font = WindowStyle::font(WindowStyle::Text::title3, this->font());
+    font.setWeight(QFont::Bold);
+    title_->setFont(font);
+    grid->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    principal_ = new QHBoxLayout();
+    principal_->setSpacing(8);
+    grid->addLayout(principal_, 0, 1, Qt::AlignCenter);
+    actions_ = new QHBoxLayout();
+    actions_->setSpacing(8);
+    grid->addLayout(actions_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    // Equal room either side keeps the principal controls in the middle of the bar.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    setMinimumHeight(48);
+}
+
+QString PageBar::title() const {
+    return title_->text();
+}
+
+void PageBar::setTitle(const QString& title) {
+    title_->setText(title);
+}
+
+void PageBar::addPrincipal(QWidget* control) {
+    principal_->addWidget(control);
+}
+
+void PageBar::addAction(QWidget* action) {
+    actions_->addWidget(action);
+}
+
+void PageBar::clear() {
+    title_->clear();
+    WindowStyle::clearLayout(*principal_);
+    WindowStyle::clearLayout(*actions_);
+}
+
+} // namespace quillop

@@ -1,0 +1,16 @@
+#include "Quillop/MainWindow/Pages.h"
+
+#include "Quillop/MainWindow/PageBar.h"
+#include "Quillop/MainWindow/SidebarItems.h"
+
+#include <QWidget>
+
+namespace quillop {
+
+QWidget* makePage(AppModel&, AppModel::Tab tab, PageBar& bar) {
+    // Each page is titled after its sidebar item.
+    bar.setTitle(sidebarItem(tab).label);
+    return new QWidget();
+}
+
+} // namespace quillop

@@ -1,0 +1,143 @@
+#include "Quillop/MainWindow/SymbolDrawings.h"
+
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <numbers>
+
+namespace quillop::SymbolDrawings {
+
+namespace {
+
+// Symbols are drawn as areas: strokes become outlines, so that one fill paints a symbol in any colour and the
+// parts can be cut out of one another.
+constexpr double line = 1.8;
+
+QPainterPath stroked(const QPainterPath& path, double width = line) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+QPainterPath roundedRect(double x0, double y0, double x1, double y1, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)), radius, radius);
+    return path;
+}
+
+QPainterPath circle(double cx, double cy, double r) {
+    QPainterPath path;
+    path.addEllipse(QPointF(cx, cy), r, r);
+    return path;
+}
+
+QPainterPath segment(QPointF from, QPointF to) {
+    QPainterPath path(from);
+    path.lineTo(to);
+    return path;
+}
+
+QPainterPath textAlignLeft() {
+    QPainterPath lines;
+    const double widths[] = {16, 11, 16, 9};
+    for (int i = 0; i < 4; ++i) lines.addPath(stroked(segment({4, 6.0 + 4 * i}, {4 + widths[i], 6.0 + 4 * i}), 2));
+    return lines;
+}
+
+QPainterPath photo() {
+    QPainterPath picture = stroked(roundedRect(3, 5, 21, 19, 2.5));
+    picture.addPath(circle(15.6, 9.6, 1.7));
+    QPainterPath hills;
+    hills.moveTo(5, 17.6);
+    hills.lineTo(9.6, 11.8);
+    hills.lineTo(13.4, 15.6);
+    hills.lineTo(15.4, 13.6);
+    hills.lineTo(19, 17.6);
+    hills.closeSubpath();
+    return picture.united(stroked(hills, 1.2));
+}
+
+QPainterPath clock() {
+    QPainterPath hands(QPointF(12, 6.8));
+    hands.lineTo(12, 12);
+    hands.lineTo(15.6, 14.2);
+    return stroked(circle(12, 12, 9)).united(stroked(hands));
+}
+
+QPainterPath gearshape() {
+    // Eight teeth round a ring, with a hole through the middle.
+    QPainterPath gear;
+    const int teeth = 8;
+    const double outer = 10, inner = 7.6, pi = std::numbers::pi;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const double angle = 2 * pi * (i - 1.5) / (teeth * 4);
+        const double r = (i % 4 == 0 || i % 4 == 1) ? outer : inner;
+        const QPointF point(12 + r * std::cos(angle), 12 + r * std::sin(angle));
+        if (i == 0)
+            gear.moveTo(point);
+        else
+            gear.lineTo(point);
+    }
+    gear.closeSubpath();
+    gear = gear.united(circle(12, 12, 8.2));
+    return gear.subtracted(circle(12, 12, 3.4));
+}
+
+QPainterPath printer(bool filled) {
+    const QPainterPath body = roundedRect(2.5, 8, 21.5, 17.5, 2.4);
+    const QPainterPath topPaper = roundedRect(7, 3, 17, 8, 0.8);
+    const QPainterPath sheet = roundedRect(7, 13.5, 17, 21, 0.8);
+    QPainterPath area;
+    if (filled) {
+        area = body.united(topPaper).subtracted(roundedRect(5.3, 11.8, 18.7, 22.7, 1.6));
+        area = area.subtracted(circle(18.3, 10.9, 1.1));
+        area.addPath(sheet.subtracted(roundedRect(8.6, 15.1, 15.4, 19.4, 0.3)));
+        return area;
+    }
+    area = stroked(body).united(stroked(topPaper)).subtracted(sheet);
+    area = area.united(stroked(sheet));
+    return area.united(circle(18.2, 11, 1));
+}
+
+QPainterPath laptop() {
+    return stroked(roundedRect(5, 5, 19, 15.5, 1.6)).united(roundedRect(1.5, 17.6, 22.5, 19.6, 1));
+}
+
+QPainterPath eye() {
+    QPainterPath lid(QPointF(2, 12));
+    lid.cubicTo(6, 5, 18, 5, 22, 12);
+    lid.cubicTo(18, 19, 6, 19, 2, 12);
+    lid.closeSubpath();
+    return stroked(lid).united(circle(12, 12, 3.4));
+}
+
+QPainterPath trayFull() {
+    QPainterPath rim(QPointF(3, 14));
+    rim.lineTo(8, 14);
+    rim.lineTo(9.4, 16.4);
+    rim.lineTo(14.6, 16.4);
+    rim.lineTo(16, 14);
+    rim.lineTo(21, 14);
+    QPainterPath tray = stroked(roundedRect(3, 11, 21, 20.5, 2.2)).united(stroked(rim));
+    tray = tray.united(stroked(segment({7.5, 4}, {16.5, 4})));
+    return tray.united(stroked(segment({6, 7.5}, {18, 7.5})));
+}
+
+} // namespace
+
+QPainterPath outline(std::string_view symbol) {
+    if (symbol == "text.alignleft") return textAlignLeft();
+    if (symbol == "photo") return photo();
+    if (symbol == "clock") return clock();
+    if (symbol == "gearshape") return gearshape();
+    if (symbol == "printer") return printer(false);
+    if (symbol == "printer.fill") return printer(true);
+    if (symbol == "laptopcomputer") return laptop();
+    if (symbol == "eye") return eye();
+    if (symbol == "tray.full") return trayFull();
+    return {};
+}
+
+} // namespace quillop::SymbolDrawings
