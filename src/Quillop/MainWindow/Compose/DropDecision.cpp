@@ -1,11 +1,25 @@
 #include "Quillop/MainWindow/Compose/DropDecision.h"
 
+#include "Quillop/Model/DocumentFile.h"
+
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace quillop {
 
+namespace {
+// A picture of Qt's own or of any image type, decoded or not.
+bool carriesPicture(const QMimeData& data) {
+    if (data.hasImage()) return true;
+    const QStringList formats = data.formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith("image/"); });
+}
+} // namespace
+
 bool carriesDroppable(const QMimeData& data) {
-    return data.hasUrls() || data.hasImage() || data.hasText();
+    return data.hasUrls() || carriesPicture(data) || data.hasText();
 }
 
 DropDecision decideDrop(const QMimeData& data) {
@@ -14,10 +28,10 @@ DropDecision decideDrop(const QMimeData& data) {
         if (first.isLocalFile()) return {DropDecision::OpenFile{first}};
         return {DropDecision::Ignore{}};
     }
-    if (data.hasImage()) {
-        const QImage picture = qvariant_cast<QImage>(data.imageData());
-        if (picture.isNull()) return {DropDecision::Ignore{}};
-        return {DropDecision::LoadPicture{picture}};
+    if (carriesPicture(data)) {
+        auto picture = DocumentFile::pictureIn(data);
+        if (!picture) return {DropDecision::Ignore{}};
+        return {DropDecision::LoadPicture{std::move(*picture)}};
     }
     if (data.hasText()) {
         const QString text = data.text();

@@ -65,14 +65,22 @@ MarkdownHelp::MarkdownHelp(QWidget& button) : QFrame(&button, Qt::Popup), button
 }
 
 void MarkdownHelp::open() {
-    const QPoint tip = button_.mapToGlobal(QPoint(button_.width() / 2, button_.height()));
-    QRect placed(tip.x() - width / 2, tip.y(), width, height());
-    // On the button's screen, the arrow still under the button.
+    const QPoint bottom = button_.mapToGlobal(QPoint(button_.width() / 2, button_.height()));
+    const QPoint top = button_.mapToGlobal(QPoint(button_.width() / 2, 0));
+    QRect placed(bottom.x() - width / 2, bottom.y(), width, height());
+    above_ = false;
+    // On the button's screen, the arrow still on the button.
     if (const QScreen* screen = button_.screen()) {
         const QRect area = screen->availableGeometry();
         placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - width)));
+        if (placed.bottom() > area.bottom() && top.y() - height() >= area.top()) {
+            above_ = true;
+            placed.moveBottom(top.y() - 1);
+        }
     }
-    arrowX_ = std::clamp(tip.x() - placed.left(), radius + arrow, width - radius - arrow);
+    arrowX_ = std::clamp(bottom.x() - placed.left(), radius + arrow, width - radius - arrow);
+    // The notes move off the side the arrow is on.
+    layout()->setContentsMargins(padding, padding + (above_ ? 0 : arrow), padding, padding + (above_ ? arrow : 0));
     setGeometry(placed);
     setAttribute(Qt::WA_NoMouseReplay, false);
     setMask(QRegion(outline().toFillPolygon().toPolygon()));
@@ -80,13 +88,18 @@ void MarkdownHelp::open() {
 }
 
 QPainterPath MarkdownHelp::outline() const {
-    // The panel with round corners, and an arrow on its top edge pointing up at the button.
+    // The panel with round corners, and an arrow on the edge that faces the button, pointing at it.
+    const double panelTop = above_ ? 0 : arrow;
+    const double panelBottom = above_ ? height() - arrow : height();
     QPainterPath panel;
-    panel.addRoundedRect(QRectF(0, arrow, width, height() - arrow), radius, radius);
+    panel.addRoundedRect(QRectF(0, panelTop, width, panelBottom - panelTop), radius, radius);
+    // The arrow's base lies a pixel inside the panel, so that the two join without a seam.
+    const double base = above_ ? panelBottom - 1 : panelTop + 1;
+    const double tip = above_ ? height() : 0;
     QPainterPath point;
-    point.moveTo(arrowX_ - arrow, arrow + 1);
-    point.lineTo(arrowX_, 0);
-    point.lineTo(arrowX_ + arrow, arrow + 1);
+    point.moveTo(arrowX_ - arrow, base);
+    point.lineTo(arrowX_, tip);
+    point.lineTo(arrowX_ + arrow, base);
     point.closeSubpath();
     return panel.united(point).simplified();
 }
@@ -125,6 +138,11 @@ MarkdownHelpButton::MarkdownHelpButton(QWidget* parent) : QToolButton(parent) {
         else
             help_->open();
     });
+}
+
+void MarkdownHelpButton::hideEvent(QHideEvent* event) {
+    help_->close();
+    QToolButton::hideEvent(event);
 }
 
 bool MarkdownHelpButton::isShown() const {

@@ -31,8 +31,10 @@ public:
 
     explicit MarkdownHelp(QWidget& button);
 
-    // Opens under the button, the arrow at its bottom edge, kept on the button's screen.
+    // Opens under the button, the arrow at its bottom edge, kept on the button's screen; over the button, the
+    // arrow at its top edge, when the screen has no room for it below.
     void open();
+    bool isAbove() const { return above_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,7 @@ private:
     QWidget& button_;
     // Where the arrow's tip stands, across the popup.
     int arrowX_ = width / 2;
+    bool above_ = false;
 };
 
 // The "Markdown" button at the end of the Text page's bar: each press opens or closes the help.
@@ -55,6 +58,10 @@ public:
 
     bool isShown() const;
     MarkdownHelp& help() const { return *help_; }
+
+protected:
+    // The help goes with the page: another page chosen hides this one before it is deleted.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     MarkdownHelp* help_;

@@ -2,11 +2,11 @@
 
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
 #include "Quillop/MainWindow/Compose/AsciiControls.h"
+#include "Quillop/MainWindow/LinkButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -40,11 +40,10 @@ ToneControls::ToneControls(Bindings bindings, QFormLayout& form, QWidget* owner)
     auto* row = new QHBoxLayout(resetRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
-    reset_ = new QPushButton(QStringLiteral("Reset"), resetRow);
-    reset_->setFlat(true);
+    reset_ = new LinkButton(QStringLiteral("Reset"), resetRow);
     row->addWidget(reset_);
     form.addRow(resetRow);
-    connect(reset_, &QPushButton::clicked, this, [this] {
+    connect(reset_, &QAbstractButton::clicked, this, [this] {
         bindings_.reset();
         refresh();
     });

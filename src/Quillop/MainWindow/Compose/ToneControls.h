@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QFormLayout;
-class QPushButton;
+class QAbstractButton;
 class QWidget;
 
 namespace quillop {
@@ -40,7 +40,7 @@ public:
     AsciiControls& ascii() const { return *ascii_; }
     AdjustmentSlider& brightness() const { return *brightness_; }
     AdjustmentSlider& contrast() const { return *contrast_; }
-    QPushButton& resetButton() const { return *reset_; }
+    QAbstractButton& resetButton() const { return *reset_; }
 
     void refresh();
 
@@ -50,7 +50,7 @@ private:
     AsciiControls* ascii_;
     AdjustmentSlider* brightness_;
     AdjustmentSlider* contrast_;
-    QPushButton* reset_;
+    QAbstractButton* reset_;
 };
 
 } // namespace quillop
