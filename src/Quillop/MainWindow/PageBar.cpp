@@ -19,11 +19,12 @@ PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
     grid->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     principal_ = new QHBoxLayout();
     principal_->setSpacing(8);
-    grid->addLayout(principal_, 0, 1, Qt::AlignCenter);
+    // Across the whole bar, so that it stands in the middle however wide the title and the actions are.
+    grid->addLayout(principal_, 0, 0, 1, 3, Qt::AlignCenter);
     actions_ = new QHBoxLayout();
     actions_->setSpacing(8);
     grid->addLayout(actions_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
-    // Equal room either side keeps the principal controls in the middle of the bar.
+    // The title and the actions keep to their ends.
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     setMinimumHeight(48);

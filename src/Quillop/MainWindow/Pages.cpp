@@ -1,5 +1,7 @@
 #include "Quillop/MainWindow/Pages.h"
 
+#include "Quillop/MainWindow/Compose/ImagePage.h"
+#include "Quillop/MainWindow/Compose/TextPage.h"
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/SidebarItems.h"
 
@@ -7,7 +9,16 @@
 
 namespace quillop {
 
-QWidget* makePage(AppModel&, AppModel::Tab tab, PageBar& bar) {
+QWidget* makePage(AppModel& model, AppModel::Tab tab, PageBar& bar) {
+    switch (tab) {
+    case AppModel::Tab::text:
+        return new TextPage(model, bar);
+    case AppModel::Tab::image:
+        return new ImagePage(model, bar);
+    case AppModel::Tab::history:
+    case AppModel::Tab::settings:
+        break;
+    }
     // Each page is titled after its sidebar item.
     bar.setTitle(sidebarItem(tab).label);
     return new QWidget();

@@ -25,6 +25,14 @@ const std::map<std::string_view, QStringList>& themeTable() {
         {"laptopcomputer", {"computer-symbolic", "computer"}},
         {"eye", {"view-reveal-symbolic", "view-visible"}},
         {"tray.full", {"mail-inbox-symbolic", "mail-inbox"}},
+        {"questionmark.circle", {"help-about-symbolic", "help-about"}},
+        {"folder", {"folder-open-symbolic", "document-open"}},
+        {"doc.on.clipboard", {"edit-paste-symbolic", "edit-paste"}},
+        {"rotate.right", {"object-rotate-right-symbolic", "object-rotate-right"}},
+        {"rotate.left", {"object-rotate-left-symbolic", "object-rotate-left"}},
+        {"align.horizontal.left", {"format-justify-left-symbolic", "format-justify-left"}},
+        {"align.horizontal.center", {"format-justify-center-symbolic", "format-justify-center"}},
+        {"align.horizontal.right", {"format-justify-right-symbolic", "format-justify-right"}},
     };
     return table;
 }
