@@ -30,4 +30,17 @@ QImage toImage(const RgbaPicture& picture) {
     return image;
 }
 
+QImage toImage(std::shared_ptr<const RgbaPicture> picture) {
+    using Kept = std::shared_ptr<const RgbaPicture>;
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) return QImage();
+    const RgbaPicture& shown = *picture;
+    // Read-only over the pixels: a change to the image copies them first.
+    QImage image(
+        shown.pixels().data(), shown.width(), shown.height(), qsizetype(shown.width()) * 4,
+        QImage::Format_RGBA8888_Premultiplied, [](void* kept) { delete static_cast<Kept*>(kept); },
+        new Kept(std::move(picture)));
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
 } // namespace quillop

@@ -3,6 +3,7 @@
 #include "Quillop/MainWindow/Compose/ImagePage.h"
 #include "Quillop/MainWindow/Compose/TextPage.h"
 #include "Quillop/MainWindow/PageBar.h"
+#include "Quillop/MainWindow/Settings/SettingsPage.h"
 #include "Quillop/MainWindow/SidebarItems.h"
 
 #include <QWidget>
@@ -15,8 +16,9 @@ QWidget* makePage(AppModel& model, AppModel::Tab tab, PageBar& bar) {
         return new TextPage(model, bar);
     case AppModel::Tab::image:
         return new ImagePage(model, bar);
-    case AppModel::Tab::history:
     case AppModel::Tab::settings:
+        return new SettingsPage(model, bar);
+    case AppModel::Tab::history:
         break;
     }
     // Each page is titled after its sidebar item.

@@ -33,6 +33,10 @@ const std::map<std::string_view, QStringList>& themeTable() {
         {"align.horizontal.left", {"format-justify-left-symbolic", "format-justify-left"}},
         {"align.horizontal.center", {"format-justify-center-symbolic", "format-justify-center"}},
         {"align.horizontal.right", {"format-justify-right-symbolic", "format-justify-right"}},
+        {"cpu", {"application-x-firmware-symbolic", "application-x-firmware"}},
+        // The chevrons first, where the theme has them; the arrows are the standard names.
+        {"chevron.up", {"pan-up-symbolic", "go-up-symbolic", "go-up"}},
+        {"chevron.down", {"pan-down-symbolic", "go-down-symbolic", "go-down"}},
     };
     return table;
 }

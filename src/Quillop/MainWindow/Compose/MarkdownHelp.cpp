@@ -1,7 +1,7 @@
 #include "Quillop/MainWindow/Compose/MarkdownHelp.h"
 
 #include "Quillop/MainWindow/Compose/Monospaced.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
+#include "Quillop/MainWindow/WindowStyle.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,13 +41,13 @@ MarkdownHelp::MarkdownHelp(QWidget& button) : QFrame(&button, Qt::Popup), button
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(6);
-    const QColor secondary = SettingsLook::secondaryColor(palette());
+    const QColor secondary = WindowStyle::secondary(palette());
     int row = 0;
     for (const auto& [typed, does] : markdownSyntax) {
         auto* what = plainLabel(QString::fromUtf8(typed), this);
         what->setFont(monospaced(13, font()));
         auto* meaning = plainLabel(QString::fromUtf8(does), this);
-        SettingsLook::setTextColor(*meaning, secondary);
+        WindowStyle::setTextColor(*meaning, secondary);
         grid->addWidget(what, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(meaning, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++row;
@@ -56,7 +56,7 @@ MarkdownHelp::MarkdownHelp(QWidget& button) : QFrame(&button, Qt::Popup), button
     column->addLayout(grid);
 
     auto* last = plainLabel(QStringLiteral("Emoji print as boxes."), this);
-    SettingsLook::setTextColor(*last, secondary);
+    WindowStyle::setTextColor(*last, secondary);
     column->addWidget(last);
 
     setFixedWidth(width);

@@ -11,6 +11,8 @@ namespace quillop {
 
 SettingsTabPicker::SettingsTabPicker(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("Settings"));
+    // At its own size in the bar, never squeezed or stretched.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     segments_ = new Segments(this);
