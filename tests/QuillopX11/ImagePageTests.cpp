@@ -1,5 +1,6 @@
 // The Image page in the main window on the X server: the picture row, the tone rows with the ASCII-art options
-// coming and going with the method, the sliders and their value texts, and a text dropped on the page.
+// coming and going with the method, the sliders and their value texts, a text dropped on the page, the layout
+// choices, and what "Choose…" and "Paste" bring in.
 #include "ComposeTesting.h"
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
 #include "Quillop/MainWindow/Compose/AsciiControls.h"
@@ -12,16 +13,19 @@
 #include "Quillop/MainWindow/Compose/ValueText.h"
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/PaperColumn.h"
+#include "Quillop/MainWindow/Segments.h"
+#include "SliderHandle.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace quillop {
@@ -50,16 +54,7 @@ protected:
         box.setFocus();
         QTest::keyClick(&box, key);
     }
-    static QPoint handleOf(QSlider& slider) {
-        QStyleOptionSlider option;
-        option.initFrom(&slider);
-        option.orientation = slider.orientation();
-        option.minimum = slider.minimum();
-        option.maximum = slider.maximum();
-        option.sliderPosition = slider.sliderPosition();
-        option.sliderValue = slider.value();
-        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
-    }
+    static QPoint handleOf(QSlider& slider) { return test::sliderHandle(slider).center(); }
 };
 
 TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
@@ -188,6 +183,49 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
     EXPECT_EQ(m.imageComposition().picture()->name, "Dropped image");
     EXPECT_EQ(m.method(), HalftoneMethod::threshold);
     EXPECT_EQ(again.form()->tone().ascii().columns().currentText(), "32 across") << "the ASCII options are kept";
+
+    // Turn and Alignment write the layout; the form shows what the model holds.
+    ImageForm& laidOut = *again.form();
+    choose(laidOut.turn(), Qt::Key_End);
+    EXPECT_EQ(m.imageComposition().rotation(), ImageRotation::left);
+    EXPECT_EQ(laidOut.turn().currentText(), "Left");
+    choose(laidOut.turn(), Qt::Key_Home);
+    EXPECT_EQ(m.imageComposition().rotation(), ImageRotation::none);
+    QTest::mouseClick(laidOut.alignment().segment(2), Qt::LeftButton);
+    EXPECT_EQ(m.imageComposition().alignment(), ImageAlignment::right);
+    EXPECT_EQ(laidOut.alignment().checked(), 2);
+    QTest::mouseClick(laidOut.alignment().segment(0), Qt::LeftButton);
+    EXPECT_EQ(m.imageComposition().alignment(), ImageAlignment::left);
+
+    // "Choose…" asks for a file without blocking the window; the file chosen comes in named after itself.
+    QTemporaryDir folder;
+    const QString lighthouse = folder.filePath("Lighthouse.png");
+    ASSERT_TRUE(harbour().save(lighthouse));
+    QTest::mouseClick(&again.choose(), Qt::LeftButton);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(top); found && found->isVisible()) dialog = found;
+        return dialog != nullptr;
+    }));
+    EXPECT_FALSE(dialog->isModal());
+    // Its file name typed, then Return.
+    auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(typed);
+    typed->setFocus();
+    QTest::keyClicks(typed, lighthouse);
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return m.imageComposition().picture()->name == "Lighthouse.png"; }));
+
+    // "Paste" takes the clipboard's picture, then its text, which brings the Text page.
+    QApplication::clipboard()->setImage(harbour());
+    QTest::mouseClick(&again.paste(), Qt::LeftButton);
+    EXPECT_EQ(m.imageComposition().picture()->name, "Pasted image");
+    EXPECT_EQ(m.tab(), Tab::image);
+    QApplication::clipboard()->setText("# Tea\n- [ ] leaves");
+    QTest::mouseClick(&again.paste(), Qt::LeftButton);
+    EXPECT_EQ(m.tab(), Tab::text);
+    EXPECT_EQ(m.markdown(), "# Tea\n- [ ] leaves");
 }
 
 } // namespace

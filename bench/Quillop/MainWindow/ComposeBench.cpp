@@ -13,89 +13,32 @@
 #include "Quillop/MainWindow/MainWindowController.h"
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/Model/AppModel.h"
-#include "Quillop/Model/ManagedPrinters.h"
-#include "Runtime/VirtualClock.h"
+#include "WindowBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace quillop;
 
 namespace {
 
-// The application object of the program: the one made already, or an offscreen one with settings and data in a
-// folder of the benchmark's own.
-QApplication& application() {
-    static QTemporaryDir home;
-    static int argc = 1;
-    static char name[] = "QuillopBench";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    made->setOrganizationName("Quillop");
-    made->setApplicationName("Quillop");
-    return *made;
-}
-
-// Counts the paints of the preview's sheet, found anew at each paint (the page makes it).
-class PreviewPaints final : public QObject {
-public:
-    explicit PreviewPaints(std::function<QWidget*()> sheet) : sheet_(std::move(sheet)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PreviewPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == sheet_()) ++paints;
-        return false;
-    }
-    // Runs the event loop until the sheet has painted once more.
-    void waitForPaint() {
-        QElapsedTimer waited;
-        waited.start();
-        while (paints == seen) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (waited.elapsed() > 10000) {
-                std::fprintf(stderr, "no paint within 10 s\n");
-                std::abort();
-            }
-        }
-        seen = paints;
-    }
-    int paints = 0;
-    int seen = 0;
-
-private:
-    std::function<QWidget*()> sheet_;
-};
+using bench::application;
+using bench::PaintWatch;
 
 // A fresh installation with no printers, and its main window as the application makes it.
-struct Application {
+struct Application : bench::FreshInstallation {
     Application() {
         model.openWindow = [this] { controller.show(); };
     }
     QWidget* page() const { return controller.view() ? controller.view()->page() : nullptr; }
 
-    VirtualClock clock;
-    AppModel model{clock, [this](AppSettings& settings, bool lighter, int intensity) {
-                       return std::make_unique<ManagedPrinters>(settings, lighter, intensity, clock,
-                                                                [] { return std::unique_ptr<Central>(); });
-                   }};
     MainWindowController controller{model};
 };
 
@@ -112,7 +55,7 @@ void BM_KeystrokeToRepaintedPreview(benchmark::State& state) {
     Application app;
     app.model.setTab(AppModel::Tab::text);
     app.model.setMarkdown(text(int(state.range(0)), state.range(0) == 60));
-    PreviewPaints paints([&] {
+    PaintWatch paints([&] {
         auto* page = dynamic_cast<TextPage*>(app.page());
         return page ? page->column().preview().widget() : nullptr;
     });
@@ -151,7 +94,7 @@ void BM_BrightnessDragOverPhoto(benchmark::State& state) {
     application();
     Application app;
     app.model.loadPicture(photo(), "IMG_0001.JPG", true);
-    PreviewPaints paints([&] {
+    PaintWatch paints([&] {
         auto* page = dynamic_cast<ImagePage*>(app.page());
         return page && page->column() ? page->column()->preview().widget() : nullptr;
     });

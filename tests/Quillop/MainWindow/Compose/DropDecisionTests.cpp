@@ -2,6 +2,7 @@
 // link to anything but a file taken to no effect, an empty text likewise, and a drag with none of these refused.
 #include "Quillop/MainWindow/Compose/DropDecision.h"
 
+#include <QBuffer>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ QImage picture() {
     image.fill(Qt::black);
     image.setPixel(1, 1, qRgb(255, 255, 255));
     return image;
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 TEST(DropDecision, FromWhatTheDragCarries) {
@@ -62,6 +71,19 @@ TEST(DropDecision, FromWhatTheDragCarries) {
          },
          {DropDecision::LoadPicture{picture()}}},
         {"an image that is none", [](QMimeData& d) { d.setImageData(QImage()); }, {DropDecision::Ignore{}}},
+        // Browsers and image viewers hand over the file's own bytes under its type, not a decoded picture.
+        {"PNG bytes",
+         [](QMimeData& d) { d.setData("image/png", pngOf(picture())); },
+         {DropDecision::LoadPicture{picture()}}},
+        {"PNG bytes with text",
+         [](QMimeData& d) {
+             d.setData("image/png", pngOf(picture()));
+             d.setText("cat");
+         },
+         {DropDecision::LoadPicture{picture()}}},
+        {"broken image bytes",
+         [](QMimeData& d) { d.setData("image/png", "\x89PNG no more"); },
+         {DropDecision::Ignore{}}},
         {"text", [](QMimeData& d) { d.setText("# Jobs\n- [ ] bins"); }, {DropDecision::SetText{"# Jobs\n- [ ] bins"}}},
         // Exactly as dropped: blanks and line breaks at either end stay.
         {"text with blanks", [](QMimeData& d) { d.setText("  milk \n"); }, {DropDecision::SetText{"  milk \n"}}},
