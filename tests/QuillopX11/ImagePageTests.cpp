@@ -8,6 +8,7 @@
 #include "Quillop/MainWindow/Compose/ElidedLabel.h"
 #include "Quillop/MainWindow/Compose/ImageForm.h"
 #include "Quillop/MainWindow/Compose/ImagePage.h"
+#include "Quillop/MainWindow/Compose/PicturePlaceholder.h"
 #include "Quillop/MainWindow/Compose/PictureRow.h"
 #include "Quillop/MainWindow/Compose/ToneControls.h"
 #include "Quillop/MainWindow/Compose/ValueText.h"
@@ -216,6 +217,10 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
     QTest::keyClicks(typed, lighthouse);
     QTest::keyClick(typed, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return m.imageComposition().picture()->name == "Lighthouse.png"; }));
+    // The layout chosen before stays for the next picture.
+    EXPECT_EQ(m.imageComposition().alignment(), ImageAlignment::left);
+    ASSERT_TRUE(again.form());
+    EXPECT_EQ(again.form()->alignment().checked(), 0);
 
     // "Paste" takes the clipboard's picture, then its text, which brings the Text page.
     QApplication::clipboard()->setImage(harbour());
@@ -226,6 +231,21 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
     QTest::mouseClick(&again.paste(), Qt::LeftButton);
     EXPECT_EQ(m.tab(), Tab::text);
     EXPECT_EQ(m.markdown(), "# Tea\n- [ ] leaves");
+
+    // The placeholder's own "Paste": an empty clipboard changes nothing and says nothing; a picture comes in.
+    m.setTab(Tab::image);
+    m.removePicture();
+    ImagePage& empty = pageAs<ImagePage>();
+    ASSERT_TRUE(empty.placeholder());
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(&empty.placeholder()->paste(), Qt::LeftButton);
+    EXPECT_FALSE(m.imageComposition().picture());
+    EXPECT_EQ(m.message(), std::nullopt);
+    EXPECT_EQ(m.tab(), Tab::image);
+    QApplication::clipboard()->setImage(harbour());
+    QTest::mouseClick(&empty.placeholder()->paste(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return empty.form() != nullptr; }));
+    EXPECT_EQ(m.imageComposition().picture()->name, "Pasted image");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The compose pages' speed, in the main window as the application builds it: from a key typed into the Text
-// page's editor to the repainted paper preview, for a 60-line list and a 2,000-line text; and how many times a
+// page's editor to the repainted paper preview, for a 60-line list and a text of 2,000 rows; and how many times a
 // second the Image page's preview repaints while the brightness slider is dragged over a 4032 × 3024 photo. On the
 // offscreen platform unless another is asked for; run it as `taskset -c 0,1 QuillopBench
 // --benchmark_filter='Keystroke|BrightnessDrag'` to hold it to two cores.
@@ -23,6 +23,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using namespace quillop;
@@ -49,12 +51,21 @@ std::string text(int lines, bool list) {
     return made;
 }
 
-// One key typed at the end of the text, then taken back: each is laid out anew and the preview repainted.
+// One key typed at the end of the text, then taken back: each is laid out anew and the preview repainted. The
+// argument is the lines of a list, or with a second argument of 1 the rows that a plain text is made to render.
 void BM_KeystrokeToRepaintedPreview(benchmark::State& state) {
     application();
     Application app;
     app.model.setTab(AppModel::Tab::text);
-    app.model.setMarkdown(text(int(state.range(0)), state.range(0) == 60));
+    const bool list = state.range(1) == 0;
+    if (list) {
+        app.model.setMarkdown(text(int(state.range(0)), true));
+    } else {
+        // As many lines as make the rows asked for, found from what a hundred of them render to.
+        app.model.setMarkdown(text(100, false));
+        const auto perHundred = std::max<std::size_t>(1, app.model.textRows().size());
+        app.model.setMarkdown(text(int(state.range(0) * 100 / std::int64_t(perHundred)) + 1, false));
+    }
     PaintWatch paints([&] {
         auto* page = dynamic_cast<TextPage*>(app.page());
         return page ? page->column().preview().widget() : nullptr;
@@ -70,10 +81,10 @@ void BM_KeystrokeToRepaintedPreview(benchmark::State& state) {
         typed = !typed;
         paints.waitForPaint();
     }
-    state.counters["lines"] = double(state.range(0));
+    state.counters["lines"] = double(std::count(app.model.markdown().begin(), app.model.markdown().end(), '\n') + 1);
     state.counters["rows"] = double(app.model.textRows().size());
 }
-BENCHMARK(BM_KeystrokeToRepaintedPreview)->Arg(60)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToRepaintedPreview)->Args({60, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 // A 12-megapixel photo: light sky over dark water, with detail everywhere for the diffusion to carry.
 QImage photo() {
