@@ -94,6 +94,10 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
         tops.push_back(top(field));
     }
     tops.push_back(top(&tone.brightness()));
+    // The fields of "Tone" and of "Layout" start at one line.
+    const auto leftOf = [&](QWidget& field) { return field.mapTo(&window(), QPoint()).x(); };
+    EXPECT_EQ(leftOf(tone.method()), leftOf(form.turn()));
+    EXPECT_EQ(leftOf(tone.method()), leftOf(form.alignment()));
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()) && std::adjacent_find(tops.begin(), tops.end()) == tops.end());
 
     // Options chosen stay with the tone when another method comes and goes.

@@ -16,8 +16,24 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace quillop {
+
+namespace {
+// The fields of the sections start at one line down the form, however long each section's own labels are.
+void alignFields(std::initializer_list<QFormLayout*> forms) {
+    std::vector<QWidget*> labels;
+    for (QFormLayout* form : forms)
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+                labels.push_back(item->widget());
+    int widest = 0;
+    for (QWidget* label : labels) widest = std::max(widest, label->sizeHint().width());
+    for (QWidget* label : labels) label->setMinimumWidth(widest);
+}
+} // namespace
 
 ImageForm::ImageForm(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMinimumWidth(leastWidth);
@@ -65,6 +81,7 @@ ImageForm::ImageForm(AppModel& model, QWidget* parent) : QWidget(parent), model_
             [this](int index) { model_.setAlignment(alignmentOptions[std::size_t(index)].alignment); });
     column->addWidget(layout_);
     column->addStretch(1);
+    alignFields({&toneSection->form(), &layout_->form()});
 
     refresh();
 }
