@@ -125,7 +125,9 @@ TEST_F(TextPageX, TypingHidingSizesAndTheHelp) {
     }
     test::saveGrab("help", both);
 
-    // A second press on the button, a real one through the server, closes it for good.
+    // A second press on the button, a real one through the server, closes it for good. (Still open on the
+    // server before it: a press that finds it closed would open it again.)
+    ASSERT_TRUE(help.isVisible() && x().isViewable(help.winId())) << "the help closed before the press";
     const QPoint button = helpButton.mapToGlobal(helpButton.rect().center());
     x().xdotool({"mousemove", "--sync", QString::number(button.x()), QString::number(button.y())});
     x().xdotool({"click", "1"});
