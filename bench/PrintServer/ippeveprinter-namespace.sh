@@ -2,7 +2,8 @@
 # server against CUPS's ippeveprinter: brings up loopback with multicast, a private system bus and avahi-daemon
 # (ippeveprinter will not start without DNS-SD), then ippeveprinter itself, and waits until it answers.
 # Nothing is reachable from outside the namespace and nothing collides with the host's own daemons.
-# Expects: $namespace_pids (an array the caller kills at the end). Usage: start_ippeveprinter PORT SPOOL
+# Expects: $namespace_pids (an array the caller kills at the end). Usage: start_ippeveprinter PORT SPOOL, which
+# leaves the printer's process id in $ippeveprinter_pid.
 start_namespace_daemons() {
   ip link set lo up
   ip link set lo multicast on
@@ -23,6 +24,7 @@ start_ippeveprinter() {
   mkdir -p "$spool"
   ippeveprinter -r _print -n localhost -p "$port" -d "$spool" -k -f image/pwg-raster,image/urf,image/jpeg \
     -F image/pwg-raster -M Quillop -m "MXW-W5 Thermal Printer" "Reference" > ippeve.log 2>&1 &
+  ippeveprinter_pid=$!
   namespace_pids+=("$!")
   for _ in $(seq 50); do
     ipptool -T 2 "ipp://127.0.0.1:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1 && return 0

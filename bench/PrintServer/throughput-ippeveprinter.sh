@@ -94,17 +94,32 @@ for server, port in ports.items():
         open("%s-%s.ipp" % (server, load), "wb").write(body + b"\x03")
 PY
 
+  # CUPS 2.4.2 ippeveprinter can crash under many clients: a load during which it did runs again on a new one.
+  # A crashed child stays a zombie until it is waited for, and kill -0 still finds it.
+  alive() { [ -r "/proc/$1/status" ] && ! grep -q "^State:[[:space:]]*Z" "/proc/$1/status"; }
   load() {
+    local attempt
+    for attempt in 1 2 3; do
+      if [ "$1" = reference ] && ! alive "$ippeveprinter_pid"; then
+        echo "ippeveprinter crashed; started again" >> crashes.txt
+        start_ippeveprinter 8632 "$PWD/spool"
+      fi
+      run_load "$@"
+      [ "$1" != reference ] || alive "$ippeveprinter_pid" && break
+      sed -i "\$d" results.txt
+    done
+  }
+  run_load() {
     local server="$1" request="$2" clients="$3" port="${ports[$1]}" threads out
     threads=$(( clients < 4 ? clients : 4 ))
     local wrk=(wrk -t"$threads" -c"$clients" -d"${SECONDS_PER_LOAD}s" --timeout 5s)
     if [ "$request" = status ]; then
-      out="$("${wrk[@]}" -H "Connection: close" "http://127.0.0.1:$port/api/status" 2>&1)"
+      out="$("${wrk[@]}" -H "Connection: close" "http://127.0.0.1:$port/api/status" 2>&1 || true)"
     else
       local close=1
       [ "$server" != reference ] || close=0
       out="$(IPP_REQUEST="$server-$request.ipp" CONNECTION_CLOSE=$close "${wrk[@]}" -s "$HERE/ipp-request.lua" \
-             "http://127.0.0.1:$port/ipp/print" 2>&1)"
+             "http://127.0.0.1:$port/ipp/print" 2>&1 || true)"
     fi
     local rps errors bad
     rps="$(sed -n "s/^Requests\/sec:[[:space:]]*//p" <<< "$out")"
@@ -128,6 +143,7 @@ PY
     echo "$server $(sed -n "s/^VmHWM:[[:space:]]*//p" "/proc/$(cat "$server.pid")/status")" >> memory.txt
   done
 '
+[ ! -f "$work/crashes.txt" ] || echo "ippeveprinter crashed $(wc -l < "$work/crashes.txt") times; those loads ran again"
 python3 - "$work/results.txt" "$work/memory.txt" "$cpus" "$seconds" <<'PY'
 import statistics, sys
 from collections import defaultdict
