@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/Pages.h"
 
+#include "Quillop/MainWindow/History/HistoryPage.h"
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
 #include "Quillop/MainWindow/SidebarItems.h"
@@ -10,6 +11,7 @@ namespace quillop {
 
 QWidget* makePage(AppModel& model, AppModel::Tab tab, PageBar& bar) {
     if (tab == AppModel::Tab::settings) return new SettingsPage(model, bar);
+    if (tab == AppModel::Tab::history) return new HistoryPage(model, bar);
     // Each page is titled after its sidebar item.
     bar.setTitle(sidebarItem(tab).label);
     return new QWidget();

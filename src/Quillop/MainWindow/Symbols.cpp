@@ -27,6 +27,14 @@ const std::map<std::string_view, QStringList>& themeTable() {
         {"tray.full", {"mail-inbox-symbolic", "mail-inbox"}},
         {"cpu", {"application-x-firmware-symbolic", "application-x-firmware"}},
         // The chevrons first, where the theme has them; the arrows are the standard names.
+        {"folder", {"folder-symbolic", "folder"}},
+        {"trash", {"user-trash-symbolic", "user-trash"}},
+        {"xmark.circle.fill", {"window-close-symbolic", "window-close"}},
+        {"square.stack", {"edit-copy-symbolic", "edit-copy"}},
+        {"macwindow", {"focus-windows-symbolic", "preferences-system-windows"}},
+        {"network", {"network-wired-symbolic", "network-wired"}},
+        {"person.2", {"system-users-symbolic", "system-users"}},
+        {"square.2.layers.3d", {"view-paged-symbolic", "view-paged"}},
         {"chevron.up", {"pan-up-symbolic", "go-up-symbolic", "go-up"}},
         {"chevron.down", {"pan-down-symbolic", "go-down-symbolic", "go-down"}},
     };
