@@ -33,7 +33,8 @@ namespace {
 QApplication* historyApplication() {
     static std::unique_ptr<test::XServer> server;
     static std::unique_ptr<QTemporaryDir> home;
-    static std::unique_ptr<QApplication> app;
+    // Never deleted: the X server it talks to stops at exit first.
+    static QApplication* app = nullptr;
     if (!app) {
         server = std::make_unique<test::XServer>();
         if (!server->start(QSize(1600, 1000))) return nullptr;
@@ -49,11 +50,11 @@ QApplication* historyApplication() {
         static int argc = 1;
         static char name[] = "QuillopBench";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
         app->setOrganizationName("Quillop");
         app->setApplicationName("Quillop");
     }
-    return app.get();
+    return app;
 }
 
 // Counts the paints of the widget that `watched` gives at the moment of each paint.

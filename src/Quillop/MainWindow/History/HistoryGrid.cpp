@@ -44,6 +44,7 @@ void HistoryGrid::setEntries(std::vector<HistoryEntry> entries) {
     std::set<QUuid> ids;
     for (const HistoryEntry& entry : entries_) ids.insert(entry.id);
     thumbnails_.keepOnly(ids);
+    entriesChanged_ = true;
     relayout();
 }
 
@@ -76,7 +77,12 @@ void HistoryGrid::relayout() {
 
 void HistoryGrid::loadInSight() {
     const int top = verticalScrollBar()->value();
-    const auto [first, last] = layout().tilesIn(top, top + viewport()->height());
+    const auto range = layout().tilesIn(top, top + viewport()->height());
+    // Most scroll steps bring no new tile into view.
+    if (range == inSight_ && !entriesChanged_) return;
+    inSight_ = range;
+    entriesChanged_ = false;
+    const auto [first, last] = range;
     std::vector<std::pair<QUuid, QString>> inSight;
     for (int index = first; index < last; ++index) {
         const QUuid& id = entries_[std::size_t(index)].id;
@@ -190,6 +196,7 @@ bool HistoryGrid::viewportEvent(QEvent* event) {
 void HistoryGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         fonts_ = HistoryTile::Fonts(font());
+        entriesChanged_ = true;
         relayout();
     }
     QAbstractScrollArea::changeEvent(event);

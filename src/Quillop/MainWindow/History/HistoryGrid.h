@@ -76,6 +76,9 @@ private:
     Picked picked_;
     HistoryTile::Fonts fonts_;
     HistoryThumbnails thumbnails_;
+    // The tiles last asked for, and whether the tiles changed since.
+    std::pair<int, int> inSight_{0, 0};
+    bool entriesChanged_ = true;
 };
 
 } // namespace quillop

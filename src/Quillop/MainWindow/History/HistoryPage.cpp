@@ -45,7 +45,8 @@ QWidget* makeEmptyState(QWidget* parent) {
     auto* description = new QLabel(QString::fromUtf8(emptyDescription), empty);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
-    description->setMaximumWidth(380);
+    // A fixed width, so that the wrapped lines take the height they need.
+    description->setFixedWidth(380);
     WindowStyle::setTextColor(*description, WindowStyle::secondary(empty->palette()));
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);

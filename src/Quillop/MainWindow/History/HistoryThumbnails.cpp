@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -87,9 +89,22 @@ QImage HistoryThumbnails::load(const QString& path, int width, int height, qreal
     const QImage top = full.copy(0, 0, full.width(), rows).convertToFormat(QImage::Format_Grayscale8);
     const int pixelWidth = int(std::lround(width * pixelRatio));
     const int pixelHeight = std::max(1, int(std::lround(double(rows) * pixelWidth / full.width())));
-    QImage scaled = top.scaled(pixelWidth, pixelHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(pixelRatio);
-    return scaled;
+    const QImage scaled = top.scaled(pixelWidth, pixelHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // The whole picture area as the tile shows it, white below a short print and cut to the rounded frame here
+    // rather than at every paint: a scrolled grid then only copies pictures.
+    QImage area(pixelWidth, int(std::lround(height * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    area.setDevicePixelRatio(pixelRatio);
+    area.fill(Qt::transparent);
+    QPainter painter(&area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, width, height), cornerRadius, cornerRadius);
+    painter.setClipPath(frame);
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+    painter.drawImage(QRectF(0, 0, width, pixelHeight / pixelRatio), scaled);
+    painter.end();
+    return area;
 }
 
 } // namespace quillop

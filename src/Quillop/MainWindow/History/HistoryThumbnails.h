@@ -15,8 +15,8 @@ namespace quillop {
 
 // The pictures of the History grid's tiles, read from the prints' PNG files away from the main thread: a print
 // can be thousands of rows long, and a hundred of them decoded on the main thread would stall the window. Each
-// picture is kept as the tile shows it, the top of the print scaled to the tile's width in grey, and only while
-// its print is in the grid. Loads start for the tiles in sight; a tile that leaves the view before its load
+// picture is kept as the tile shows it, the top of the print scaled to the tile's width on its white picture area, and
+// only while its print is in the grid. Loads start for the tiles in sight; a tile that leaves the view before its load
 // started is not loaded.
 class HistoryThumbnails final : public QObject {
     Q_OBJECT
@@ -37,8 +37,11 @@ public:
     // Waits for the loads under way (tests and benchmarks).
     void waitForLoads();
 
-    // Reads the top of the print that a tile shows and scales it to the tile's width; null when the file can't
-    // be read as a picture or is empty.
+    // The corner radius of the picture area.
+    static constexpr double cornerRadius = 4;
+
+    // Reads the top of the print that a tile shows and scales it to the tile's width, on white in the rounded
+    // picture area; null when the file can't be read as a picture or is empty.
     static QImage load(const QString& path, int width, int height, qreal pixelRatio);
 
 signals:

@@ -17,7 +17,7 @@ constexpr int badgeInset = 4;
 constexpr int captionSpacing = 3;
 
 int outcomeBadgeSide(const Fonts& fonts) {
-    return QFontMetrics(fonts.badge).height() + 2;
+    return QFontMetrics(fonts.badge).height() + 5;
 }
 
 QPainterPath roundedPicture(const QRectF& area, double radius) {
@@ -77,6 +77,15 @@ Fonts::Fonts(const QFont& body)
     badge.setWeight(QFont::Bold);
 }
 
+const QPixmap& Fonts::symbol(const std::string& name, int side, qreal ratio, const QColor& color) const {
+    // The theme is asked once per symbol, not at every tile's paint.
+    const QString key = QString::fromStdString(name) + ':' + QString::number(side) + ':' + QString::number(ratio) +
+                        ':' + color.name(QColor::HexArgb);
+    auto found = symbols_.find(key);
+    if (found == symbols_.end()) found = symbols_.emplace(key, Symbols::pixmap(name, side, ratio, color)).first;
+    return found->second;
+}
+
 int height(const Fonts& fonts) {
     return pictureHeight + spacing + QFontMetrics(fonts.caption).height() + spacing + QFontMetrics(fonts.date).height();
 }
@@ -107,15 +116,11 @@ void paint(QPainter& painter, QPoint origin, const HistoryEntry& entry, const QI
     const QRectF area(0, 0, width, pictureHeight);
     const QPainterPath shape = roundedPicture(area, cornerRadius);
 
-    // The picture on white, its top at the top of the frame, cut to the rounded frame.
-    painter.fillPath(shape, Qt::white);
-    if (!picture.isNull() && picture.width() > 0) {
-        painter.save();
-        painter.setClipPath(shape);
-        const double ratio = picture.devicePixelRatio();
-        painter.drawImage(QRectF(0, 0, picture.width() / ratio, picture.height() / ratio), picture);
-        painter.restore();
-    }
+    // The picture area comes whole, white and rounded, with the print at its top; white alone until it has loaded.
+    if (!picture.isNull() && picture.width() > 0)
+        painter.drawImage(QPointF(0, 0), picture);
+    else
+        painter.fillPath(shape, Qt::white);
     // The border, one point inside the edge.
     painter.setPen(QPen(WindowStyle::divider(palette), 1));
     painter.setBrush(Qt::NoBrush);
@@ -137,8 +142,8 @@ void paint(QPainter& painter, QPoint origin, const HistoryEntry& entry, const QI
     const QFontMetrics caption(fonts.caption);
     int y = pictureHeight + spacing;
     const int symbolSide = caption.height() - 2;
-    painter.drawPixmap(QPoint(0, y + 1), Symbols::pixmap(sourceSymbol(entry.source), symbolSide,
-                                                         painter.device()->devicePixelRatioF(), secondary));
+    painter.drawPixmap(QPoint(0, y + 1), fonts.symbol(sourceSymbol(entry.source), symbolSide,
+                                                      painter.device()->devicePixelRatioF(), secondary));
     const int titleLeft = symbolSide + captionSpacing;
     painter.setFont(fonts.caption);
     painter.setPen(palette.color(QPalette::WindowText));

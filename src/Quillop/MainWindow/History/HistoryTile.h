@@ -6,7 +6,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QRect>
+#include <QString>
+
+#include <map>
+#include <string>
 
 #include <optional>
 
@@ -32,6 +37,11 @@ struct Fonts {
     QFont date;
     QFont badge;
     explicit Fonts(const QFont& body);
+    // The source symbols, drawn once for each size and colour.
+    const QPixmap& symbol(const std::string& name, int side, qreal ratio, const QColor& color) const;
+
+private:
+    mutable std::map<QString, QPixmap> symbols_;
 };
 
 // The tile's height for its fonts: the picture, the caption row and the date line.
@@ -45,8 +55,8 @@ int shownRows(int pictureWidth);
 QRect countBadgeRect(const HistoryEntry& entry, const Fonts& fonts);
 QRect outcomeBadgeRect(const HistoryEntry& entry, const Fonts& fonts);
 
-// Draws the tile with its top-left corner at `origin`. `picture` is the print's picture scaled to the tile's
-// width (at the painter's pixel ratio), cut to the picture area; null while it loads or when it can't be read.
+// Draws the tile with its top-left corner at `origin`. `picture` is the whole picture area as the thumbnails make
+// it (at the painter's pixel ratio); null while it loads or when the print can't be read.
 void paint(QPainter& painter, QPoint origin, const HistoryEntry& entry, const QImage& picture, bool isSelected,
            const Fonts& fonts, const QPalette& palette, const std::string& dateText);
 
