@@ -45,8 +45,9 @@ QWidget* makeEmptyState(QWidget* parent) {
     auto* description = new QLabel(QString::fromUtf8(emptyDescription), empty);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
-    // A fixed width, so that the wrapped lines take the height they need.
-    description->setFixedWidth(380);
+    // Centred in the page, a layout gives a label its plain size hint: the width and the height of its wrapped
+    // lines are set here.
+    description->setFixedSize(380, description->heightForWidth(380));
     WindowStyle::setTextColor(*description, WindowStyle::secondary(empty->palette()));
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);
