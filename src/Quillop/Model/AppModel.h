@@ -164,8 +164,9 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
-    // Pins a print to the desktop as a note, with the date it carries; does nothing until the pins exist.
-    std::function<void(PrintJob, Date)> pinToDesktop = [](PrintJob, Date) {};
+    // Pins a print to the desktop as a note, with the date it carries. Empty until the pins exist; the windows
+    // offer pinning only while it is set.
+    std::function<void(PrintJob, Date)> pinToDesktop;
 
     // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
     // the next server waits for it.
