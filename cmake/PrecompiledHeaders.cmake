@@ -1,16 +1,10 @@
 # Headers of Qt, QCoro, GoogleTest and the standard library that most files include, compiled once per target
-# instead of once per file: on a machine of two cores the compiler spends most of a cold build parsing them.
+# instead of once per file: the compiler spends much of a cold build parsing them.
 # Only headers from outside the project: a change of ours never rebuilds a whole target.
 #
-# A build that goes through ccache keeps it (a precompiled header is compiled afresh in every build folder, so
-# a new clone would not find what others compiled): it is on by default only where no compiler cache is used,
-# e.g. CI's cold run with CCACHE_DISABLE=1.
-if(CCACHE_PROGRAM AND NOT "$ENV{CCACHE_DISABLE}")
-  set(default OFF)
-else()
-  set(default ON)
-endif()
-option(QUILLOP_PRECOMPILED_HEADERS "Precompile the common outside headers of each target" ${default})
+# Off unless asked for (-DQUILLOP_PRECOMPILED_HEADERS=ON): a precompiled header is compiled afresh in every build
+# folder, so a new clone going through ccache would no longer find what others compiled.
+option(QUILLOP_PRECOMPILED_HEADERS "Precompile the common outside headers of each target" OFF)
 if(QUILLOP_PRECOMPILED_HEADERS AND CCACHE_PROGRAM)
   # What ccache needs to cache files compiled against a precompiled header.
   foreach(language C CXX)
