@@ -30,4 +30,12 @@ QImage toImage(const RgbaPicture& picture) {
     return image;
 }
 
+QImage sharingImage(const std::shared_ptr<const RgbaPicture>& picture) {
+    using Keep = std::shared_ptr<const RgbaPicture>;
+    // Read-only: a change to the image would copy the pixels first.
+    return QImage(
+        picture->pixels().data(), picture->width(), picture->height(), qsizetype(picture->width()) * 4,
+        QImage::Format_RGBA8888_Premultiplied, [](void* keep) { delete static_cast<Keep*>(keep); }, new Keep(picture));
+}
+
 } // namespace quillop

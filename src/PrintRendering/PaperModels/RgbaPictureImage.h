@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 namespace quillop {
@@ -12,5 +13,8 @@ namespace quillop {
 // and a model's picture as an image for a layer. Nothing for a null image or one above the size bound.
 std::optional<RgbaPicture> rgbaPicture(const QImage& image);
 QImage toImage(const RgbaPicture& picture);
+// The picture as an image that shares its pixels and keeps them alive: a long print's picture runs to tens of
+// megabytes, and every copy of it delays what shows it.
+QImage sharingImage(const std::shared_ptr<const RgbaPicture>& picture);
 
 } // namespace quillop

@@ -1,4 +1,5 @@
 #include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/Transaction.h"
 #include "Quillop/ScreenPaper/PaperGeometry.h"
@@ -27,15 +28,6 @@ ScreenRect unite(const ScreenRect& a, const ScreenRect& b) {
     return {left, bottom, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - bottom};
 }
 
-// A picture of the paper models as a layer's contents, sharing its pixels: a long strip's picture runs to tens
-// of megabytes, and every copy of it delays the paper.
-QImage sharing(const std::shared_ptr<const RgbaPicture>& picture) {
-    using Keep = std::shared_ptr<const RgbaPicture>;
-    return QImage(
-        picture->pixels().data(), picture->width(), picture->height(), qsizetype(picture->width()) * 4,
-        QImage::Format_RGBA8888_Premultiplied, [](void* keep) { delete static_cast<Keep*>(keep); }, new Keep(picture));
-}
-
 } // namespace
 
 const QImage& ScreenPaper::chosenPicture() {
@@ -43,7 +35,7 @@ const QImage& ScreenPaper::chosenPicture() {
         picture_ = Picture{};
         if (std::optional<RgbaPicture> full = strip_.render(slot_->width, topRows())) {
             picture_.pixels = std::make_shared<const RgbaPicture>(std::move(*full));
-            picture_.full = sharing(picture_.pixels);
+            picture_.full = sharingImage(picture_.pixels);
         }
         pictureIsCurrent_ = true;
     }
@@ -51,7 +43,7 @@ const QImage& ScreenPaper::chosenPicture() {
     if (slot_->scale * 0.5 * (zoomed_ ? 2 : 1) >= 1 || picture_.full.isNull()) return picture_.full;
     if (picture_.half.isNull())
         if (std::optional<RgbaPicture> half = PaperPicture::halve(*picture_.pixels))
-            picture_.half = sharing(std::make_shared<const RgbaPicture>(std::move(*half)));
+            picture_.half = sharingImage(std::make_shared<const RgbaPicture>(std::move(*half)));
     return picture_.half;
 }
 
