@@ -40,11 +40,12 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
-    // The software-update wrapper, the pins and the hub's approval notifications are made here, in this
-    // order, once they exist.
+    // The software-update wrapper and the hub's approval notifications are made here, in this order, once
+    // they exist.
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
     frames_ = std::make_unique<FrameClock>(clock_, FrameClock::displayInterval());
     screenPaper_ = std::make_unique<ScreenPaper>(clock_, *frames_);
+    pins_ = std::make_unique<Pins>(dataFolder("Pins"), *frames_);
     readSettings();
     printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
     QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");

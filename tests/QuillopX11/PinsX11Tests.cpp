@@ -1,0 +1,172 @@
+// Desktop pins on a real X server with a compositor: a pin is a managed window below the others, on every
+// workspace, that takes no focus; a drag by the real pointer shows the click-through swing in its place and the
+// release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels.
+#include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/RgbaPictureImage.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Pins/PinPanel.h"
+#include "Quillop/Pins/PinView.h"
+#include "Quillop/Pins/Pins.h"
+#include "Quillop/Pins/Swing.h"
+#include "Runtime/RealClock.h"
+#include "WindowTesting.h"
+#include "support/XTest.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillop {
+namespace {
+
+class PinsX11Test : public test::XTest {
+protected:
+    // The pointer, through the X server, with this process's events delivered after it.
+    static void pointer(const QStringList& arguments) {
+        ASSERT_TRUE(x().xdotool(arguments).ok());
+        test::waitUntil([] { return true; });
+    }
+};
+
+PrintJob checks(int rows, std::string title) {
+    std::vector<Scanline> lines;
+    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return ((x / 8) + (i / 8)) % 2 == 0 && x > 40; });
+    return PrintJob{std::move(title), std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
+}
+
+TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
+    ASSERT_TRUE(x().startCompositor());
+    test::Desktop desktop;
+    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+    ASSERT_TRUE(showAndWait(desktop));
+
+    RealClock clock;
+    FrameClock frames(clock, FrameClock::displayInterval());
+    QTemporaryDir folder;
+    Pins pins(folder.path(), frames);
+    ASSERT_TRUE(pins.pin(checks(100, "Groceries"), Date{}, std::nullopt, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    const test::XWindow window = panel.winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+
+    // At the first default place of the 1280 × 800 screen: its top right corner 24 points in.
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1280 - 141, 800 - 24}));
+    EXPECT_EQ(panel.geometry(), QRect(1022, 24, 234, 92));
+    const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
+    EXPECT_EQ(test::windowField(info, "Override Redirect State"), "no") << "the window manager keeps it";
+    const QString states = x().property(window, "_NET_WM_STATE").value_or(QString());
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_BELOW")) << states.toStdString();
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_STICKY")) << states.toStdString();
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_SKIP_TASKBAR")) << states.toStdString();
+    EXPECT_EQ(x().property(window, "_NET_WM_DESKTOP").value_or(QString()), "4294967295");
+    const QString hints = QString::fromUtf8(x().run("xprop", {"-id", QString::number(window), "WM_HINTS"}).output);
+    EXPECT_TRUE(hints.contains("Client accepts input or input focus: False")) << hints.toStdString();
+
+    // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place.
+    pointer({"mousemove", "1139", "32"});
+    pointer({"mousedown", "1"});
+    for (int x = 1137; x >= 1089; x -= 2) pointer({"mousemove", QString::number(x), "32"});
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+    QPointer<PaperPanel> swing = &panel.swing()->window();
+    ASSERT_TRUE(x().waitForViewable(swing->winId()));
+    EXPECT_TRUE(swing->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 776}));
+    // Up to the screen's top edge: the pin follows the pointer above it.
+    for (int y = 30; y >= 0; y -= 2) pointer({"mousemove", "1089", QString::number(y)});
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 808}));
+    // Quickly to the left: the sheet swings.
+    double most = 0;
+    const auto tilt = [&] {
+        if (panel.swing() != nullptr) most = std::max(most, std::abs(panel.swing()->motion().angle));
+        return most > 0.02;
+    };
+    for (int x = 1069; x >= 909; x -= 20) {
+        pointer({"mousemove", QString::number(x), "0"});
+        tilt();
+    }
+    test::waitUntil(tilt, std::chrono::seconds(2));
+    test::saveGrab("swinging", x().grabRoot());
+    EXPECT_GT(most, 0.02);
+
+    pointer({"mouseup", "1"});
+    // Released with its top above the screen: it comes back down to the top, and the store holds that.
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{909, 800}));
+    EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_EQ(panel.alpha(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return !swing || !swing->isVisible(); })) << "the swing's window goes";
+    EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
+    test::saveGrab("released", x().grabRoot());
+}
+
+// Two pins, one turned a quarter clockwise: at one pixel a point each shows its sheet halved, pixel for pixel
+// (the pin head aside), over the desktop.
+TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
+    ASSERT_TRUE(x().startCompositor());
+    test::Desktop desktop;
+    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+    ASSERT_TRUE(showAndWait(desktop));
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+
+    RealClock clock;
+    FrameClock frames(clock, FrameClock::displayInterval());
+    QTemporaryDir folder;
+    Pins pins(folder.path(), frames);
+    ASSERT_TRUE(pins.pin(checks(240, "Shopping"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    ASSERT_TRUE(pins.pin(checks(180, "Turned"), Date{}, ScreenPoint{850, 700}, std::nullopt));
+    const QUuid turnedId = pins.board().pins().back().id;
+    PinPanel& flat = *pins.panel(pins.board().pins().front().id);
+    PinPanel& turned = *pins.panel(turnedId);
+    pins.turn(turnedId, checks(180, "Turned"), 1);
+    ASSERT_TRUE(x().waitForViewable(flat.winId()) && x().waitForViewable(turned.winId()));
+    EXPECT_EQ(flat.geometry(), QRect(400 - 117, 100, 234, 162));
+    EXPECT_EQ(turned.geometry(), QRect(850 - 66, 100, 132, 234));
+
+    struct Shown {
+        const PinPanel& panel;
+        QImage sheet;
+    };
+    const std::vector<Shown> shown{
+        {flat, toImage(*PaperPicture::halve(*PaperPicture::image(checks(240, "").rows, 1, 444, 0)))},
+        {turned, toImage(*PaperPicture::halve(*PaperPicture::image(checks(180, "").rows, 1, 444, 1)))},
+    };
+    QImage screen;
+    const auto differing = [&](const Shown& s) {
+        const QRect head(s.sheet.width() / 2 - 9, 14 - 9, 18, 18);
+        return test::differingOpaque(screen, s.panel.geometry().topLeft(), s.sheet, head);
+    };
+    const bool painted = test::waitUntil([&] {
+        screen = x().grabRoot();
+        return !screen.isNull() && differing(shown[0]) == 0 && differing(shown[1]) == 0;
+    });
+    test::saveGrab("two-pins", screen);
+    EXPECT_TRUE(painted) << differing(shown[0]) << " and " << differing(shown[1]) << " pixels differ";
+
+    // Each pin's window is clear around its sheet, and its shadow only darkens what lies below.
+    QImage composed = screen;
+    for (const Shown& s : shown) {
+        const QImage own = x().grabWindow(s.panel.winId());
+        ASSERT_EQ(own.size(), s.panel.geometry().size());
+        ASSERT_TRUE(own.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(own.pixel(own.width() - 1, 0)), 0);
+        // Up from the bottom edge in the middle: clear, then the shadow's partial alpha, then the sheet.
+        int y = own.height() - 1;
+        while (y > 0 && qAlpha(own.pixel(own.width() / 2, y)) == 0) --y;
+        EXPECT_LT(qAlpha(own.pixel(own.width() / 2, y)), 255) << "a shadow below the sheet";
+        composed = test::overDesktop(composed, s.panel.geometry(), own);
+    }
+    test::saveGrab("two-pins-over-desktop", composed);
+    // The pin heads are red, 14 points below each top.
+    for (const Shown& s : shown) {
+        const QPoint head = s.panel.geometry().topLeft() + QPoint(s.sheet.width() / 2, 14);
+        const QColor colour = screen.pixelColor(head);
+        EXPECT_GT(colour.red(), colour.green() + 100) << colour.name().toStdString();
+        EXPECT_GT(colour.red(), colour.blue() + 100) << colour.name().toStdString();
+    }
+}
+
+} // namespace
+} // namespace quillop
