@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test setup build bench clean sanitize-test
+.PHONY: run test check setup build bench clean sanitize-test sanitize-build sanitize-check install uninstall
 
 setup:
 	@bash scripts/setup.sh
@@ -22,20 +22,39 @@ build: setup $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/quillop
 
+test: build
+	@$(MAKE) --no-print-directory check
+
+# Puts Quillop where the desktop's application menu finds it (the program, its launcher entry and icon), under
+# ~/.local unless PREFIX says otherwise; uninstall removes exactly what the last install put there.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake --build $(BUILD) --target uninstall
+
 # A test that fails is run once more before the run fails: some tests drive real servers and buses under a loaded
 # machine, and a second failure is a real one.
-test: build
+check:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
-# parsers of outside input.
+# parsers of outside input (in the modules that mostly draw, only the tests of their parsers: see
+# cmake/SanitizedTests.cmake). Built without optimisation: the compiler's time matters more here than the
+# tests' speed.
 SANITIZE_MODULES ?= Runtime PrinterProtocol PrinterBluetooth Paint PrintRendering PrintHistory PrintServer PrintHub
 empty :=
 space := $(empty) $(empty)
 
-sanitize-test: setup
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
+sanitize-test: sanitize-build
+	@$(MAKE) --no-print-directory sanitize-check
+
+sanitize-build: setup
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
 	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
+
+sanitize-check:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --repeat until-pass:2 -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
 
 bench: build

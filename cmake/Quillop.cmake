@@ -1,3 +1,16 @@
+# What the sanitizer pass runs of each module.
+include(${CMAKE_CURRENT_LIST_DIR}/SanitizedTests.cmake)
+
+# CI builds with debug information limited to line tables: a stack still names files and lines, and the
+# compiler spends a fifth less time on the build.
+option(QUILLOP_LINE_TABLES "Limit debug information to line tables" OFF)
+if(QUILLOP_LINE_TABLES)
+  foreach(language C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${language}_FLAGS_RELWITHDEBINFO
+                         "${CMAKE_${language}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
+
 # One library per module: every .cpp under src/<Module>/ belongs to it, so adding a file needs no edit here.
 function(quillop_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA;EXCLUDE" ${ARGN})
@@ -40,19 +53,32 @@ function(quillop_tests module)
   if(NOT sources)
     return()
   endif()
+  # Under the sanitizers a module may run only the tests of its parsers (cmake/SanitizedTests.cmake).
+  if(QUILLOP_SANITIZE AND DEFINED QUILLOP_SANITIZED_TESTS_${module})
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    foreach(name ${QUILLOP_SANITIZED_TESTS_${module}})
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+        message(FATAL_ERROR "cmake/SanitizedTests.cmake names ${module}/${name}, which does not exist")
+      endif()
+      list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    endforeach()
+  endif()
   set(target ${module}Tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARY} QuillopTestSupport_${ARG_APP} GTest::gtest GTest::gmock
                                           ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE QUILLOP_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(environment "QT_QPA_PLATFORM=offscreen" "QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A case still running after its time-out is stopped; a little before that it prints its threads' stacks.
+  set(timeout 180)
+  math(EXPR hang "${timeout} - 20")
+  set(environment "QT_QPA_PLATFORM=offscreen" "QUILLOP_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILLOP_HANG_SECONDS=${hang}")
   if(ARG_SCREEN)
     list(APPEND environment "QUILLOP_X11_SCREEN=${ARG_SCREEN}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 180 ENVIRONMENT "${environment}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # One benchmark program per module: every .cpp under bench/<Module>/.

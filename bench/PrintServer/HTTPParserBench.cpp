@@ -33,10 +33,14 @@ std::string upload(std::size_t size, bool chunked) {
 void ParseUploadInReads(benchmark::State& state) {
     const std::string bytes = upload(std::size_t(state.range(0)) << 20, state.range(1) != 0);
     for (auto _ : state) {
+        // As the server reads: each read after the bytes not taken yet, which are then dropped.
         HTTPRequestParser parser;
-        for (std::size_t end = 65'536; end < bytes.size(); end += 65'536)
-            benchmark::DoNotOptimize(parser.parse(std::string_view(bytes).substr(0, end)));
-        benchmark::DoNotOptimize(parser.parse(bytes));
+        std::string unread;
+        for (std::size_t start = 0; start < bytes.size(); start += 65'536) {
+            unread.append(std::string_view(bytes).substr(start, 65'536));
+            benchmark::DoNotOptimize(parser.parse(unread));
+            unread.erase(0, parser.taken());
+        }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }

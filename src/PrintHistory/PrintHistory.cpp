@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -55,7 +56,20 @@ void PrintHistory::load() {
         kept.push_back(entry);
     }
     entries_ = std::move(kept);
+    if (index_.wasReadWhole()) removeOrphans(decoded);
     if (entries_.size() < decoded.size()) save();
+}
+
+void PrintHistory::removeOrphans(const std::vector<HistoryEntry>& named) {
+    // A print's PNG is written before the index that names it: a process killed in between leaves a PNG that
+    // nothing names. Only an index read whole can tell; one kept aside may still name every PNG there is.
+    std::unordered_set<QString> names;
+    for (const HistoryEntry& entry : named) names.insert(QString::fromStdString(uuidText(entry.id) + ".png"));
+    static const QRegularExpression printName("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$");
+    const QDir dir(folder_);
+    for (const QString& file : dir.entryList({"*.png"}, QDir::Files)) {
+        if (printName.match(file).hasMatch() && !names.contains(file)) QFile::remove(dir.filePath(file));
+    }
 }
 
 QString PrintHistory::pngPath(const QUuid& id) const {
@@ -92,8 +106,17 @@ void PrintHistory::setDigest(const QUuid& id, std::string digest) {
 
 std::optional<HistoryEntry> PrintHistory::record(const PrintJob& job, const HistoryEntry::Outcome& outcome,
                                                  const std::optional<HistoryEntry::Printer>& printer, Date date) {
+    std::variant<HistoryEntry, std::string> made = recordEntry(job, outcome, printer, date);
+    if (auto* entry = std::get_if<HistoryEntry>(&made)) return std::move(*entry);
+    return std::nullopt;
+}
+
+std::variant<HistoryEntry, std::string> PrintHistory::recordEntry(const PrintJob& job,
+                                                                  const HistoryEntry::Outcome& outcome,
+                                                                  const std::optional<HistoryEntry::Printer>& printer,
+                                                                  Date date) {
     const std::optional<QByteArray> png = rowPng(job.rows);
-    if (!png) return std::nullopt;
+    if (!png) return std::string("its picture couldn't be made.");
     const std::string digest = digestHex(*png);
 
     std::vector<HistoryEntry> entries = entries_;
@@ -103,11 +126,13 @@ std::optional<HistoryEntry> PrintHistory::record(const PrintJob& job, const Hist
     });
     const bool seen = found != entries.end();
 
+    std::optional<std::string> sender;
+    if (job.sender) sender = PrintJob::boundedText(*job.sender);
     HistoryEntry entry{seen ? found->id : QUuid::createUuid(),
                        wholeSeconds(date),
-                       job.title,
+                       PrintJob::boundedText(job.title),
                        job.source,
-                       job.sender,
+                       std::move(sender),
                        std::int64_t(job.rows.size()),
                        std::int64_t(png->size()),
                        outcome,
@@ -118,7 +143,8 @@ std::optional<HistoryEntry> PrintHistory::record(const PrintJob& job, const Hist
         // Same bytes: the PNG file and its digest stay as they are.
         entries.erase(found);
     } else {
-        if (!writeFileAtomically(pngPath(entry.id), *png)) return std::nullopt;
+        QString error;
+        if (!writeFileAtomically(pngPath(entry.id), *png, &error)) return error.toStdString() + ".";
         setDigest(entry.id, digest);
     }
     entries.insert(entries.begin(), entry);

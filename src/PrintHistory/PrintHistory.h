@@ -18,7 +18,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quillop {
@@ -51,13 +53,16 @@ public:
     // The entry's rows read back from its PNG; none when the file is gone or does not decode.
     std::optional<std::vector<Scanline>> rows(const HistoryEntry& entry) const;
 
-    // Records a print; none when its picture could not be made or written, and then nothing changed.
+    // Records a print; none when its picture could not be made or written, and then nothing changed. Its title
+    // and sender are kept cut to PrintJob::maxTextBytes, so that the index stays small.
     std::optional<HistoryEntry> record(const PrintJob& job, const HistoryEntry::Outcome& outcome,
                                        const std::optional<HistoryEntry::Printer>& printer, Date date);
 
     // Validates the job, then records it as simulated, or sends it and records how that ended. Returns or
-    // throws as the print itself ended; a recording that fails does not change that. Faults of the job
-    // itself (empty, too long, an unknown printer) are thrown on without a record.
+    // throws as the print itself ended; a recording that fails does not change that, except in simulation,
+    // where the history is the print's only output: a simulated print that cannot be recorded fails with
+    // HistorySaveFailure. Faults of the job itself (empty, too long, an unknown printer) are thrown on without
+    // a record.
     QCoro::Task<PrintOutcome> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
                                     HistoryEntry::Outcome successOutcome, SendStep send);
 
@@ -73,7 +78,11 @@ signals:
     void digestsChanged();
 
 private:
+    // The entry made, or why none could be.
+    std::variant<HistoryEntry, std::string> recordEntry(const PrintJob& job, const HistoryEntry::Outcome& outcome,
+                                                        const std::optional<HistoryEntry::Printer>& printer, Date date);
     void load();
+    void removeOrphans(const std::vector<HistoryEntry>& named);
     QString pngPath(const QUuid& id) const;
     void setEntries(std::vector<HistoryEntry> entries);
     void setDigest(const QUuid& id, std::string digest);
@@ -83,6 +92,13 @@ private:
     StoreIndexFile index_;
     std::vector<HistoryEntry> entries_;
     std::map<QUuid, std::string> digests_;
+};
+
+// A simulated print that could not be recorded: in simulation the history is the print's only output.
+class HistorySaveFailure : public std::runtime_error {
+public:
+    explicit HistorySaveFailure(const std::string& reason)
+        : std::runtime_error("Couldn't save the print to History: " + reason) {}
 };
 
 // The SHA-256 of bytes as 64 lower-case hexadecimal digits.

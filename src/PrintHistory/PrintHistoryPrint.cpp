@@ -41,7 +41,11 @@ QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<Histor
     }
 
     if (!error && simulate) {
-        if (self) self->record(job, HistoryEntry::Outcome::simulated(), printer, self->clock_.date());
+        // Simulated, the history is all the print gives: a print that is not saved there has failed.
+        if (!self) throw HistorySaveFailure("History is gone.");
+        std::variant<HistoryEntry, std::string> recorded =
+            self->recordEntry(job, HistoryEntry::Outcome::simulated(), printer, self->clock_.date());
+        if (auto* reason = std::get_if<std::string>(&recorded)) throw HistorySaveFailure(*reason);
         co_return PrintOutcome::simulated;
     }
 

@@ -16,9 +16,10 @@ namespace quillop {
 // The JSON index of a store ("history.json", "pins.json"): one array of records, read record by record and
 // always written whole and atomically.
 //
-// A record that does not decode is skipped, and the records around it are kept. So that nothing the user had
-// is lost by the next save, a file that had to be read only in part (bad records, or no array at all) is
-// copied aside as "<name>.unreadable" (or "<name>.unreadable.2", ...) before it is first replaced.
+// A record that does not decode is skipped, and the records around it are kept. A file larger than the bound,
+// or damaged further on, is read as far as its records are whole. So that nothing the user had is lost by the
+// next save, a file that had to be read only in part (bad records, a cut or damaged array, or no array at all)
+// is copied aside as "<name>.unreadable" (or "<name>.unreadable.2", ...) before it is first replaced.
 class StoreIndexFile {
 public:
     // The largest index either store reads; far beyond what they write.
@@ -29,8 +30,8 @@ public:
     const QString& path() const { return path_; }
 
     // The records of the file in file order, each decoded with `decode`. A missing file gives none and is
-    // nothing to keep; a file that cannot be read, is too large, is no JSON array or holds records that do
-    // not decode is remembered for keeping aside.
+    // nothing to keep; a file that cannot be read, is too large, is no whole JSON array or holds records that
+    // do not decode is remembered for keeping aside.
     template <typename T> std::vector<T> load(const std::function<Decoded<T>(const QJsonValue&)>& decode) {
         std::vector<T> records;
         const std::optional<QJsonArray> array = readArray();
@@ -53,20 +54,27 @@ public:
 
     // True while a file read in part is waiting to be copied aside.
     bool mustKeepAside() const { return keepAside_; }
+    // The last load found the file and read every record of it.
+    bool wasReadWhole() const { return found_ && !keepAside_; }
 
 private:
     std::optional<QJsonArray> readArray();
     bool copyAside() const;
 
     QString path_;
+    bool found_ = false;
     bool keepAside_ = false;
 };
+
+// The values at the front of a JSON array whose bytes are whole, each parsed on its own: what can be read of an
+// array that was cut short or is damaged further on. None at all when the bytes do not begin an array.
+QJsonArray wholeLeadingValues(const QByteArray& bytes);
 
 // Reads a whole file of at most `maxBytes`; none when it is missing, unreadable or larger.
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes);
 
-// Replaces a file atomically (written aside, then moved over the old one). False when it failed; the old file
-// is then untouched.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Replaces a file atomically (written aside, then moved over the old one). False when it failed, with the
+// system's reason in `error` when given; the old file is then untouched.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace quillop

@@ -64,10 +64,10 @@ QCoro::Task<Printing> printJob(QObject* there, QObject* home, std::shared_ptr<Hu
 
 PrintJob jobFor(const HubPrint& print, std::vector<Scanline> rows) {
     PrintJob job;
-    job.title = print.title.value_or("Print");
+    job.title = PrintJob::boundedText(print.title.value_or("Print"));
     job.rows = std::move(rows);
     job.source = PrintSource::hub;
-    job.sender = print.fromLine();
+    job.sender = PrintJob::boundedText(print.fromLine());
     if (print.printer) job.printer = print.printer->id;
     return job;
 }

@@ -1,5 +1,7 @@
 #include "PrintRendering/DocumentError.h"
 
+#include "PrintRendering/DocumentPageBudget.h"
+
 namespace quillop {
 
 DocumentError DocumentError::notPdf() {
@@ -32,6 +34,10 @@ DocumentError DocumentError::notImage() {
 
 DocumentError DocumentError::imageTooTall() {
     return unreadable("The image is too tall.");
+}
+
+DocumentError DocumentError::tooManyPages() {
+    return unreadable("The document is longer than " + std::to_string(DocumentPages::maxPages) + " pages.");
 }
 
 DocumentPages::DecodingError DocumentPages::DecodingError::endsEarly() {

@@ -22,6 +22,8 @@ public:
     static DocumentError pwgDamaged(const std::string& reason);
     static DocumentError notImage();
     static DocumentError imageTooTall();
+    // More pages than one document may have (DocumentPages::maxPages, counted as PageBudget counts them).
+    static DocumentError tooManyPages();
 
     Kind kind() const { return Kind::unreadable; }
     const std::string& message() const { return message_; }

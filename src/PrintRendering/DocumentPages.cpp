@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace quillop::DocumentPages {
 
@@ -43,28 +44,34 @@ std::vector<Scanline> assembled(const std::vector<std::vector<Scanline>>& pageRo
 }
 } // namespace
 
-void decodeEach(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, const PageSink& sink) {
+void decodeEach(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, const PageSink& sink,
+                PageBudget& budget) {
     QUILLOP_REQUIRE(width >= 1 && width <= Scanline::width, "documents are decoded at most as wide as the paper");
     switch (format) {
     case DocumentFormat::pdf:
-        return pdf(bytes, width, sink);
+        return pdf(bytes, width, sink, budget);
     case DocumentFormat::urf:
-        return urf(bytes, width, sink);
+        return urf(bytes, width, sink, budget);
     case DocumentFormat::pwgRaster:
-        return pwg(bytes, width, sink);
+        return pwg(bytes, width, sink, budget);
     case DocumentFormat::jpeg:
     case DocumentFormat::png:
-        return image(bytes, width, sink);
+        return image(bytes, width, sink, budget);
     }
 }
 
-std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies) {
-    RowBudget budget(copies);
+std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
+                           Cancellation cancel) {
+    RowBudget rowBudget(copies);
+    PageBudget pageBudget(std::move(cancel));
     std::vector<Raster> pages;
-    decodeEach(bytes, format, width, [&](Raster page) {
-        budget.add(trimmed(page, trimMargin).height());
-        pages.push_back(std::move(page));
-    });
+    decodeEach(
+        bytes, format, width,
+        [&](Raster page) {
+            rowBudget.add(trimmed(page, trimMargin).height());
+            pages.push_back(std::move(page));
+        },
+        pageBudget);
     return pages;
 }
 
@@ -78,18 +85,23 @@ std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const T
 }
 
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const Tone& tone, int* decodedPages) {
+                           const Tone& tone, int* decodedPages, Cancellation cancel) {
     // Only trimmed pages are kept, toned as soon as they arrive, so blank or tall pages cost nothing after
-    // their own decoding.
-    RowBudget budget(copies);
+    // their own decoding, and the page budget bounds that.
+    RowBudget rowBudget(copies);
+    PageBudget pageBudget(std::move(cancel));
     std::vector<std::vector<Scanline>> pageRows;
     if (decodedPages) *decodedPages = 0;
-    decodeEach(bytes, format, width, [&](Raster page) {
-        if (decodedPages) ++*decodedPages;
-        Raster kept = trimmed(page, trimMargin);
-        budget.add(kept.height());
-        if (kept.height() > 0) pageRows.push_back(tone.rows(kept));
-    });
+    decodeEach(
+        bytes, format, width,
+        [&](Raster page) {
+            if (decodedPages) ++*decodedPages;
+            Raster kept = trimmed(page, trimMargin);
+            rowBudget.add(kept.height());
+            if (kept.height() > 0) pageRows.push_back(tone.rows(kept));
+            pageBudget.check();
+        },
+        pageBudget);
     return assembled(pageRows, copies);
 }
 
@@ -107,14 +119,15 @@ Raster trimmed(const Raster& page, int margin) {
     return out;
 }
 
-void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
-    auto picture = ImageFile::cgImage(bytes);
-    if (!picture) throw DocumentError::notImage();
+void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget) {
+    std::optional<Raster> page;
     try {
-        sink(ImageFile::scaledRaster(*picture, width));
+        // Scaled while it decodes; counted in the budget as soon as its size is known, before its pixels.
+        page = ImageFile::scaledRaster(bytes, width, [&budget](int rows) { budget.startPage(rows); });
     } catch (const ImageImportError& e) {
         throw e.kind() == ImageImportError::Kind::tooTall ? DocumentError::imageTooTall() : DocumentError::notImage();
     }
+    sink(std::move(*page));
 }
 
 } // namespace quillop::DocumentPages

@@ -2,6 +2,7 @@
 
 #include "PrintRendering/DocumentError.h"
 #include "PrintRendering/DocumentFormat.h"
+#include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/Raster.h"
 #include "PrintRendering/Tone.h"
 
@@ -23,13 +24,17 @@ inline constexpr int trimMargin = 16;
 // Receives each page as soon as it is decoded, in page order; it may throw to stop decoding.
 using PageSink = std::function<void(Raster page)>;
 
-// Decodes the document page by page into rasters exactly `width` wide (at most the paper's 384). Throws
-// DocumentError; a failed page fails the whole document.
-void decodeEach(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, const PageSink& sink);
+// Decodes the document page by page into rasters exactly `width` wide (at most the paper's 384), each page
+// counted in `budget` before it is decoded. Throws DocumentError, or Cancelled once the budget's cancellation
+// fires; a failed page fails the whole document.
+void decodeEach(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, const PageSink& sink,
+                PageBudget& budget);
 
 // All pages of the document. Decoding stops as soon as the pages so far, trimmed and printed `copies` times
-// with their separators, pass the longest print: that throws PrintFailure::tooLong with the count reached.
-std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies = 1);
+// with their separators, pass the longest print: that throws PrintFailure::tooLong with the count reached. It
+// stops too past maxPages (DocumentError), and within a page of `cancel` firing (Cancelled).
+std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies = 1,
+                           Cancellation cancel = {});
 
 // The printer rows of decoded pages (at most 384 wide): trimmed, through the queue's tone curve and
 // halftone method, repeated max(copies, 1) times collated, and joined. Never fails; pages with nothing on them are
@@ -37,20 +42,20 @@ std::vector<Raster> decode(std::span<const std::uint8_t> bytes, DocumentFormat f
 std::vector<Scanline> rows(const std::vector<Raster>& pages, int copies, const Tone& tone);
 
 // The document straight to printer rows, keeping only trimmed pages while it decodes: the form for
-// untrusted documents. Throws DocumentError, or PrintFailure::tooLong as `decode` does. When `decodedPages` is
-// given it receives the number of pages decoded, blank ones included.
+// untrusted documents. Throws as `decode` does. When `decodedPages` is given it receives the number of pages
+// decoded, blank ones included.
 std::vector<Scanline> rows(std::span<const std::uint8_t> bytes, DocumentFormat format, int width, int copies,
-                           const Tone& tone, int* decodedPages = nullptr);
+                           const Tone& tone, int* decodedPages = nullptr, Cancellation cancel = {});
 
 // The page without its near-white tail (every pixel 240 or lighter), with at most `margin` white rows kept
 // below the last row that has ink; no rows at all when the page has no ink.
 Raster trimmed(const Raster& page, int margin);
 
 // The decoders behind decodeEach, one per format; JPEG and PNG share `image`.
-void pdf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink);
-void urf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink);
-void pwg(std::span<const std::uint8_t> bytes, int width, const PageSink& sink);
-void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink);
+void pdf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget);
+void urf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget);
+void pwg(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget);
+void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget);
 
 } // namespace DocumentPages
 

@@ -12,16 +12,27 @@
 namespace quillop::DocumentPages {
 
 namespace {
-// The page drawn upright, as a viewer shows it, exactly `width` dots wide on white paper; none when it
-// cannot be drawn (an empty crop box, a bitmap taller than any raster may be, or no bitmap).
-std::optional<Raster> renderedPage(Poppler::Document& document, const Poppler::Page& page, int width) {
+// Poppler asks this while it draws, so that a cancelled decoding stops within the page.
+bool renderingCancelled(const QVariant& payload) {
+    return static_cast<const PageBudget*>(payload.value<const void*>())->cancellation().isCancelled();
+}
+
+// The page drawn upright, as a viewer shows it, exactly `width` dots wide on white paper, counted in the budget
+// before it is drawn; none when it cannot be drawn (an empty crop box, a bitmap taller than any raster may be,
+// or no bitmap).
+std::optional<Raster> renderedPage(Poppler::Document& document, const Poppler::Page& page, int width,
+                                   PageBudget& budget) {
     // The crop box's size, already swapped by poppler for pages turned a quarter either way.
     const QSizeF size = page.pageSizeF();
-    if (!(size.width() > 0) || !(size.height() > 0)) return std::nullopt;
-    const double scale = width / size.width();
-    const std::int64_t rows = std::max<std::int64_t>(1, std::llround(size.height() * scale));
+    const bool drawable = size.width() > 0 && size.height() > 0;
+    const double scale = drawable ? width / size.width() : 0;
+    const std::int64_t rows = drawable ? std::max<std::int64_t>(1, std::llround(size.height() * scale)) : 0;
     // A page has no height limit of its own: a long one would demand a bitmap of gigabytes.
-    if (rows > ImageFile::maxRows) return std::nullopt;
+    if (!drawable || rows > ImageFile::maxRows) {
+        budget.startPage(1);
+        return std::nullopt;
+    }
+    budget.startPage(rows);
 
     // Shrunk below 40 % text and lines need smoothing to survive; otherwise they stay crisp for the
     // thermal head.
@@ -29,7 +40,9 @@ std::optional<Raster> renderedPage(Poppler::Document& document, const Poppler::P
     document.setRenderHint(Poppler::Document::Antialiasing, smooth);
     document.setRenderHint(Poppler::Document::TextAntialiasing, smooth);
     const double dpi = 72.0 * scale;
-    QImage image = page.renderToImage(dpi, dpi, 0, 0, width, int(rows));
+    QImage image = page.renderToImage(dpi, dpi, 0, 0, width, int(rows), Poppler::Page::Rotate0, nullptr, nullptr,
+                                      renderingCancelled, QVariant::fromValue(static_cast<const void*>(&budget)));
+    budget.check();
     if (image.isNull()) return std::nullopt;
 
     Raster out(width, int(rows));
@@ -42,7 +55,7 @@ std::optional<Raster> renderedPage(Poppler::Document& document, const Poppler::P
 }
 } // namespace
 
-void pdf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
+void pdf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget) {
     // The bytes outlive the document, so poppler may read them in place.
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -59,8 +72,11 @@ void pdf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
     const int count = document->numPages();
     for (int index = 0; index < count; ++index) {
         std::unique_ptr<Poppler::Page> page = document->page(index);
-        if (!page) continue;
-        if (auto raster = renderedPage(*document, *page, width)) sink(std::move(*raster));
+        if (!page) {
+            budget.startPage(1);
+            continue;
+        }
+        if (auto raster = renderedPage(*document, *page, width, budget)) sink(std::move(*raster));
     }
 }
 

@@ -1,10 +1,13 @@
 #include "PrintRendering/DocumentRaster.h"
 
 #include "PrintRendering/ImageFile.h"
+#include "PrintRendering/LineScaler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace quillop::DocumentPages {
@@ -30,67 +33,93 @@ std::uint8_t grey(std::span<const std::uint8_t> pixel, std::uint32_t bitsPerColo
     return std::uint8_t(inverted ? 255 - value : value);
 }
 
-Raster rasterPage(ByteReader& reader, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
-                  std::uint32_t bitsPerColor, bool inverted) {
-    if (width < 1 || width > 20000 || height < 1 || height > 40000 || bitsPerPixel < 8 || bitsPerPixel > 71 ||
-        (bitsPerColor != 8 && bitsPerColor != 16))
-        throw DecodingError::unsupportedPage(width, height, bitsPerPixel);
-    // Within the limits a page could still ask for 800 MB of grey; it could not be scaled sanely either.
-    if (std::uint64_t(width) * height > maxPagePixels) throw DecodingError::cannotScale(width, height);
+namespace {
 
-    const std::size_t pixelBytes = bitsPerPixel / 8;
-    const std::uint8_t blank = inverted ? 0 : 255;
+// Where the lines of a page go: its rows at the paper's width, copied or scaled.
+class PageRows {
+public:
+    PageRows(const RasterPageHeader& header, int width) : sourceWidth_(int(header.width)), width_(width) {
+        if (std::abs(int(header.width) - width) <= 2) {
+            copied_.emplace(width, int(header.height));
+            return;
+        }
+        const std::int64_t rows =
+            std::max<std::int64_t>(1, std::llround(double(header.height) * width / double(header.width)));
+        if (rows > ImageFile::maxRows) throw DecodingError::cannotScale(header.width, header.height);
+        scaled_.emplace(int(header.width), int(header.height), width, int(rows));
+    }
+
+    int rows() const { return copied_ ? copied_->height() : scaled_->finishedHeight(); }
+
+    void add(const std::uint8_t* line, std::int64_t count) {
+        if (scaled_) return scaled_->add(line, count);
+        // Extra columns on the right are cut off, missing ones stay white.
+        const std::size_t kept = std::size_t(std::min(sourceWidth_, width_));
+        for (; count > 0 && next_ < copied_->height(); --count, ++next_)
+            std::memcpy(copied_->pixels().data() + std::size_t(next_) * std::size_t(width_), line, kept);
+    }
+
+    Raster finish() { return copied_ ? std::move(*copied_) : scaled_->finish(); }
+
+private:
+    int sourceWidth_;
+    int width_;
+    std::optional<Raster> copied_;
+    int next_ = 0;
+    std::optional<LineScaler> scaled_;
+};
+
+} // namespace
+
+Raster rasterPage(ByteReader& reader, const RasterPageHeader& header, int width, PageBudget& budget) {
+    const std::uint32_t pageWidth = header.width;
+    const std::uint32_t height = header.height;
+    if (pageWidth < 1 || pageWidth > 20000 || height < 1 || height > 40000 || header.bitsPerPixel < 8 ||
+        header.bitsPerPixel > 71 || (header.bitsPerColor != 8 && header.bitsPerColor != 16))
+        throw DecodingError::unsupportedPage(pageWidth, height, header.bitsPerPixel);
+    // Within the limits a page could still hold 800 million pixels, each of which costs time to decode.
+    if (std::uint64_t(pageWidth) * height > maxPagePixels) throw DecodingError::cannotScale(pageWidth, height);
+    PageRows rows(header, width);
+    budget.startPage(rows.rows());
+
+    const std::size_t pixelBytes = header.bitsPerPixel / 8;
+    const std::uint8_t blank = header.inverted ? 0 : 255;
     // The line keeps its contents from one line group to the next, as the format expects.
-    std::vector<std::uint8_t> line(std::size_t(width) * pixelBytes, blank);
-    std::vector<std::uint8_t> greyLine(width);
-    // The page grows with the rows actually decoded, so a header alone cannot make it allocate its size.
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> line(std::size_t(pageWidth) * pixelBytes, blank);
+    std::vector<std::uint8_t> greyLine(pageWidth);
 
     std::uint32_t row = 0;
     while (row < height) {
+        budget.check();
         const std::uint32_t repeat = reader.byte();
         std::uint32_t x = 0;
-        while (x < width) {
+        while (x < pageWidth) {
             const std::uint8_t run = reader.byte();
             if (run <= 127) {
                 auto pixel = reader.take(pixelBytes);
-                for (std::uint32_t i = 0; i <= run && x < width; ++i, ++x)
+                for (std::uint32_t i = 0; i <= run && x < pageWidth; ++i, ++x)
                     std::memcpy(&line[std::size_t(x) * pixelBytes], pixel.data(), pixelBytes);
             } else if (run == 128) {
                 std::fill(line.begin() + std::ptrdiff_t(std::size_t(x) * pixelBytes), line.end(), blank);
-                x = width;
+                x = pageWidth;
             } else {
                 // Literal pixels past the end of the line are read and dropped.
                 const std::uint32_t count = 257 - run;
                 auto pixels = reader.take(std::size_t(count) * pixelBytes);
-                const std::uint32_t kept = std::min(count, width - x);
+                const std::uint32_t kept = std::min(count, pageWidth - x);
                 std::memcpy(&line[std::size_t(x) * pixelBytes], pixels.data(), std::size_t(kept) * pixelBytes);
                 x += count;
             }
         }
-        for (std::uint32_t i = 0; i < width; ++i)
-            greyLine[i] =
-                grey(std::span(line).subspan(std::size_t(i) * pixelBytes, pixelBytes), bitsPerColor, inverted);
-        for (std::uint32_t r = 0; r <= repeat && row < height; ++r, ++row)
-            pixels.insert(pixels.end(), greyLine.begin(), greyLine.end());
+        for (std::uint32_t i = 0; i < pageWidth; ++i)
+            greyLine[i] = grey(std::span(line).subspan(std::size_t(i) * pixelBytes, pixelBytes), header.bitsPerColor,
+                               header.inverted);
+        // The line stands for its repeat count plus one rows; the page ends as soon as its height is filled.
+        const std::uint32_t rowsOfLine = std::min(repeat + 1, height - row);
+        rows.add(greyLine.data(), rowsOfLine);
+        row += rowsOfLine;
     }
-    return Raster(int(width), int(height), std::move(pixels));
-}
-
-Raster fitted(Raster page, int width) {
-    if (page.width() == width) return page;
-    if (std::abs(page.width() - width) <= 2) {
-        Raster out(width, page.height());
-        out.draw(page, 0, 0);
-        return out;
-    }
-    QImage image(page.pixels().data(), page.width(), page.height(), page.width(), QImage::Format_Grayscale8);
-    try {
-        if (image.isNull()) throw ImageImportError::unreadable();
-        return ImageFile::scaledRaster(image, width);
-    } catch (const ImageImportError&) {
-        throw DecodingError::cannotScale(page.width(), page.height());
-    }
+    return rows.finish();
 }
 
 } // namespace quillop::DocumentPages

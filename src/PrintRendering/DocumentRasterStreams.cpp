@@ -21,7 +21,7 @@ constexpr std::size_t urfPageHeaderSize = 32;
 constexpr std::size_t pwgPageHeaderSize = 1796;
 } // namespace
 
-void urf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
+void urf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget) {
     ByteReader reader(bytes);
     std::uint32_t pageCount = 0;
     try {
@@ -35,15 +35,15 @@ void urf(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
         for (std::uint32_t read = 0; !(pageCount > 0 && read == pageCount); ++read) {
             if (reader.remaining() < urfPageHeaderSize) break;
             auto header = reader.take(urfPageHeaderSize);
-            Raster page = rasterPage(reader, bigEndian32(header, 12), bigEndian32(header, 16), header[0], 8, false);
-            sink(fitted(std::move(page), width));
+            const RasterPageHeader page{bigEndian32(header, 12), bigEndian32(header, 16), header[0], 8, false};
+            sink(rasterPage(reader, page, width, budget));
         }
     } catch (const DecodingError& e) {
         throw DocumentError::urfDamaged(e.message);
     }
 }
 
-void pwg(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
+void pwg(std::span<const std::uint8_t> bytes, int width, const PageSink& sink, PageBudget& budget) {
     ByteReader reader(bytes);
     if (!startsWith(bytes, "RaS2")) throw DocumentError::notPwg();
     reader.take(4);
@@ -51,10 +51,9 @@ void pwg(std::span<const std::uint8_t> bytes, int width, const PageSink& sink) {
         while (reader.remaining() >= pwgPageHeaderSize) {
             auto header = reader.take(pwgPageHeaderSize);
             // Colour space 3 is black: samples count ink, 0 is white paper.
-            bool inverted = bigEndian32(header, 400) == 3;
-            Raster page = rasterPage(reader, bigEndian32(header, 372), bigEndian32(header, 376),
-                                     bigEndian32(header, 388), bigEndian32(header, 384), inverted);
-            sink(fitted(std::move(page), width));
+            const RasterPageHeader page{bigEndian32(header, 372), bigEndian32(header, 376), bigEndian32(header, 388),
+                                        bigEndian32(header, 384), bigEndian32(header, 400) == 3};
+            sink(rasterPage(reader, page, width, budget));
         }
     } catch (const DecodingError& e) {
         throw DocumentError::pwgDamaged(e.message);

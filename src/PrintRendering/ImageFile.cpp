@@ -41,10 +41,4 @@ std::optional<QImage> turned(const QImage& picture, int quarterTurns) {
     return result;
 }
 
-Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation) {
-    auto picture = image(bytes);
-    if (!picture) throw ImageImportError::unreadable();
-    return fittedRaster(*picture, width, alignment, rotation);
-}
-
 } // namespace quillop::ImageFile

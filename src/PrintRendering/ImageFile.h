@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -18,6 +19,9 @@ namespace ImageFile {
 
 // The tallest raster a picture may become.
 inline constexpr std::int64_t maxRows = 65535;
+// The most pixels a picture file may hold for the rasters made from its bytes: its decoding costs time in
+// proportion to them even when it never holds them all.
+inline constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 26;
 
 // The first picture of the bytes, turned upright as its EXIF orientation says; none when the bytes are not
 // a picture the decoder reads (PNG, JPEG, HEIC, HEIF, …) or it would exceed the decoder's allocation limit.
@@ -38,11 +42,18 @@ Raster fittedRaster(const QImage& picture, int width, ImageAlignment alignment, 
 inline Raster raster(const QImage& picture, int width, ImageAlignment alignment, ImageRotation rotation) {
     return fittedRaster(picture, width, alignment, rotation);
 }
-// Decodes first; bytes that are not a picture throw unreadable.
+// The same from image file bytes, scaled while they decode, so that a picture never needs its own size in
+// memory however large its header says it is (PNG row by row, JPEG decoded at a reduced size; other formats
+// decoded whole within the reader's allocation limit, then scaled a line at a time). Bytes that are not a
+// picture, or one of more than maxPicturePixels, throw unreadable; tooTall is thrown before any pixel is decoded.
 Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation);
 
 // The picture scaled, up or down, to exactly `width` dots wide; not turned. Throws as fittedRaster does.
 Raster scaledRaster(const QImage& picture, int width);
+// The same from image file bytes, upright as the file's orientation says, scaled while they decode as `raster`
+// is. `beforeDecoding` is told the rows once they are known, before any pixel is decoded, and may throw.
+Raster scaledRaster(std::span<const std::uint8_t> bytes, int width,
+                    const std::function<void(int rows)>& beforeDecoding = {});
 
 } // namespace ImageFile
 

@@ -5,33 +5,46 @@
 #include "PrintRendering/MarkdownWrap.h"
 #include "PrintRendering/Raster.h"
 
-#include <limits>
+#include <optional>
 #include <vector>
 
 namespace quillop {
 
 // The working state of one markdown rendering: the raster grows downwards by white rows as lines need them
-// and never shrinks while drawing.
+// and never shrinks while drawing. Rows are counted from the top of the rendering; the raster holds them from
+// `origin` on, which stays 0 unless a row limit has been passed before anything printable was drawn.
 struct Canvas {
     int width;
     Face base;      // the body face
     Raster raster;  // as wide as the layout
     int y = 0;      // where the next line starts
     int bottom = 0; // just below the last thing drawn
-    int rowLimit;   // no line starts once bottom has passed it
+    int origin = 0; // the rendering's row that is the raster's first
+    // Past this many rows (`bottom` beyond it), drawing stops as soon as anything printable has been drawn.
+    std::optional<int> limit;
 
-    Canvas(int width, Face base, int rowLimit = std::numeric_limits<int>::max())
-        : width(width), base(base), raster(width, 0), rowLimit(rowLimit) {}
+    // Thrown out of drawing once the rows pass the limit and something printable has been drawn; `rows` is
+    // what the rendering has at least.
+    struct LimitPassed {
+        int rows = 0;
+    };
 
-    bool isFull() const { return bottom > rowLimit; }
+    Canvas(int width, Face base, std::optional<int> limit = std::nullopt)
+        : width(width), base(base), raster(width, 0), limit(limit) {}
 
-    // Grows the raster with white rows to at least `rows` rows.
+    // Grows the raster with white rows to at least `rows` rows of the rendering.
     void growTo(int rows);
-    // Draws lines at x, one under another, each in the face's line height followed by the body's line gap,
-    // until the canvas is full. Answers how many were drawn.
+    // Fills a rectangle of the rendering, clipped to the raster.
+    void fill(int x, int top, int w, int h, std::uint8_t value);
+    // Draws lines at x, one under another, each in the face's line height followed by the body's line gap.
+    // Answers how many were drawn.
     std::size_t drawLines(const std::vector<StyledLine>& lines, int x, const Face& face);
     // Ends a line of the body's height at y, as when a block with no text still takes a line.
     void takeLine();
+    // Sets the bottom after something was drawn from row `top` down to it, and stops past the limit.
+    void placed(int top, int newBottom);
+    // Whether anything drawn so far prints: a pixel darker than the rows' threshold of 128.
+    bool inked() const;
 
     // One line of styled characters at pen x and the current y.
     void drawLine(const StyledLine& line, int x, const Face& face);

@@ -1,9 +1,13 @@
 #include "PrintRendering/MarkdownLayout.h"
 
+#include "PrintRendering/MarkdownBlockReader.h"
 #include "PrintRendering/MarkdownCanvas.h"
 
 #include <algorithm>
-#include <limits>
+#include <cctype>
+#include <climits>
+#include <functional>
+#include <optional>
 
 namespace quillop {
 
@@ -20,13 +24,14 @@ bool isTicked(const Doc::Block& block) {
 
 class BlockDrawer {
 public:
-    BlockDrawer(Canvas& canvas, int bodyIndex, const Doc::Block* previous)
-        : canvas_(canvas), bodyIndex_(bodyIndex), previous_(previous), base_(canvas.base), m_(canvas.base.mWidth()),
-          h_(canvas.base.lineHeight()) {}
+    // `followsText`: a drawn block other than a gap comes right before this one.
+    BlockDrawer(Canvas& canvas, int bodyIndex, bool followsText)
+        : canvas_(canvas), bodyIndex_(bodyIndex), followsText_(followsText), base_(canvas.base),
+          m_(canvas.base.mWidth()), h_(canvas.base.lineHeight()) {}
 
     void operator()(const Doc::Heading& heading) {
         // Half a line of air above a heading that follows text; a blank line gives its own.
-        if (previous_ && !std::holds_alternative<Doc::Gap>(*previous_)) canvas_.y += h_ / 2;
+        if (followsText_) canvas_.y += h_ / 2;
         const Face& face = Face::ladder()[std::size_t(std::min(6, bodyIndex_ + (3 - heading.level)))];
         // A level-3 heading has the body size: underlining sets it apart.
         const auto extra = heading.level == 3 ? Doc::Style::emphasis() : Doc::Style();
@@ -65,7 +70,7 @@ public:
         // A dashed bar, two rows on and two off, restarting at the top of each code line.
         canvas_.growTo(canvas_.y);
         const int barWidth = std::min(bar, canvas_.raster.width());
-        for (int r = top; r < canvas_.y; r += 4) canvas_.raster.fill(0, r, barWidth, std::min(r + 2, canvas_.y) - r, 0);
+        for (int r = top; r < canvas_.y; r += 4) canvas_.fill(0, r, barWidth, std::min(r + 2, canvas_.y) - r, 0);
     }
 
     void operator()(const Doc::Rule&) {
@@ -73,8 +78,8 @@ public:
         const int top = canvas_.y;
         const int thickness = barThickness(h_);
         canvas_.growTo(top + thickness);
-        canvas_.raster.fill(0, top, std::min(canvas_.width, canvas_.raster.width()), thickness, 0);
-        canvas_.bottom = top + thickness;
+        canvas_.fill(0, top, std::min(canvas_.width, canvas_.raster.width()), thickness, 0);
+        canvas_.placed(top, top + thickness);
         canvas_.y = canvas_.bottom + h_ / 3;
     }
 
@@ -90,27 +95,140 @@ private:
 
     Canvas& canvas_;
     int bodyIndex_;
-    const Doc::Block* previous_;
+    bool followsText_;
     const Face& base_;
     int m_;
     int h_;
 };
 
+// Lays blocks out one after another on one canvas.
+class BlockLayout {
+public:
+    BlockLayout(const MarkdownLayout& layout, std::optional<int> limit)
+        : layout_(layout), bodyIndex_(Face::bodyIndex(layout.size)),
+          canvas_(layout.width, Face::ladder()[std::size_t(bodyIndex_)], limit) {}
+
+    void add(const Doc::Block& block) {
+        // A hidden ticked item leaves no trace, not even as the block before the next.
+        if (layout_.hideChecked && isTicked(block)) return;
+        std::visit(BlockDrawer(canvas_, bodyIndex_, followsText_), block);
+        followsText_ = !std::holds_alternative<Doc::Gap>(block);
+    }
+
+    Canvas& canvas() { return canvas_; }
+
+    // Before a line of the text is parsed: stops the layout when the line is bound to take the rows past the
+    // limit with print on them, so that one long line costs no parsing. Its ASCII letters and digits print
+    // whatever markup stands around them, unless they lie in what may be a link's target ("](" to the next
+    // ")"), and each takes at least the narrowest advance of the faces, so they fill at least so many lines of
+    // at least the body's height. A line that may be a ticked item is left alone when those are hidden.
+    void checkLineFits(std::string_view line, bool inCode) {
+        if (!canvas_.limit) return;
+        // A fence line prints nothing at all.
+        const std::size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+        if (line.substr(start).starts_with("```") || line.substr(start).starts_with("~~~")) return;
+        const bool ticked = !inCode && mayBeTicked(line);
+        if (ticked && layout_.hideChecked) return;
+        // The x of a ticked box is drawn as a cross, not as a letter.
+        std::int64_t letters = ticked ? -1 : 0;
+        bool inTarget = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (inTarget) {
+                inTarget = c != ')';
+            } else if (c == ']' && i + 1 < line.size() && line[i + 1] == '(') {
+                inTarget = true;
+                ++i;
+            } else if (std::isalnum(static_cast<unsigned char>(c))) {
+                ++letters;
+            }
+        }
+        if (letters <= 0) return;
+        const std::int64_t perLine = std::max(1, canvas_.width / narrowestAdvance());
+        const std::int64_t lines = (letters + perLine - 1) / perLine;
+        const int h = canvas_.base.lineHeight();
+        const std::int64_t rows = canvas_.y + (lines - 1) * (h + lineGap(h)) + h;
+        if (rows > *canvas_.limit) throw Canvas::LimitPassed{int(std::min<std::int64_t>(rows, INT_MAX))};
+    }
+
+    // Air after the last line is not part of the print.
+    Raster drawn() const {
+        return canvas_.raster.cropped(std::min(canvas_.raster.height(), std::max(canvas_.bottom - canvas_.origin, 0)));
+    }
+
+private:
+    // A bullet or number, then a ticked box: the start of an item that hidden ticked items leave out.
+    static bool mayBeTicked(std::string_view line) {
+        std::size_t i = line.find_first_not_of(" \t");
+        if (i == std::string_view::npos) return false;
+        if (line[i] == '-' || line[i] == '*' || line[i] == '+') {
+            ++i;
+        } else {
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+            if (i < line.size() && (line[i] == '.' || line[i] == ')')) ++i;
+        }
+        while (i < line.size() && line[i] == ' ') ++i;
+        const std::string_view rest = line.substr(i);
+        return rest.starts_with("[x]") || rest.starts_with("[X]");
+    }
+
+    int narrowestAdvance() {
+        if (narrowest_ == 0) {
+            narrowest_ = INT_MAX;
+            for (char32_t c : std::u32string_view(U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+                narrowest_ = std::min(narrowest_, canvas_.base.advance(c));
+            narrowest_ = std::max(narrowest_, 1);
+        }
+        return narrowest_;
+    }
+
+    const MarkdownLayout& layout_;
+    int bodyIndex_;
+    Canvas canvas_;
+    bool followsText_ = false;
+    int narrowest_ = 0;
+};
+
+// Lays out the blocks that `next` gives until the rows pass the limit with something printable on them.
+MarkdownLayout::Bounded renderWithin(BlockLayout& blocks, int maxRows, const std::function<const Doc::Block*()>& next) {
+    std::optional<int> stoppedAt;
+    try {
+        while (const Doc::Block* block = next()) blocks.add(*block);
+    } catch (const Canvas::LimitPassed& passed) {
+        stoppedAt = passed.rows;
+    }
+    const Canvas& canvas = blocks.canvas();
+    // Stopping takes ink; otherwise any ink is still in the raster, since only blank rows are ever let go.
+    return MarkdownLayout::Bounded{blocks.drawn(), !stoppedAt && canvas.bottom <= maxRows,
+                                   std::max({canvas.bottom, stoppedAt.value_or(0), 0}),
+                                   stoppedAt.has_value() || canvas.inked()};
+}
+
 } // namespace
 
-Raster MarkdownLayout::render(const MarkdownDocument& document, std::optional<int> rowLimit) const {
-    const int bodyIndex = Face::bodyIndex(size);
-    Canvas canvas(width, Face::ladder()[std::size_t(bodyIndex)], rowLimit.value_or(std::numeric_limits<int>::max()));
-    const Doc::Block* previous = nullptr;
-    for (const Doc::Block& block : document.blocks) {
-        if (canvas.isFull()) break;
-        // A hidden ticked item leaves no trace, not even as the block before the next.
-        if (hideChecked && isTicked(block)) continue;
-        std::visit(BlockDrawer(canvas, bodyIndex, previous), block);
-        previous = &block;
-    }
-    // Air after the last line is not part of the print.
-    return canvas.raster.cropped(std::min(canvas.raster.height(), std::max(canvas.bottom, 0)));
+Raster MarkdownLayout::render(const MarkdownDocument& document) const {
+    BlockLayout blocks(*this, std::nullopt);
+    for (const Doc::Block& block : document.blocks) blocks.add(block);
+    return blocks.drawn();
+}
+
+MarkdownLayout::Bounded MarkdownLayout::render(const MarkdownDocument& document, int maxRows) const {
+    BlockLayout blocks(*this, maxRows);
+    auto block = document.blocks.begin();
+    return renderWithin(blocks, maxRows,
+                        [&]() -> const Doc::Block* { return block == document.blocks.end() ? nullptr : &*block++; });
+}
+
+MarkdownLayout::Bounded MarkdownLayout::render(std::string_view markdown, int maxRows) const {
+    // The text is parsed only as far as it is laid out.
+    BlockLayout blocks(*this, maxRows);
+    MarkdownBlockReader reader(markdown);
+    reader.inspectLines([&blocks](std::string_view line, bool inCode) { blocks.checkLineFits(line, inCode); });
+    std::optional<Doc::Block> current;
+    return renderWithin(blocks, maxRows, [&]() -> const Doc::Block* {
+        current = reader.next();
+        return current ? &*current : nullptr;
+    });
 }
 
 } // namespace quillop

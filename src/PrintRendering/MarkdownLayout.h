@@ -4,7 +4,6 @@
 #include "PrintRendering/Raster.h"
 #include "PrintRendering/TextSize.h"
 
-#include <optional>
 #include <string_view>
 
 namespace quillop {
@@ -20,10 +19,27 @@ struct MarkdownLayout {
     int width = 384;
 
     // A raster of the layout's width, as tall as the document needs (no rows for an empty one). The caller
-    // makes rows from it at threshold 128. With a row limit, drawing stops once the rows placed pass it: a huge
-    // text gives a print that is plainly too long, a line or so past the limit, instead of rows without end.
-    Raster render(const MarkdownDocument& document, std::optional<int> rowLimit = std::nullopt) const;
+    // makes rows from it at threshold 128.
+    Raster render(const MarkdownDocument& document) const;
     Raster render(std::string_view markdown) const { return render(MarkdownDocument(markdown)); }
+
+    // A rendering within a row limit: it stops as soon as the rows it has placed pass the limit with something
+    // printable on them, so that a long text costs no more than the limit's worth of rows.
+    struct Bounded {
+        // The whole rendering when it is within the limit. Past it, the rows placed before the layout stopped;
+        // blank rows that came before anything printable may be left out of them.
+        Raster raster;
+        bool withinLimit = true;
+        // The rendering's height within the limit; past it, the rows placed when the layout stopped, which the
+        // whole rendering has at least.
+        int rows = 0;
+        // Something printable was drawn: a pixel darker than the rows' threshold of 128. Past the limit without
+        // it, the whole text was laid out and prints nothing.
+        bool inked = false;
+    };
+    Bounded render(const MarkdownDocument& document, int maxRows) const;
+    // Parses the text only as far as it lays it out.
+    Bounded render(std::string_view markdown, int maxRows) const;
 };
 
 } // namespace quillop

@@ -1,10 +1,12 @@
 // The block parser: every line of the text is one block.
+#include "PrintRendering/MarkdownBlockReader.h"
 #include "PrintRendering/MarkdownDocument.h"
 
 #include "PrintRendering/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace quillop {
 
@@ -129,57 +131,86 @@ int depth(std::vector<std::int64_t>& indents, std::int64_t indent) {
 } // namespace
 
 std::vector<Block> MarkdownDocument::parse(std::string_view text) {
-    const std::string normalized = unicode::composed(text);
     std::vector<Block> result;
-    std::optional<std::vector<std::string>> fence;
-    std::vector<std::int64_t> indents;
-
-    const auto append = [&](Block block) {
-        if (std::holds_alternative<Gap>(block) && (result.empty() || std::holds_alternative<Gap>(result.back())))
-            return;
-        result.push_back(std::move(block));
-    };
-
-    for (std::string_view rawLine : unicode::lines(normalized)) {
-        std::vector<std::string> line = unicode::characters(rawLine);
-        while (!line.empty() && unicode::isWhitespace(unicode::firstScalar(line.back()))) line.pop_back();
-        std::size_t start = 0;
-        std::int64_t indent = 0;
-        while (start < line.size() && (line[start] == " " || line[start] == "\t"))
-            indent += line[start++] == "\t" ? 4 : 1;
-        const Characters content = Characters(line).subspan(start);
-
-        if (fence) {
-            if (content.size() >= 3 && std::equal(fence->begin(), fence->end(), content.begin()))
-                fence.reset();
-            else
-                append(Code{joined(line)});
-            continue;
-        }
-        if (content.empty()) {
-            append(Gap{});
-            continue;
-        }
-        if (beginsWith(content, {"`", "`", "`"}) || beginsWith(content, {"~", "~", "~"})) {
-            fence = std::vector<std::string>(content.begin(), content.begin() + 3);
-            continue;
-        }
-        if (auto block = heading(content)) {
-            append(std::move(*block));
-        } else if (isRule(content)) {
-            append(Rule{});
-        } else if (auto block = quote(content)) {
-            append(std::move(*block));
-        } else if (auto item = itemStart(content)) {
-            append(ListItem{depth(indents, indent), item->marker, spans(item->text)});
-            continue; // items keep the list's nesting
-        } else {
-            append(Line{spans(content)});
-        }
-        indents.clear();
-    }
-    if (!result.empty() && std::holds_alternative<Gap>(result.back())) result.pop_back();
+    MarkdownBlockReader reader(text);
+    while (std::optional<Block> block = reader.next()) result.push_back(std::move(*block));
     return result;
+}
+
+MarkdownBlockReader::MarkdownBlockReader(std::string_view text) : text_(text) {}
+
+std::optional<std::string_view> MarkdownBlockReader::nextLine() {
+    if (atEnd_) return std::nullopt;
+    for (std::size_t i = position_; i < text_.size(); ++i) {
+        const std::size_t breakLength = unicode::lineBreakAt(text_, i);
+        if (breakLength == 0) continue;
+        const std::string_view line = text_.substr(position_, i - position_);
+        position_ = i + breakLength;
+        return line;
+    }
+    // n breaks give n + 1 lines: the last runs to the end, empty or not.
+    atEnd_ = true;
+    return text_.substr(position_);
+}
+
+std::optional<Block> MarkdownBlockReader::next() {
+    if (held_) return std::exchange(held_, std::nullopt);
+    while (std::optional<std::string_view> rawLine = nextLine()) {
+        if (inspect_) inspect_(*rawLine, fence_.has_value());
+        std::optional<Block> block = lineBlock(*rawLine);
+        if (!block) continue;
+        if (std::holds_alternative<MarkdownDocument::Gap>(*block)) {
+            // A gap only between two blocks: one for a run of blank lines, none first or last.
+            gapPending_ = started_;
+            continue;
+        }
+        started_ = true;
+        if (std::exchange(gapPending_, false)) {
+            held_ = std::move(block);
+            return Block{MarkdownDocument::Gap{}};
+        }
+        return block;
+    }
+    return std::nullopt;
+}
+
+std::optional<Block> MarkdownBlockReader::lineBlock(std::string_view rawLine) {
+    // Composition never reaches across a line break, so each line is composed on its own.
+    const std::string normalized = unicode::composed(rawLine);
+    std::vector<std::string> line = unicode::characters(normalized);
+    while (!line.empty() && unicode::isWhitespace(unicode::firstScalar(line.back()))) line.pop_back();
+    std::size_t start = 0;
+    std::int64_t indent = 0;
+    while (start < line.size() && (line[start] == " " || line[start] == "\t")) indent += line[start++] == "\t" ? 4 : 1;
+    const Characters content = Characters(line).subspan(start);
+
+    if (fence_) {
+        if (content.size() >= 3 && std::equal(fence_->begin(), fence_->end(), content.begin())) {
+            fence_.reset();
+            return std::nullopt;
+        }
+        return MarkdownDocument::Code{joined(line)};
+    }
+    if (content.empty()) return MarkdownDocument::Gap{};
+    if (beginsWith(content, {"`", "`", "`"}) || beginsWith(content, {"~", "~", "~"})) {
+        fence_ = std::vector<std::string>(content.begin(), content.begin() + 3);
+        return std::nullopt;
+    }
+    // List items keep the list's nesting; every other block starts a new list.
+    std::optional<Block> block;
+    if (auto found = heading(content)) {
+        block = std::move(*found);
+    } else if (isRule(content)) {
+        block = MarkdownDocument::Rule{};
+    } else if (auto found = quote(content)) {
+        block = std::move(*found);
+    } else if (auto item = itemStart(content)) {
+        return MarkdownDocument::ListItem{depth(indents_, indent), item->marker, MarkdownDocument::spans(item->text)};
+    } else {
+        block = MarkdownDocument::Line{MarkdownDocument::spans(content)};
+    }
+    indents_.clear();
+    return block;
 }
 
 } // namespace quillop

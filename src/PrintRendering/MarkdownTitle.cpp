@@ -1,3 +1,4 @@
+#include "PrintRendering/MarkdownBlockReader.h"
 #include "PrintRendering/MarkdownDocument.h"
 
 #include "PrintRendering/Unicode.h"
@@ -31,8 +32,10 @@ bool isBlank(const std::string& character) {
 
 std::optional<std::string> MarkdownDocument::title(std::string_view text) {
     constexpr std::size_t maxCharacters = 40;
-    for (const Block& block : MarkdownDocument(text).blocks) {
-        const auto blockText = std::visit(BlockText{}, block);
+    // Read only as far as the first block with text.
+    MarkdownBlockReader reader(text);
+    while (const std::optional<Block> block = reader.next()) {
+        const auto blockText = std::visit(BlockText{}, *block);
         if (!blockText) continue;
         const std::vector<std::string> characters = unicode::characters(*blockText);
         std::size_t first = 0;

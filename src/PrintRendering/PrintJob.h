@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillop {
@@ -14,6 +15,13 @@ namespace quillop {
 struct PrintJob {
     // 1000 mm of paper.
     static constexpr int maxRows = 8000;
+    // The longest title or sender a job carries, in bytes of UTF-8: far more than any list shows, and small
+    // enough that the history's index of 100 prints stays a small file whatever the titles hold.
+    static constexpr std::size_t maxTextBytes = 1024;
+
+    // The text cut to at most maxTextBytes at a character boundary (between two scalars when its first
+    // character alone is longer); shorter texts are returned as they are.
+    static std::string boundedText(std::string_view text);
 
     std::string title;
     std::vector<Scanline> rows;

@@ -3,6 +3,9 @@
 #include "PrintRendering/ImageFile.h"
 #include "PrintRendering/RowImagePng.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -90,6 +93,19 @@ std::optional<std::vector<std::uint8_t>> png(std::span<const Scanline> rows, int
 }
 
 std::optional<std::vector<Scanline>> rows(std::span<const std::uint8_t> imageBytes) {
+    // Told by its header, before any pixel is decoded: a picture of another width or too tall is no print.
+    if (imageBytes.empty() || imageBytes.size() > std::size_t(std::numeric_limits<qsizetype>::max()))
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(imageBytes.data()), qsizetype(imageBytes.size())));
+    if (buffer.open(QIODevice::ReadOnly)) {
+        QImageReader reader(&buffer);
+        QSize declared = reader.size();
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) declared.transpose();
+        if (declared.isValid() && (declared.width() != Scanline::width || declared.height() > ImageFile::maxRows))
+            return std::nullopt;
+    }
     auto decoded = ImageFile::image(imageBytes);
     if (!decoded || decoded->width() != Scanline::width) return std::nullopt;
     try {

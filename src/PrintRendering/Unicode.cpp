@@ -111,23 +111,22 @@ std::string composed(std::string_view utf8) {
     return toStd(toQString(utf8).normalized(QString::NormalizationForm_C));
 }
 
+std::size_t lineBreakAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
+    const unsigned char c = byte(i);
+    if (c == '\r') return byte(i + 1) == '\n' ? 2 : 1;
+    if (c == '\n' || c == '\v' || c == '\f') return 1;
+    if (c == 0xC2 && byte(i + 1) == 0x85) return 2;                                                 // NEL
+    if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) return 3; // LS, PS
+    return 0;
+}
+
 std::vector<std::string_view> lines(std::string_view text) {
     std::vector<std::string_view> result;
     std::size_t start = 0;
     std::size_t i = 0;
-    const auto byte = [&](std::size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
     while (i < text.size()) {
-        const unsigned char c = byte(i);
-        std::size_t breakLength = 0;
-        if (c == '\r') {
-            breakLength = byte(i + 1) == '\n' ? 2 : 1;
-        } else if (c == '\n' || c == '\v' || c == '\f') {
-            breakLength = 1;
-        } else if (c == 0xC2 && byte(i + 1) == 0x85) {
-            breakLength = 2; // NEL
-        } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
-            breakLength = 3; // LS, PS
-        }
+        const std::size_t breakLength = lineBreakAt(text, i);
         if (breakLength == 0) {
             ++i;
             continue;

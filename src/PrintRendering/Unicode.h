@@ -22,6 +22,9 @@ std::string composed(std::string_view utf8);
 // The text cut at every newline character: LF, VT, FF, CR, CR LF (one break), NEL, LS, PS. Empty lines are
 // kept, so n breaks give n + 1 lines. The views point into `text`.
 std::vector<std::string_view> lines(std::string_view text);
+// The length in bytes of the newline character that begins at byte i of the text (2 for CR LF, NEL; 3 for LS,
+// PS), or 0 when none does.
+std::size_t lineBreakAt(std::string_view text, std::size_t i);
 
 // Properties of a scalar; for a character, the properties of its first scalar.
 bool isWhitespace(char32_t scalar);     // Unicode White_Space: blanks, tabs and line breaks

@@ -24,56 +24,70 @@ std::int64_t chunkSize(std::string_view line) {
         }
         start = end + 1;
     }
-    const auto size = http::signedInteger(http::trimmedHorizontal(first), 16);
-    if (!size || *size < 0) return -1;
-    return *size;
+    const auto size = http::unsignedInteger(http::trimmedHorizontal(first), 16);
+    return size ? *size : -1;
 }
 
 } // namespace
 
-HTTPChunkedDecoder::HTTPChunkedDecoder(std::size_t bodyOffset) : position_(bodyOffset), lineSearch_(bodyOffset) {}
-
-HTTPChunkedDecoder::Status HTTPChunkedDecoder::decode(std::string_view buffer) {
+HTTPChunkedDecoder::Status HTTPChunkedDecoder::decode(std::string_view unread, std::string& body) {
+    taken_ = 0;
     if (malformed_) return Status::malformed;
-    while (!lastChunk_) {
-        if (buffer.size() < position_) return Status::incomplete;
-        const std::size_t end = buffer.find(lineEnd, lineSearch_);
-        if (end == std::string_view::npos) {
-            // The line end may straddle the next read.
-            lineSearch_ = std::max(position_, buffer.size() > 0 ? buffer.size() - 1 : 0);
-            return Status::incomplete;
-        }
-        const std::int64_t size = chunkSize(buffer.substr(position_, end - position_));
-        if (size < 0) {
-            malformed_ = true;
-            return Status::malformed;
-        }
-        const std::size_t data = end + lineEnd.size();
-        if (size == 0) {
-            lastChunk_ = true;
-            position_ = data;
-            trailerSearch_ = data;
+    auto fail = [this] {
+        malformed_ = true;
+        return Status::malformed;
+    };
+    while (true) {
+        const std::string_view rest = unread.substr(taken_);
+        switch (part_) {
+        case Part::sizeLine: {
+            const std::size_t end = rest.find(lineEnd, search_);
+            if (end == std::string_view::npos) {
+                // The line end may straddle the next read.
+                search_ = rest.empty() ? 0 : rest.size() - 1;
+                return Status::incomplete;
+            }
+            const std::int64_t size = chunkSize(rest.substr(0, end));
+            if (size < 0) return fail();
+            taken_ += end + lineEnd.size();
+            search_ = 0;
+            dataLeft_ = std::uint64_t(size);
+            part_ = size == 0 ? Part::afterLastChunk : Part::data;
             break;
         }
-        // Compared before adding, so that a size near 2^63 cannot overflow: it simply never completes.
-        if (std::uint64_t(size) > buffer.size() || buffer.size() - std::size_t(size) < data + 2) {
-            lineSearch_ = end; // this size line is read again, which is cheap
-            return Status::incomplete;
+        case Part::data: {
+            const std::size_t here = std::size_t(std::min<std::uint64_t>(dataLeft_, rest.size()));
+            body.append(rest.substr(0, here));
+            taken_ += here;
+            dataLeft_ -= here;
+            if (dataLeft_ > 0) return Status::incomplete;
+            part_ = Part::dataEnd;
+            break;
         }
-        body_.append(buffer.substr(data, std::size_t(size)));
-        position_ = data + std::size_t(size) + 2;
-        lineSearch_ = position_;
+        case Part::dataEnd:
+            // The data ends with CR LF, or the chunk's size does not say where it ends.
+            if (rest.size() < lineEnd.size()) {
+                if (!lineEnd.starts_with(rest)) return fail();
+                return Status::incomplete;
+            }
+            if (!rest.starts_with(lineEnd)) return fail();
+            taken_ += lineEnd.size();
+            part_ = Part::sizeLine;
+            break;
+        case Part::afterLastChunk:
+            return afterLastChunk(rest);
+        }
     }
-    return afterLastChunk(buffer);
 }
 
-HTTPChunkedDecoder::Status HTTPChunkedDecoder::afterLastChunk(std::string_view buffer) {
-    // The closing empty line alone, or any trailer lines ended by an empty line.
-    if (buffer.substr(position_) == lineEnd) return Status::complete;
+HTTPChunkedDecoder::Status HTTPChunkedDecoder::afterLastChunk(std::string_view rest) {
+    // The closing empty line alone, or any trailer lines ended by an empty line. The bytes stay untaken until
+    // then, since only all of them together tell which.
+    if (rest == lineEnd) return Status::complete;
     if (!trailerEnded_) {
-        const std::size_t found = buffer.find(blankLine, trailerSearch_);
+        const std::size_t found = rest.find(blankLine, search_);
         if (found == std::string_view::npos) {
-            trailerSearch_ = std::max(position_, buffer.size() >= 3 ? buffer.size() - 3 : 0);
+            search_ = rest.size() >= 3 ? rest.size() - 3 : 0;
             return Status::incomplete;
         }
         trailerEnded_ = true;

@@ -1,36 +1,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quillop {
 
-// Decodes a chunked request body from the bytes of a connection. It may be fed the same, growing buffer again
-// and again: each byte is looked at once, and every answer is the one a fresh decoder would give for that
-// buffer. Chunk extensions and trailers are skipped; the two bytes after a chunk's data are not checked.
+// Decodes a chunked request body as its bytes arrive, straight into the one body buffer: chunk data is appended
+// to the body as soon as it is there, and the bytes it has taken (size lines, data, the CR LF after the data)
+// are left to the caller to drop, so that a body is never held twice. Chunk extensions and trailers are skipped.
+// Framing follows RFC 9112: a size is hexadecimal digits only, and each chunk's data ends with CR LF.
 class HTTPChunkedDecoder {
 public:
     enum class Status { incomplete, complete, malformed };
 
-    // `bodyOffset`: where the body begins in the buffer (right after the header block).
-    explicit HTTPChunkedDecoder(std::size_t bodyOffset = 0);
-
-    // `buffer` must begin with every byte passed before.
-    Status decode(std::string_view buffer);
-    // The data of the chunks read so far; the whole body once decode has answered complete.
-    const std::string& body() const { return body_; }
+    // `unread` begins with the first byte that the decoder has not taken yet: everything after the bytes taken
+    // by earlier calls, with the bytes that arrived since. Appends the chunk data found to `body`.
+    Status decode(std::string_view unread, std::string& body);
+    // How many leading bytes of the last `unread` were taken; they are never looked at again.
+    std::size_t taken() const { return taken_; }
 
 private:
-    Status afterLastChunk(std::string_view buffer);
+    enum class Part { sizeLine, data, dataEnd, afterLastChunk };
 
-    std::size_t position_;   // where the next size line begins
-    std::size_t lineSearch_; // where the search for the end of that line goes on
-    bool malformed_ = false;
-    bool lastChunk_ = false; // the zero-size chunk has been read; position_ is past its size line
-    std::size_t trailerSearch_ = 0;
+    Status afterLastChunk(std::string_view rest);
+
+    Part part_ = Part::sizeLine;
+    std::uint64_t dataLeft_ = 0;
+    // Where the search for a line end goes on, counted from the first byte not taken.
+    std::size_t search_ = 0;
     bool trailerEnded_ = false;
-    std::string body_;
+    bool malformed_ = false;
+    std::size_t taken_ = 0;
 };
 
 } // namespace quillop

@@ -2,6 +2,8 @@
 
 #include "PrintServer/HTTPResponse.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -24,10 +26,22 @@ void retire(std::unique_ptr<QSocketNotifier>& notifier) {
     notifier.release()->deleteLater();
 }
 
+// The peer's address in its plain form: an IPv4 client of a dual-stack socket as IPv4.
+std::string peerAddress(int descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    QHostAddress host(reinterpret_cast<const sockaddr*>(&address));
+    bool mapped = false;
+    const quint32 v4 = host.toIPv4Address(&mapped);
+    if (mapped) host = QHostAddress(v4);
+    return host.toString().toStdString();
+}
+
 } // namespace
 
 HTTPConnection::HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent)
-    : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits) {
+    : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(peerAddress(descriptor)) {
     ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
     readNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
     readNotifier_->setEnabled(false);
@@ -48,7 +62,17 @@ HTTPConnection::~HTTPConnection() {
 void HTTPConnection::startReading() {
     if (phase_ != Phase::waiting) return;
     phase_ = Phase::reading;
-    lastProgress_ = clock_.now();
+    readingStart_ = lastProgress_ = clock_.now();
+    readNotifier_->setEnabled(true);
+    armTimer();
+}
+
+void HTTPConnection::resumeReading() {
+    if (!waitingForMemory_ || phase_ != Phase::reading) return;
+    waitingForMemory_ = false;
+    // The wait was the server's: the client's time starts again.
+    lastProgress_ = windowStart_ = clock_.now();
+    windowReceived_ = received_;
     readNotifier_->setEnabled(true);
     armTimer();
 }
@@ -61,34 +85,74 @@ void HTTPConnection::readable() {
     }
 }
 
+bool HTTPConnection::makeRoomForBody(std::size_t incoming) {
+    std::string& body = parser_.body();
+    // A body of a known length gets its whole buffer at once; one of unknown length doubles it as it grows.
+    std::size_t needed = body.size() + unread_.size() + incoming;
+    if (const auto length = parser_.bodyLength()) needed = std::size_t(std::min<std::uint64_t>(*length, maxRequest));
+    if (needed <= std::max(reserved_, freeBody)) {
+        body.reserve(needed);
+        return true;
+    }
+    const std::size_t target =
+        parser_.bodyLength() ? needed : std::min(std::max({needed, 2 * reserved_, 2 * freeBody}), maxRequest);
+    const std::size_t asked = target - std::max(reserved_, freeBody);
+    if (!onReserve || !onReserve(this, asked)) {
+        // The server's memory is taken: the client waits, unread, until some is given back.
+        waitingForMemory_ = true;
+        readNotifier_->setEnabled(false);
+        timer_.cancel();
+        return false;
+    }
+    reserved_ = target;
+    body.reserve(target);
+    return true;
+}
+
 void HTTPConnection::readRequestBytes() {
     // Never more than one byte past the limit, which is enough to refuse the request.
-    const std::size_t old = buffer_.size();
-    const std::size_t want = std::min(readSize, maxRequest + 1 - old);
-    if (buffer_.capacity() < old + want)
-        buffer_.reserve(std::min(std::max(buffer_.capacity() * 2, old + want), maxRequest + 1));
-    buffer_.resize(old + want);
-    const ssize_t count = ::recv(descriptor_, buffer_.data() + old, want, 0);
+    const std::size_t want = std::min(readSize, maxRequest + 1 - received_);
+    if (parser_.readsBody() && !makeRoomForBody(want)) return;
+    const std::size_t old = unread_.size();
+    unread_.resize(old + want);
+    const ssize_t count = ::recv(descriptor_, unread_.data() + old, want, 0);
     const int error = errno;
-    buffer_.resize(old + std::size_t(std::max<ssize_t>(count, 0)));
+    unread_.resize(old + std::size_t(std::max<ssize_t>(count, 0)));
     if (count < 0 && wouldBlock(error)) return;
     const bool failed = count < 0;
     const bool ended = count == 0;
-    if (count > 0) lastProgress_ = clock_.now();
+    if (count > 0) {
+        received_ += std::size_t(count);
+        lastProgress_ = clock_.now();
+    }
 
-    // The size comes first: a buffer over the limit is refused even when it holds a whole request.
-    if (buffer_.size() > maxRequest) {
+    // The size comes first: a request over the limit is refused even when it is whole.
+    if (received_ > maxRequest) {
         refuse(413, "The request is larger than 25 MB.");
         return;
     }
-    HTTPParseResult result = parser_.parse(buffer_);
+    HTTPParseResult result = parser_.parse(unread_);
+    unread_.erase(0, parser_.taken());
+    if (!readingBody_ && parser_.readsBody()) {
+        // The header block is whole: from now on the body is held to its rate.
+        readingBody_ = true;
+        windowStart_ = clock_.now();
+        windowReceived_ = parser_.headBytes();
+        armTimer();
+    }
+
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         // One request per connection: whatever follows it is never read.
         phase_ = Phase::handling;
         readNotifier_->setEnabled(false);
         timer_.cancel();
         endReading();
-        buffer_ = {};
+        unread_ = {};
+        // The body's buffer goes with the request; the rest of the memory held for it goes back.
+        const std::size_t kept = std::max(std::min(reserved_, request->body.capacity()), freeBody);
+        if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
+        reserved_ = std::min(reserved_, kept);
+        request->peer = peer_;
         onRequest(this, std::move(*request));
         return;
     }
@@ -117,7 +181,10 @@ void HTTPConnection::drainBytes() {
 void HTTPConnection::refuse(int status, const std::string& text) {
     readNotifier_->setEnabled(false);
     endReading();
-    buffer_ = {};
+    unread_ = {};
+    parser_ = HTTPRequestParser();
+    if (onRelease && reserved_ > freeBody) onRelease(this, reserved_ - freeBody);
+    reserved_ = 0;
     sendFinal(HTTPResponse::error(status, text).serialized());
 }
 
@@ -169,6 +236,7 @@ void HTTPConnection::writable() {
 void HTTPConnection::endReading() {
     if (readingEnded_ || phase_ == Phase::waiting) return;
     readingEnded_ = true;
+    waitingForMemory_ = false;
     if (onReadingEnded) onReadingEnded(this);
 }
 
@@ -183,32 +251,46 @@ void HTTPConnection::close() {
     if (onClosed) onClosed(this);
 }
 
+std::optional<Instant> HTTPConnection::deadline() const {
+    switch (phase_) {
+    case Phase::reading: {
+        // The server's own wait for memory is never held against the client.
+        if (waitingForMemory_) return std::nullopt;
+        const Instant due = lastProgress_ + limits_.idle;
+        if (!readingBody_) return std::min(due, readingStart_ + limits_.head);
+        return std::min(due, windowStart_ + limits_.idle);
+    }
+    case Phase::sending:
+        return lastProgress_ + limits_.idle;
+    case Phase::draining:
+        return drainStart_ + limits_.drain;
+    default:
+        return std::nullopt;
+    }
+}
+
 void HTTPConnection::armTimer() {
     timer_.cancel();
-    Instant deadline;
-    switch (phase_) {
-    case Phase::reading:
-    case Phase::sending:
-        deadline = lastProgress_ + limits_.idle;
-        break;
-    case Phase::draining:
-        deadline = drainStart_ + limits_.drain;
-        break;
-    default:
-        return;
-    }
-    timer_ = clock_.callAfter(deadline - clock_.now(), [this] { checkTimer(); });
+    const std::optional<Instant> due = deadline();
+    if (!due) return;
+    timer_ = clock_.callAfter(*due - clock_.now(), [this] { checkTimer(); });
 }
 
 void HTTPConnection::checkTimer() {
+    const std::optional<Instant> due = deadline();
+    if (!due) return;
     const Instant now = clock_.now();
-    const bool expired =
-        phase_ == Phase::draining ? now >= drainStart_ + limits_.drain : now >= lastProgress_ + limits_.idle;
-    if (expired) {
-        close();
-    } else {
-        armTimer();
+    if (now < *due) return armTimer();
+    // A span of the body that brought enough starts the next; one that did not ends the connection.
+    const bool windowEnded = phase_ == Phase::reading && readingBody_ && now >= windowStart_ + limits_.idle &&
+                             now < lastProgress_ + limits_.idle;
+    const double owed = limits_.minBodyRate * std::chrono::duration<double>(limits_.idle).count();
+    if (windowEnded && double(received_ - windowReceived_) >= owed) {
+        windowStart_ = now;
+        windowReceived_ = received_;
+        return armTimer();
     }
+    close();
 }
 
 } // namespace quillop

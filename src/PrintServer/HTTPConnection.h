@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillop {
@@ -19,15 +20,23 @@ namespace quillop {
 // a reset that destroys the answer in flight. Lives on the server's queue thread.
 class HTTPConnection final : public QObject {
 public:
-    // The most bytes a connection buffers: the whole request, header block included.
+    // The most bytes a connection takes in: the whole request as sent, header block and chunk framing included.
     static constexpr std::size_t maxRequest = 26'214'400;
     // The most bytes one read takes.
     static constexpr std::size_t readSize = 262'144;
+    // What any body may hold without asking the server for memory: small requests are never kept waiting.
+    static constexpr std::size_t freeBody = 65'536;
 
     struct Limits {
         // Closed without an answer after this long without a byte while the request is incomplete, and after
         // this long without a byte going out while the answer is sent.
         Duration idle;
+        // The whole header block must have arrived this long after reading began, however it trickles in.
+        Duration head;
+        // After the header block, every `idle` must bring this many bytes a second of the body (or its end), so
+        // that no client holds its body's memory by sending it slowly; time spent waiting for the server's
+        // memory does not count.
+        double minBodyRate;
         // After the answer has gone out: how long the rest of the client's bytes are read and dropped before
         // the connection closes, if the client has not closed its side by then.
         Duration drain;
@@ -36,14 +45,27 @@ public:
     HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent);
     ~HTTPConnection() override;
 
+    // The client's address; every request read here carries it.
+    const std::string& peer() const { return peer_; }
+
     // A complete request; the connection reads no further and waits for sendFinal.
     std::function<void(HTTPConnection*, HTTPRequest)> onRequest;
     // The connection has stopped reading a request: complete, refused, or given up. Called once.
     std::function<void(HTTPConnection*)> onReadingEnded;
     // The socket is closed; the owner drops the object (with deleteLater). Called once.
     std::function<void(HTTPConnection*)> onClosed;
+    // Asks the server for `bytes` more memory for the body beyond the first `freeBody` bytes, which every body
+    // has; false makes the connection wait, unread, until resumeReading.
+    std::function<bool(HTTPConnection*, std::size_t bytes)> onReserve;
+    // Gives memory back to the server.
+    std::function<void(HTTPConnection*, std::size_t bytes)> onRelease;
 
     void startReading();
+    // Tries again to read a body that was waiting for memory.
+    void resumeReading();
+    bool isWaitingForMemory() const { return waitingForMemory_; }
+    // The header block has been read and a body follows.
+    bool isReadingBody() const { return phase_ == Phase::reading && parser_.readsBody(); }
     // Sends the bytes as the connection's last message, then shuts its side and drains.
     void sendFinal(std::string bytes);
 
@@ -52,29 +74,42 @@ private:
 
     void readable();
     void readRequestBytes();
+    bool makeRoomForBody(std::size_t incoming);
     void drainBytes();
     void writable();
     void queue(std::string_view bytes);
     void refuse(int status, const std::string& text);
     void endReading();
     void close();
+    std::optional<Instant> deadline() const;
     void armTimer();
     void checkTimer();
 
     int descriptor_;
     Clock& clock_;
     Limits limits_;
+    std::string peer_;
     Phase phase_ = Phase::waiting;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
-    std::string buffer_;
+    // The bytes read that the parser has not taken yet; the body goes into the parser's own buffer.
+    std::string unread_;
+    std::size_t received_ = 0;
     HTTPRequestParser parser_;
     bool continueSent_ = false;
+    // Memory of the server held for the body.
+    std::size_t reserved_ = 0;
+    bool waitingForMemory_ = false;
     std::string output_;
     std::size_t written_ = 0;
     bool finalQueued_ = false;
     bool readingEnded_ = false;
+    Instant readingStart_{};
     Instant lastProgress_{};
+    // The body's current span of `idle`: when it began and what had been received by then.
+    Instant windowStart_{};
+    std::size_t windowReceived_ = 0;
+    bool readingBody_ = false;
     Instant drainStart_{};
     TimerHandle timer_;
 };

@@ -41,6 +41,9 @@ struct HTTPRequest {
     std::map<std::string, std::string> headers;
     // After chunked decoding where the request was chunked.
     std::string body;
+    // The address of the client that sent the request, as the server saw it ("192.0.2.7", "2001:db8::1"); empty
+    // for a request that did not come from a connection.
+    std::string peer;
 
     // Parses every byte a client has sent on a connection so far (offset 0 is its first byte). Keeps no state;
     // HTTPRequestParser gives the same answers while reading each byte only once.

@@ -4,6 +4,7 @@
 #include "PrintServer/HTTPText.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quillop {
@@ -27,50 +28,67 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 
 } // namespace
 
-HTTPParseResult HTTPRequestParser::parse(std::string_view buffer) {
+HTTPParseResult HTTPRequestParser::parse(std::string_view unread) {
+    taken_ = 0;
     if (!head_) {
-        const std::size_t end = buffer.find(headerEnd, headerSearch_);
+        const std::size_t end = unread.find(headerEnd, headerSearch_);
         if (end == std::string_view::npos) {
             // Given up only while the end is missing: a long block that did arrive whole is read.
-            if (buffer.size() > HTTPRequest::maxHeaderBlock)
+            if (unread.size() > HTTPRequest::maxHeaderBlock)
                 return HTTPParseInvalid{"The request headers are too long."};
-            headerSearch_ = buffer.size() >= 3 ? buffer.size() - 3 : 0;
+            headerSearch_ = unread.size() >= 3 ? unread.size() - 3 : 0;
             return HTTPParseIncomplete{false};
         }
-        head_ = readHead(buffer.substr(0, end), end + headerEnd.size());
-        if (auto* head = std::get_if<Head>(&*head_)) chunks_ = HTTPChunkedDecoder(head->bodyOffset);
+        head_ = readHead(unread.substr(0, end));
+        if (std::holds_alternative<Head>(*head_)) taken_ = headBytes_ = end + headerEnd.size();
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&*head_)) return *invalid;
 
-    const Head& head = std::get<Head>(*head_);
+    Head& head = std::get<Head>(*head_);
+    const std::string_view rest = unread.substr(taken_);
     switch (head.body) {
-    case BodyKind::chunked:
-        switch (chunks_.decode(buffer)) {
+    case BodyKind::chunked: {
+        const HTTPChunkedDecoder::Status status = chunks_.decode(rest, body_);
+        taken_ += chunks_.taken();
+        switch (status) {
         case HTTPChunkedDecoder::Status::malformed:
             return HTTPParseInvalid{"Malformed chunked body."};
         case HTTPChunkedDecoder::Status::incomplete:
             return HTTPParseIncomplete{head.expectsContinue};
-        case HTTPChunkedDecoder::Status::complete: {
-            HTTPRequest request = head.request;
-            request.body = chunks_.body();
-            return request;
-        }
+        case HTTPChunkedDecoder::Status::complete:
+            break;
         }
         break;
+    }
     case BodyKind::length: {
-        if (buffer.size() - head.bodyOffset < head.length) return HTTPParseIncomplete{head.expectsContinue};
-        HTTPRequest request = head.request;
-        request.body = std::string(buffer.substr(head.bodyOffset, std::size_t(head.length)));
-        return request;
+        // Bytes beyond the length are not part of the request.
+        const std::size_t here = std::size_t(std::min<std::uint64_t>(head.length - body_.size(), rest.size()));
+        body_.append(rest.substr(0, here));
+        taken_ += here;
+        if (body_.size() < head.length) return HTTPParseIncomplete{head.expectsContinue};
+        break;
     }
     case BodyKind::none:
         break;
     }
-    return head.request;
+    HTTPRequest request = std::move(head.request);
+    request.body = std::move(body_);
+    body_ = {};
+    return request;
 }
 
-std::variant<HTTPRequestParser::Head, HTTPParseInvalid> HTTPRequestParser::readHead(std::string_view block,
-                                                                                    std::size_t bodyOffset) {
+std::optional<std::uint64_t> HTTPRequestParser::bodyLength() const {
+    const Head* head = head_ ? std::get_if<Head>(&*head_) : nullptr;
+    if (!head || head->body != BodyKind::length) return std::nullopt;
+    return head->length;
+}
+
+bool HTTPRequestParser::readsBody() const {
+    const Head* head = head_ ? std::get_if<Head>(&*head_) : nullptr;
+    return head && head->body != BodyKind::none;
+}
+
+std::variant<HTTPRequestParser::Head, HTTPParseInvalid> HTTPRequestParser::readHead(std::string_view block) {
     const std::string text = http::repairedUTF8(block);
     const std::vector<std::string_view> lines = split(text, "\r\n", false);
 
@@ -80,33 +98,41 @@ std::variant<HTTPRequestParser::Head, HTTPParseInvalid> HTTPRequestParser::readH
     if (!target) return HTTPParseInvalid{badRequestLine};
 
     Head head;
-    head.bodyOffset = bodyOffset;
     head.request.method = std::string(words[0]);
     head.request.path = std::move(target->path);
     head.request.query = std::move(target->query);
 
+    // The framing headers are read from every line that carries them: a later line must not hide an earlier one.
+    std::optional<std::string> length;
+    bool conflictingLengths = false;
+    std::vector<std::string> codings;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return HTTPParseInvalid{"Malformed header: " + std::string(line)};
-        head.request.headers.insert_or_assign(http::lowercased(line.substr(0, colon)),
-                                              std::string(http::trimmedHorizontal(line.substr(colon + 1))));
+        std::string name = http::lowercased(line.substr(0, colon));
+        std::string value(http::trimmedHorizontal(line.substr(colon + 1)));
+        if (name == "content-length") {
+            conflictingLengths = conflictingLengths || (length && *length != value);
+            length = value;
+        } else if (name == "transfer-encoding") {
+            codings.push_back(value);
+        }
+        head.request.headers.insert_or_assign(std::move(name), std::move(value));
     }
 
-    const auto& headers = head.request.headers;
-    const auto header = [&](const char* name) -> const std::string* {
-        auto found = headers.find(name);
-        return found == headers.end() ? nullptr : &found->second;
-    };
-    if (const std::string* expect = header("expect"))
-        head.expectsContinue = http::lowercased(*expect) == "100-continue";
+    if (auto expect = head.request.headers.find("expect"); expect != head.request.headers.end())
+        head.expectsContinue = http::lowercased(expect->second) == "100-continue";
 
-    if (const std::string* encoding = header("transfer-encoding");
-        encoding && http::lowercased(*encoding).find("chunked") != std::string::npos) {
+    // Framing as RFC 9112 has it, so that no two readers of these bytes can see different requests in them: the
+    // one transfer coding is chunked, alone and once; a length is digits only, the same wherever it is given.
+    if (!codings.empty()) {
+        if (codings.size() != 1 || http::lowercased(codings.front()) != "chunked")
+            return HTTPParseInvalid{"Only the chunked transfer coding is supported."};
         head.body = BodyKind::chunked;
-    } else if (const std::string* length = header("content-length")) {
-        const auto value = http::signedInteger(*length, 10);
-        if (!value || *value < 0) return HTTPParseInvalid{"Bad Content-Length."};
+    } else if (length) {
+        const auto value = http::unsignedInteger(*length, 10);
+        if (!value || conflictingLengths) return HTTPParseInvalid{"Bad Content-Length."};
         head.body = BodyKind::length;
         head.length = std::uint64_t(*value);
     }

@@ -24,10 +24,21 @@ struct HTTPServerOptions {
     // False runs the listener, the connections and the handler tasks on the thread that creates the server
     // instead of on threads of its own, for tests that drive a VirtualClock from that thread.
     bool ownThreads = true;
-    // Connections that are still reading their request, at most; further ones wait in the listen backlog.
+    // Connections that are still reading their request, at most; further ones wait in the listen backlog. One
+    // client address reads on at most a quarter of them.
     int maxReadingConnections = 32;
     // An incomplete request without a new byte for this long is closed unanswered.
     Duration idleTimeout = std::chrono::seconds(60);
+    // A request whose header block has not arrived this long after reading began is closed unanswered, however
+    // it trickles in.
+    Duration headTimeout = std::chrono::seconds(60);
+    // After its header block, each `idleTimeout` must bring this many bytes a second of a body, or its request is
+    // closed unanswered: a client cannot hold memory by sending its body slowly.
+    double minBodyRate = 1024;
+    // What the bodies being read and handled may hold together, beyond the first HTTPConnection::freeBody bytes
+    // of each. A body that needs more waits, unread, until some is given back; the oldest one being read goes
+    // on regardless, so that one always finishes.
+    std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.
     Duration drainTimeout = std::chrono::seconds(10);
 };

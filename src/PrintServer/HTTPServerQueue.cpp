@@ -8,12 +8,29 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
+
+#include <malloc.h>
 
 namespace quillop {
 
 namespace {
+
+// A body at least this large is given back to the system once its request is done.
+constexpr std::size_t largeBody = std::size_t(1) << 20;
+
+// Connections counted by client address; an address without any is forgotten.
+int countOf(const std::map<std::string, int>& counts, const std::string& peer) {
+    auto found = counts.find(peer);
+    return found == counts.end() ? 0 : found->second;
+}
+void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
+    auto found = counts.find(peer);
+    if (found != counts.end() && --found->second <= 0) counts.erase(found);
+}
 
 // One request, in a task of its own: the handler's answer goes back to the queue, where its connection lives.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
@@ -42,7 +59,7 @@ std::shared_ptr<HTTPServerQueue> HTTPServerQueue::create(int port, HTTPServer::S
 HTTPServerQueue::HTTPServerQueue(int port, HTTPServer::StateCallback onStateChange, HTTPServer::Handler handler,
                                  HTTPServerOptions options)
     : port_(port), onStateChange_(std::move(onStateChange)), handler_(std::move(handler)), options_(options),
-      clock_(options.clock ? *options.clock : RealClock::shared()) {
+      clock_(options.clock ? *options.clock : RealClock::shared()), memory_(options.memoryBudget) {
     QUILLOP_REQUIRE(options_.maxReadingConnections > 0, "a server reads at least one connection");
     context_ = new QObject();
     handlerContext_ = new QObject();
@@ -65,7 +82,16 @@ void HTTPServerQueue::retire(HTTPServerQueue* queue) {
     }
     // The last holder may be a task or a connection on the queue itself, which cannot join its own thread:
     // the main thread does it, from its event loop.
-    QUILLOP_REQUIRE(QCoreApplication::instance(), "the server needs an application object");
+    if (!QCoreApplication::instance()) {
+        // The process is ending and the event loop is gone with the application object. A holder outside the
+        // queue's threads can still join them; on one of them, the threads end with the process.
+        const QThread* here = QThread::currentThread();
+        if (!queue->queueThread_ || (here != queue->queueThread_ && here != queue->handlerThread_)) {
+            queue->tearDown();
+            delete queue;
+        }
+        return;
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [queue] {
@@ -159,33 +185,85 @@ void HTTPServerQueue::closeListener() {
 
 void HTTPServerQueue::accept(qintptr descriptor) {
     auto* connection = new HTTPConnection(
-        int(descriptor), clock_, HTTPConnection::Limits{options_.idleTimeout, options_.drainTimeout}, context_);
+        int(descriptor), clock_,
+        HTTPConnection::Limits{options_.idleTimeout, options_.headTimeout, options_.minBodyRate, options_.drainTimeout},
+        context_);
+    const std::string& peer = connection->peer();
+    // Beside its share of the reading slots, an address may have as many connections waiting as there are slots;
+    // more are turned away at once, so that one client cannot hold every descriptor either.
+    if (countOf(readingByPeer_, peer) + countOf(waitingByPeer_, peer) >=
+        readingSlotsPerPeer() + options_.maxReadingConnections) {
+        delete connection;
+        return;
+    }
     connection->onRequest = [this](HTTPConnection* c, HTTPRequest request) { dispatch(c, std::move(request)); };
-    connection->onReadingEnded = [this](HTTPConnection*) {
-        --reading_;
-        admit();
+    connection->onReadingEnded = [this](HTTPConnection* c) { readingEnded(c); };
+    connection->onReserve = [this](HTTPConnection* c, std::size_t bytes) { return reserve(c, bytes); };
+    connection->onRelease = [this](HTTPConnection* c, std::size_t bytes) {
+        memory_.release(c, bytes);
+        released();
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
     connections_.insert(connection);
     if (!self_) self_ = shared_from_this();
     waiting_.push_back(connection);
+    ++waitingByPeer_[peer];
     admit();
 }
 
+int HTTPServerQueue::readingSlotsPerPeer() const {
+    return std::max(1, options_.maxReadingConnections / 4);
+}
+
 void HTTPServerQueue::admit() {
-    while (reading_ < options_.maxReadingConnections && !waiting_.empty()) {
-        HTTPConnection* next = waiting_.front();
-        waiting_.pop_front();
-        ++reading_;
-        next->startReading();
+    // In arrival order, each address up to its share of the reading slots.
+    const int capacity = options_.maxReadingConnections;
+    for (auto next = waiting_.begin(); next != waiting_.end() && int(reading_.size()) < capacity;) {
+        HTTPConnection* connection = *next;
+        if (countOf(readingByPeer_, connection->peer()) >= readingSlotsPerPeer()) {
+            ++next;
+            continue;
+        }
+        next = waiting_.erase(next);
+        lessOf(waitingByPeer_, connection->peer());
+        ++readingByPeer_[connection->peer()];
+        reading_.push_back(connection);
+        connection->startReading();
     }
-    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes.
+    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes. The memory of the
+    // bodies does not hold them there: a request's first bytes cost next to nothing, so that one whose body
+    // is small is read and answered while large ones wait for memory.
     if (!listener_) return;
-    if (reading_ >= options_.maxReadingConnections) {
+    if (int(reading_.size()) >= capacity) {
         listener_->pauseAccepting();
     } else {
         listener_->resumeAccepting();
     }
+}
+
+void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
+    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end()) {
+        reading_.erase(found);
+        lessOf(readingByPeer_, connection->peer());
+    }
+    std::erase(waitingForMemory_, connection);
+    // The oldest body being read may be another one now, which may overrun the budget.
+    released();
+}
+
+bool HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
+    // The oldest body being read may always go on, so that one request finishes and gives its memory back.
+    auto oldest = std::find_if(reading_.begin(), reading_.end(), [](HTTPConnection* c) { return c->isReadingBody(); });
+    const bool mayOverrun = oldest != reading_.end() && *oldest == connection;
+    if (memory_.reserve(connection, bytes, mayOverrun)) return true;
+    waitingForMemory_.push_back(connection);
+    return false;
+}
+
+void HTTPServerQueue::released() {
+    // Each waiting body tries again when it next reads; those that still find no room wait again.
+    for (HTTPConnection* waiting : std::exchange(waitingForMemory_, {})) waiting->resumeReading();
+    admit();
 }
 
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
@@ -200,6 +278,13 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
     connections_.erase(connection);
+    if (auto found = std::find(waiting_.begin(), waiting_.end(), connection); found != waiting_.end()) {
+        waiting_.erase(found);
+        lessOf(waitingByPeer_, connection->peer());
+    }
+    // A large body's memory goes back to the system, not only to the allocator, once its request is done.
+    if (memory_.releaseAll(connection) >= largeBody) ::malloc_trim(0);
+    released();
     connection->deleteLater();
     if (connections_.empty()) {
         // May be the last hold on the queue; retiring goes through the main thread's event loop, never here.

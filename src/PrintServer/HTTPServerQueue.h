@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintServer/HTTPMemoryBudget.h"
 #include "PrintServer/HTTPServer.h"
 
 #include <QObject>
@@ -7,8 +8,11 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quillop {
 
@@ -49,6 +53,10 @@ private:
     void listenerFailed();
     void accept(qintptr descriptor);
     void admit();
+    int readingSlotsPerPeer() const;
+    void readingEnded(HTTPConnection* connection);
+    bool reserve(HTTPConnection* connection, std::size_t bytes);
+    void released();
     void dispatch(HTTPConnection* connection, HTTPRequest request);
     void closed(HTTPConnection* connection);
 
@@ -67,8 +75,15 @@ private:
     // Queue state, touched only on the queue.
     HTTPListener* listener_ = nullptr;
     std::set<HTTPConnection*> connections_;
+    // Accepted, waiting for a reading slot, in arrival order.
     std::deque<HTTPConnection*> waiting_;
-    int reading_ = 0;
+    // Reading their request, in the order they began.
+    std::deque<HTTPConnection*> reading_;
+    std::map<std::string, int> readingByPeer_;
+    std::map<std::string, int> waitingByPeer_;
+    HTTPMemoryBudget memory_;
+    // Bodies waiting, unread, for memory.
+    std::vector<HTTPConnection*> waitingForMemory_;
     std::shared_ptr<HTTPServerQueue> self_;
 };
 

@@ -120,4 +120,9 @@ std::optional<std::int64_t> signedInteger(std::string_view text, int base) {
     return std::int64_t(value);
 }
 
+std::optional<std::int64_t> unsignedInteger(std::string_view text, int base) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) return std::nullopt;
+    return signedInteger(text, base);
+}
+
 } // namespace quillop::http

@@ -23,5 +23,8 @@ std::string_view trimmedHorizontal(std::string_view text);
 // An optional "+" or "-" then one or more digits of `base` (10 or 16) and nothing else, within the signed
 // 64-bit range. None otherwise.
 std::optional<std::int64_t> signedInteger(std::string_view text, int base);
+// One or more digits of `base` (10 or 16) and nothing else, no sign, within the signed 64-bit range: how HTTP
+// writes a length. None otherwise.
+std::optional<std::int64_t> unsignedInteger(std::string_view text, int base);
 
 } // namespace quillop::http

@@ -6,6 +6,7 @@
 #include "PrintServer/HTTPResponse.h"
 #include "PrintServer/IPPMessage.h"
 #include "PrintServer/PrintBackend.h"
+#include "Runtime/Cancellation.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
@@ -58,11 +59,16 @@ struct IPPPrinterOptions {
     // The most document bytes that may wait for the printer at once; a print request beyond it is answered
     // busy, so that a slow printer cannot make the queue hold documents without limit.
     std::size_t maxWaitingBytes = std::size_t(64) << 20;
-    // The most jobs that may be unfinished at once; a new job beyond it is answered busy.
+    // The most jobs with a document that may be unfinished at once; a new job beyond it is answered busy. Jobs
+    // still waiting for their document (Create-Job) count apart, against the same number in all and
+    // `maxAwaitingDocumentPerClient` for each client address, so that they never make Print-Job busy.
     int maxUnfinishedJobs = 100;
-    // Turns a document into rows, off the queue's executor. Throws DocumentError or PrintFailure. The rendering
-    // core's decoder when none is given.
-    std::function<IPPDecodedDocument(const std::string& bytes, DocumentFormat format, int copies, const Tone& tone)>
+    int maxAwaitingDocumentPerClient = 4;
+    // Turns a document into rows, off the queue's executor. Throws DocumentError or PrintFailure, and
+    // DocumentPages::Cancelled soon after `cancel` fires: when the job is canceled, or the application quits. The
+    // rendering core's decoder when none is given.
+    std::function<IPPDecodedDocument(const std::string& bytes, DocumentFormat format, int copies, const Tone& tone,
+                                     const Cancellation& cancel)>
         decode;
 };
 
@@ -181,16 +187,19 @@ private:
     void markDocumentReceived(std::int32_t id);
     void enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
     QCoro::Task<> runChain();
-    void watchForDocument(std::int32_t id);
+    void watchForDocument(std::int32_t id, std::string client);
+    // Unfinished jobs that have their document.
     int unfinishedJobs() const;
     HTTPResponse iconOrText(const std::string& path) const;
     // The IPP request in an HTTP request, or the answer to one that holds none: a plain request or a bad post.
     std::variant<HTTPResponse, IPPMessage> readRequest(const HTTPRequest& request) const;
 
     // Operations facet.
-    QCoro::Task<IPPMessage> respond(IPPMessage request, std::string host);
+    // `client`: the address the request came from.
+    QCoro::Task<IPPMessage> respond(IPPMessage request, std::string host, std::string client);
     // The answer of every request that needs no wait; none for a Get-Printer-Attributes that passed the checks.
-    std::optional<IPPMessage> respondAtOnce(const IPPMessage& request, const std::string& host);
+    std::optional<IPPMessage> respondAtOnce(const IPPMessage& request, const std::string& host,
+                                            const std::string& client);
     static IPPMessage answer(const IPPMessage& request, std::uint16_t status, std::optional<std::string> message,
                              std::vector<IPPGroup> groups = {});
     static std::optional<IPPMessage> checkOperationAttributes(const IPPMessage& request);
@@ -199,8 +208,9 @@ private:
     static std::optional<std::int32_t> requestedJobID(const IPPMessage& request);
     static std::set<std::string> requestedAttributes(const IPPMessage& request, std::set<std::string> defaults);
     std::optional<IPPMessage> checkRoom(const IPPMessage& request, bool newJob, std::size_t documentBytes) const;
+    std::optional<IPPMessage> checkRoomToWait(const IPPMessage& request, const std::string& client) const;
     IPPMessage printJob(const IPPMessage& request, const std::string& host);
-    IPPMessage createJob(const IPPMessage& request, const std::string& host);
+    IPPMessage createJob(const IPPMessage& request, const std::string& host, const std::string& client);
     IPPMessage sendDocument(const IPPMessage& request, const std::string& host);
     IPPMessage cancelJob(const IPPMessage& request);
     IPPMessage getJobAttributes(const IPPMessage& request, const std::string& host);
@@ -241,8 +251,16 @@ private:
     std::deque<Waiting> chain_;
     bool chainRunning_ = false;
     std::size_t waitingBytes_ = 0;
-    // The time-outs of the jobs that wait for their document.
-    std::map<std::int32_t, TimerHandle> documentWatches_;
+    // The jobs that wait for their document: each one's time-out and the address of the client that made it.
+    struct AwaitingDocument {
+        TimerHandle timeOut;
+        std::string client;
+    };
+    std::map<std::int32_t, AwaitingDocument> awaitingDocument_;
+    // The job whose document is being decoded, and what stops its decoding.
+    std::optional<std::pair<std::int32_t, CancelSource>> decoding_;
+    // Fires when the application quits: every decoding stops, so that the process can end at once.
+    CancelSource quitting_;
 };
 
 } // namespace quillop

@@ -1,4 +1,5 @@
 #include "PrintRendering/DocumentError.h"
+#include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintServer/IPPPrinter.h"
 #include "Runtime/MainThread.h"
@@ -12,8 +13,12 @@ namespace quillop {
 
 namespace {
 
-// What decoding came to: the document, the decoder's text, or a print failure (a document too long to print).
-using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure>;
+// The decoding was stopped: its job was canceled, or the application is quitting.
+struct Stopped {};
+
+// What decoding came to: the document, the decoder's text, a print failure (a document too long to print), or
+// nothing at all.
+using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure, Stopped>;
 
 // Runs the decoding on the thread pool and resumes the waiting coroutine on the queue's executor, so that a
 // large document never holds up the queue's answers.
@@ -60,9 +65,16 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
     Tone tone = co_await backend_->tone();
     co_await resumeOn(executor_);
 
-    auto decode = [this, &data, format, copies, &tone]() -> Decoding {
+    // Cancel-Job stops the decoding within a page, and so does quitting.
+    CancelSource stop;
+    const Cancellation quitting = quitting_.token();
+    const Cancellation::CallbackId link = quitting.onCancel([stop]() mutable { stop.cancel(); });
+    decoding_.emplace(id, stop);
+    auto decode = [this, &data, format, copies, &tone, cancel = stop.token()]() -> Decoding {
         try {
-            return options_.decode(data, *format, copies, tone);
+            return options_.decode(data, *format, copies, tone, cancel);
+        } catch (const DocumentPages::Cancelled&) {
+            return Stopped{};
         } catch (const DocumentError& error) {
             return error.message();
         } catch (const PrintFailure& failure) {
@@ -72,6 +84,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
         }
     };
     Decoding decoded = co_await DecodedOffExecutor(executor_, decode);
+    quitting.removeCallback(link);
+    decoding_.reset();
+    if (std::holds_alternative<Stopped>(decoded)) co_return;
     if (auto* text = std::get_if<std::string>(&decoded)) {
         finish(id, Job::State::aborted, "document-format-error", *text, 0);
         co_return;

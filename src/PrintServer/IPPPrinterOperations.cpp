@@ -116,15 +116,16 @@ std::set<std::string> IPPPrinter::requestedAttributes(const IPPMessage& request,
     return names;
 }
 
-QCoro::Task<IPPMessage> IPPPrinter::respond(IPPMessage request, std::string host) {
-    std::optional<IPPMessage> answered = respondAtOnce(request, host);
+QCoro::Task<IPPMessage> IPPPrinter::respond(IPPMessage request, std::string host, std::string client) {
+    std::optional<IPPMessage> answered = respondAtOnce(request, host, client);
     if (answered) co_return std::move(*answered);
     // Only the printer attributes wait: they ask the backend how the printer is.
     IPPMessage attributes = co_await printerAttributes(std::move(request), std::move(host));
     co_return attributes;
 }
 
-std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, const std::string& host) {
+std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, const std::string& host,
+                                                    const std::string& client) {
     if (request.majorVersion != 1 && request.majorVersion != 2)
         return answer(request, IPPStatus::versionNotSupported, "Only IPP 1.1 and 2.0.");
     if (request.requestID == 0) return answer(request, IPPStatus::badRequest, "The request ID can't be 0.");
@@ -138,7 +139,7 @@ std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, c
         if (auto failed = checkDocument(request)) return failed;
         return answer(request, IPPStatus::ok, std::nullopt);
     case Operation::createJob:
-        return createJob(request, host);
+        return createJob(request, host, client);
     case Operation::sendDocument:
         return sendDocument(request, host);
     case Operation::cancelJob:
@@ -170,6 +171,21 @@ std::optional<IPPMessage> IPPPrinter::checkRoom(const IPPMessage& request, bool 
     return answer(request, IPPStatus::busy, "The printer is busy. Try again later.");
 }
 
+std::optional<IPPMessage> IPPPrinter::checkRoomToWait(const IPPMessage& request, const std::string& client) const {
+    // Jobs that wait for their document hold nothing but a line in the table, yet a client could make many:
+    // they have a small number of their own for each client address, and never take room from Print-Job.
+    int all = 0;
+    int mine = 0;
+    for (const auto& [id, awaiting] : awaitingDocument_) {
+        const auto found = std::find_if(jobs_.begin(), jobs_.end(), [id](const Job& j) { return j.id == id; });
+        if (found == jobs_.end() || found->state != Job::State::pending || found->hasDocument) continue;
+        ++all;
+        if (awaiting.client == client) ++mine;
+    }
+    if (all < options_.maxUnfinishedJobs && mine < options_.maxAwaitingDocumentPerClient) return std::nullopt;
+    return answer(request, IPPStatus::busy, "The printer is busy. Try again later.");
+}
+
 IPPMessage IPPPrinter::jobGroupAnswer(const IPPMessage& request, const Job& job, const std::string& host) {
     return answer(request, IPPStatus::ok, std::nullopt, {IPPGroup{IPPGroup::Tag::job, jobAttributes(job, host)}});
 }
@@ -186,12 +202,13 @@ IPPMessage IPPPrinter::printJob(const IPPMessage& request, const std::string& ho
     return jobGroupAnswer(request, answered, host);
 }
 
-IPPMessage IPPPrinter::createJob(const IPPMessage& request, const std::string& host) {
+IPPMessage IPPPrinter::createJob(const IPPMessage& request, const std::string& host, const std::string& client) {
     if (auto busy = checkRoom(request, true, 0)) return std::move(*busy);
+    if (auto busy = checkRoomToWait(request, client)) return std::move(*busy);
     Job made = newJob(request);
     const Job answered = made;
     add(std::move(made));
-    watchForDocument(answered.id);
+    watchForDocument(answered.id, client);
     return jobGroupAnswer(request, answered, host);
 }
 
@@ -216,7 +233,9 @@ IPPMessage IPPPrinter::cancelJob(const IPPMessage& request) {
     Job* found = id ? job(*id) : nullptr;
     if (!found) return answer(request, IPPStatus::notFound, "No such job.");
     if (found->isFinished()) return answer(request, IPPStatus::notPossible, "The job has already finished.");
-    // A job at the printer is not stopped there; its processing leaves the canceled job alone.
+    // A job at the printer is not stopped there; its processing leaves the canceled job alone. Its decoding,
+    // though, stops within a page.
+    if (decoding_ && decoding_->first == *id) decoding_->second.cancel();
     found->state = Job::State::canceled;
     found->reasons = {"job-canceled-by-user"};
     found->message.reset();
@@ -270,7 +289,10 @@ IPPMessage IPPPrinter::cancelMyJobs(const IPPMessage& request) {
     for (const Job& candidate : jobs_) {
         if (candidate.user == user && !candidate.isFinished()) mine.push_back(candidate.id);
     }
-    for (std::int32_t id : mine) finish(id, Job::State::canceled, "job-canceled-by-user", std::nullopt, 0);
+    for (std::int32_t id : mine) {
+        if (decoding_ && decoding_->first == id) decoding_->second.cancel();
+        finish(id, Job::State::canceled, "job-canceled-by-user", std::nullopt, 0);
+    }
     return answer(request, IPPStatus::ok, std::nullopt);
 }
 

@@ -28,11 +28,11 @@ const std::array<std::string_view, 4> IPPPrinter::urfSupported{"V1.4", "CP1", "W
 namespace {
 
 IPPDecodedDocument decodeWithRenderingCore(const std::string& bytes, DocumentFormat format, int copies,
-                                           const Tone& tone) {
+                                           const Tone& tone, const Cancellation& cancel) {
     IPPDecodedDocument document;
     int pages = 0;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    document.rows = DocumentPages::rows({data, bytes.size()}, format, Scanline::width, copies, tone, &pages);
+    document.rows = DocumentPages::rows({data, bytes.size()}, format, Scanline::width, copies, tone, &pages, cancel);
     document.impressions = pages * std::max(copies, 1);
     return document;
 }
@@ -85,6 +85,13 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
     startedDate_ = clock_.date();
     stateChanged_ = started_;
     executor_ = new QObject();
+    // Quitting stops every decoding at once; the application's thread pool waits for running work at exit.
+    if (QCoreApplication::instance()) {
+        CancelSource quitting = quitting_;
+        QObject::connect(
+            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, executor_,
+            [quitting]() mutable { quitting.cancel(); }, Qt::DirectConnection);
+    }
     if (options_.ownThread) {
         thread_ = new QThread();
         thread_->setObjectName("Quillop.ipp");
@@ -96,8 +103,8 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
 IPPPrinter::~IPPPrinter() {
     // Pending time-outs hold timers of the executor's thread: they go with it.
     auto cancelWatches = [this] {
-        for (auto& [id, watch] : documentWatches_) watch.cancel();
-        documentWatches_.clear();
+        for (auto& [id, awaiting] : awaitingDocument_) awaiting.timeOut.cancel();
+        awaitingDocument_.clear();
     };
     if (thread_) {
         QMetaObject::invokeMethod(executor_, cancelWatches, Qt::BlockingQueuedConnection);
@@ -115,7 +122,8 @@ IPPPrinter::~IPPPrinter() {
 void IPPPrinter::retire(IPPPrinter* printer) {
     // The last holder may be a task on the queue's own thread, which cannot join itself: the main thread does it.
     if (printer->thread_ && QThread::currentThread() == printer->thread_) {
-        QUILLOP_REQUIRE(QCoreApplication::instance(), "a queue needs an application object");
+        // Without the application object the process is ending; the thread ends with it.
+        if (!QCoreApplication::instance()) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [printer] { delete printer; }, Qt::QueuedConnection);
         return;
@@ -141,7 +149,7 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     // The document is the bulk of the request; keep only the decoded copy.
     request.body = std::string();
     const std::string host = header(request, "host", "localhost");
-    IPPMessage answer = co_await respond(std::get<IPPMessage>(std::move(read)), host);
+    IPPMessage answer = co_await respond(std::get<IPPMessage>(std::move(read)), host, request.peer);
     HTTPResponse response;
     response.contentType = "application/ipp";
     response.body = answer.encoded();
@@ -195,7 +203,8 @@ IPPPrinter::Job IPPPrinter::newJob(const IPPMessage& request) {
         const IPPAttribute* attribute = request.attribute(name, IPPGroup::Tag::operation);
         return attribute ? attribute->string() : std::nullopt;
     };
-    job.name = text("job-name").value_or(text("document-name").value_or("Untitled"));
+    // The name becomes the print's title in the history.
+    job.name = PrintJob::boundedText(text("job-name").value_or(text("document-name").value_or("Untitled")));
     job.user = text("requesting-user-name").value_or("anonymous");
     job.created = queueTime();
     job.id = nextJobID_++;
@@ -219,7 +228,8 @@ IPPPrinter::Job* IPPPrinter::job(std::int32_t id) {
 }
 
 int IPPPrinter::unfinishedJobs() const {
-    return int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.isFinished(); }));
+    return int(
+        std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.hasDocument && !j.isFinished(); }));
 }
 
 void IPPPrinter::start(std::int32_t id) {
@@ -248,24 +258,25 @@ void IPPPrinter::finish(std::int32_t id, Job::State state, std::string reason, s
 
 void IPPPrinter::markDocumentReceived(std::int32_t id) {
     if (Job* found = job(id)) found->hasDocument = true;
-    if (auto watch = documentWatches_.find(id); watch != documentWatches_.end()) {
-        watch->second.cancel();
-        documentWatches_.erase(watch);
+    if (auto awaiting = awaitingDocument_.find(id); awaiting != awaitingDocument_.end()) {
+        awaiting->second.timeOut.cancel();
+        awaitingDocument_.erase(awaiting);
     }
 }
 
-void IPPPrinter::watchForDocument(std::int32_t id) {
+void IPPPrinter::watchForDocument(std::int32_t id, std::string client) {
     // The queue advertises a multiple-operation time-out with abort-job: a job whose document never comes is
     // aborted, which also lets the table drop it.
     std::weak_ptr<IPPPrinter> weak = weak_from_this();
-    documentWatches_[id] = clock_.callAfter(multipleOperationTimeOut, [weak, id] {
+    TimerHandle timeOut = clock_.callAfter(multipleOperationTimeOut, [weak, id] {
         std::shared_ptr<IPPPrinter> self = weak.lock();
         if (!self) return;
-        self->documentWatches_.erase(id);
+        self->awaitingDocument_.erase(id);
         Job* found = self->job(id);
         if (!found || found->hasDocument || found->state != Job::State::pending) return;
         self->finish(id, Job::State::aborted, "aborted-by-system", "The job's document never arrived.", 0);
     });
+    awaitingDocument_[id] = AwaitingDocument{std::move(timeOut), std::move(client)};
 }
 
 void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format) {

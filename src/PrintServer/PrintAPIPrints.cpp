@@ -4,6 +4,7 @@
 #include "PrintRendering/ImageFileError.h"
 #include "PrintRendering/MarkdownDocument.h"
 #include "PrintRendering/MarkdownLayout.h"
+#include "PrintRendering/PrintFailure.h"
 #include "PrintRendering/RowImage.h"
 #include "PrintRendering/Tone.h"
 #include "PrintServer/HTTPText.h"
@@ -26,8 +27,9 @@ std::span<const std::uint8_t> bytesOf(const std::string& body) {
     return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
 }
 
-PrintJob apiJob(std::string title, std::vector<Scanline> rows, const PrintAPIOptions& options) {
-    return PrintJob{std::move(title), std::move(rows), PrintSource::api, std::nullopt, options.text("printer")};
+PrintJob apiJob(const std::string& title, std::vector<Scanline> rows, const PrintAPIOptions& options) {
+    return PrintJob{PrintJob::boundedText(title), std::move(rows), PrintSource::api, std::nullopt,
+                    options.text("printer")};
 }
 
 // Options first, in their order, then the picture: a bad option is reported even with a bad body.
@@ -47,9 +49,8 @@ PrintJob imageJob(const HTTPRequest& request) {
         "rotate", std::array{ImageRotation::none, ImageRotation::automatic, ImageRotation::right, ImageRotation::left},
         ImageRotation::none);
 
-    const std::optional<QImage> picture = ImageFile::image(bytesOf(request.body));
-    if (!picture) throw ImageImportError::unreadable();
-    const Raster raster = ImageFile::fittedRaster(*picture, paperWidth, alignment, rotation);
+    // Scaled while it decodes: a picture never takes its own size in memory, whatever its header claims.
+    const Raster raster = ImageFile::raster(bytesOf(request.body), paperWidth, alignment, rotation);
     return apiJob(options.text("title").value_or("Image"), tone.rows(raster), options);
 }
 
@@ -74,9 +75,15 @@ PrintJob markdownJob(const HTTPRequest& request) {
         text = request.body;
     }
 
-    const MarkdownDocument document(text);
+    // The layout stops once the print can no longer be valid, so a long text costs no more than a long print.
     const MarkdownLayout layout{size, hideChecked.value_or(false), paperWidth};
-    std::vector<Scanline> rows = layout.render(document).rows(128);
+    MarkdownLayout::Bounded laid = layout.render(text, PrintJob::maxRows);
+    if (!laid.withinLimit) {
+        // What validating the whole print would say: empty comes before too long.
+        if (!laid.inked) throw PrintFailure(PrintFailure::Kind::nothingToPrint);
+        throw PrintFailure::tooLong(laid.rows);
+    }
+    std::vector<Scanline> rows = laid.raster.rows(128);
     if (!title) title = MarkdownDocument::title(text);
     return apiJob(title.value_or("Markdown"), std::move(rows), options);
 }

@@ -1,13 +1,18 @@
 #include "Paint/BundledFonts.h"
 #include "Quillop/Hub/HubDesktopEntry.h"
 #include "Quillop/Hub/HubInstance.h"
+#include "Quillop/MainWindow/MainWindowController.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/ManagedPrinters.h"
+#include "Quillop/Shell/LoginItem.h"
+#include "Quillop/Shell/MessageDialog.h"
+#include "Quillop/Shell/StatusItemController.h"
 #include "Quillop/Shell/UnixSignals.h"
 #include "Runtime/RealClock.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSystemTrayIcon>
 
 #include <cstdlib>
 
@@ -36,7 +41,9 @@ int main(int argc, char** argv) {
     quillop::HubInstance instance;
     if (instance.claim() == quillop::HubInstance::Claim::another)
         return instance.forward(quillop::HubInstance::linksIn(QApplication::arguments())) ? EXIT_SUCCESS : EXIT_FAILURE;
+    // The entries the desktop starts this application from (links, login) start this program.
     quillop::installHubDesktopEntry(QApplication::applicationFilePath());
+    quillop::LoginItem(QApplication::applicationFilePath()).followProgram();
 
     // The bundled bitmap faces and the display faces, before anything draws text in them.
     quillop::BundledFonts::setUp();
@@ -45,18 +52,27 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
                      [](int) { QApplication::quit(); });
 
-    quillop::RealClock clock;
+    // The process's own clock, not one of main's: a hub agent stopped at quit finishes its last request on its
+    // own thread and may still read the clock while main unwinds.
+    quillop::RealClock& clock = quillop::RealClock::shared();
     quillop::AppModel model(clock, [&clock](quillop::AppSettings& settings, bool lighterWhenHot, int intensity) {
         return std::make_unique<quillop::ManagedPrinters>(
             settings, lighterWhenHot, intensity, clock,
             quillop::ManagedPrinters::blueZ(clock, QDBusConnection::systemBus()));
     });
-    // The main window, the tray item and the hub link plug in here, before the model starts.
+    // Launch has finished: the main window (made on its first show), the tray item, then the model starts.
+    quillop::MainWindowController window(model);
+    model.openWindow = [&window] { window.show(); };
+    quillop::StatusItemController statusItem(model);
     // Launching the application again brings its window forward.
     instance.onActivate = [&model] { model.openWindow(); };
     // Links opened later (a hub link from a browser), one after the other.
     instance.onOpenURL = [&model](const QString& url) { model.linkHub(url.toStdString()); };
     model.start();
+    // Without a tray to hold the application's item, the window is the only way in: it opens at once, and closing
+    // it leaves the application running (the item appears if a tray starts later). With no screen at all the
+    // application serves prints only.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && quillop::canShowWindows()) model.openWindow();
     // The links this launch was given.
     for (const QString& url : quillop::HubInstance::linksIn(QApplication::arguments()))
         model.linkHub(url.toStdString());

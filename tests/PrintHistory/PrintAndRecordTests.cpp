@@ -59,6 +59,21 @@ TEST_F(PrintAndRecord, SimulationRecordsWithoutSending) {
     EXPECT_EQ(history.entries()[0].date, clock.date());
 }
 
+// In simulation the history is the print's only output: a print that cannot be saved there has failed, with
+// the reason. A print that reached a printer stands, recorded or not.
+TEST_F(PrintAndRecord, ASimulatedPrintThatCannotBeSavedFails) {
+    // No folder to write into, even for a user whom permissions do not stop.
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    writeBytes(dir.path(), "not a folder");
+    const HistorySaveFailure failure = failedPrint<HistorySaveFailure>(jobOf(1), true);
+    EXPECT_TRUE(std::string(failure.what()).starts_with("Couldn't save the print to History: ")) << failure.what();
+    EXPECT_GT(std::string(failure.what()).size(), std::string("Couldn't save the print to History: ").size() + 1);
+    EXPECT_TRUE(history.entries().empty());
+
+    EXPECT_EQ(print(jobOf(2), false), PrintOutcome::printed);
+    EXPECT_TRUE(history.entries().empty());
+}
+
 TEST_F(PrintAndRecord, RecordsTheSuccessOutcomeWhenTheSendStepEnds) {
     const Date start = clock.date();
     const PrintOutcome outcome =

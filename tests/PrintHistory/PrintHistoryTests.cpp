@@ -1,6 +1,7 @@
 #include "PrintHistory/HistoryEntryJson.h"
 #include "PrintHistory/PrintHistory.h"
 #include "PrintHistory/StoreDates.h"
+#include "PrintHistory/StoreIndexFile.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Runtime/VirtualClock.h"
 #include "StoreTesting.h"
@@ -236,6 +237,63 @@ TEST_F(PrintHistoryStore, DeletesEntriesWithTheirFiles) {
     EXPECT_EQ(entriesChanges, 2);
     history->clear();
     EXPECT_EQ(entriesChanges, 2);
+}
+
+// 50 IPP jobs with names of 65,535 characters and a print with a 17 MB title once made an index larger than the
+// store reads back, and the whole history was gone after a restart: titles are kept short.
+TEST_F(PrintHistoryStore, LongTitlesCannotPushTheIndexPastWhatIsReadBack) {
+    auto history = open();
+    for (int n = 0; n < 50; ++n) record(*history, n, std::string(65'535, 'n'));
+    record(*history, 50, std::string(17'000'000, 't'));
+    EXPECT_LT(fileBytes(indexPath()).size(), 1'000'000);
+    EXPECT_EQ(history->entries().front().title.size(), PrintJob::maxTextBytes);
+    EXPECT_EQ(open()->entries().size(), 51u);
+    EXPECT_EQ(pngFiles(folder()).size(), 51);
+}
+
+// An index larger than the store reads is read as far as its entries are whole, never dropped: the entries
+// before the cut are kept, the file is kept aside, and no picture is taken for an orphan.
+TEST_F(PrintHistoryStore, AnIndexPastTheBoundIsReadAsFarAsItIsWhole) {
+    std::vector<HistoryEntry> entries = seed({1, 2, 3, 4, 5, 6});
+    entries[3].title = std::string(StoreIndexFile::maxBytes, 'x');
+    writeIndex(entries);
+    const QByteArray original = fileBytes(indexPath());
+    ASSERT_GT(original.size(), StoreIndexFile::maxBytes);
+
+    auto history = open();
+    EXPECT_EQ(history->entries(), (std::vector<HistoryEntry>{entries[0], entries[1], entries[2]}));
+    EXPECT_EQ(pngFiles(folder()).size(), 6);
+    record(*history, 9);
+    EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), original);
+    EXPECT_EQ(indexArray(indexPath()).size(), 4);
+}
+
+// A picture that no entry of a cleanly read index names (a process killed between writing a print's PNG and
+// its index leaves one) is removed when the history loads; with an index kept aside or missing, none is.
+TEST_F(PrintHistoryStore, OrphanedPicturesGoOnlyWithAnIndexReadWhole) {
+    const std::vector<HistoryEntry> entries = seed({1, 2});
+    const QString orphan = folder() + "/" + pngName(QUuid::createUuid());
+    const QStringList others{folder() + "/notes.png", folder() + "/" + pngName(QUuid::createUuid()).toLower(),
+                             folder() + "/other.txt"};
+    auto plant = [&] {
+        QFile::copy(folder() + "/" + pngName(entries[0].id), orphan);
+        for (const QString& other : others) writeBytes(other, "x");
+    };
+    plant();
+    // No index: nothing can tell which pictures are orphans.
+    open();
+    EXPECT_TRUE(QFile::exists(orphan));
+    // An index that is kept aside may name pictures that the store cannot read now.
+    writeBytes(indexPath(), "[{\"broken\": ");
+    open();
+    EXPECT_TRUE(QFile::exists(orphan));
+
+    writeIndex(entries);
+    auto history = open();
+    EXPECT_EQ(history->entries(), entries);
+    EXPECT_FALSE(QFile::exists(orphan));
+    for (const QString& other : others) EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
+    EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[1].id)));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(StoreIndexFile, KeepsTheGoodRecordsAndTheWholeFileAside) {
         {"good", QByteArray("[1, 2]"), {1, 2}, false},
         {"one bad record", QByteArray("[1, \"x\", 3]"), {1, 3}, true},
         {"no array", QByteArray("{\"a\": 1}"), {}, true},
-        {"no JSON", QByteArray("[1, 2"), {}, true},
+        {"cut short: the whole records", QByteArray("[1, 2"), {1}, true},
+        {"no JSON", QByteArray("nothing"), {}, true},
         {"empty file", QByteArray(""), {}, true},
     };
     for (const Case& c : cases) {
@@ -82,6 +83,36 @@ TEST(StoreIndexFile, RefusesAnOversizedFile) {
     StoreIndexFile index(path);
     EXPECT_TRUE(index.load<int>(decodeNumber).empty());
     EXPECT_TRUE(index.mustKeepAside());
+}
+
+// A file larger than the bound, or damaged further on, is read as far as its records are whole.
+TEST(StoreIndexFile, ReadsAsFarAsTheRecordsAreWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.json");
+    const QByteArray tail(StoreIndexFile::maxBytes, ' ');
+    const struct {
+        QByteArray bytes;
+        std::vector<int> read;
+    } cases[] = {
+        {"[1, 2, 3] " + tail, {1, 2, 3}},
+        {"[1, [2, {\"a\": \"],}\"}], 3, \"" + tail + "\"]", {1, 3}},
+        {"[1, 2, 3", {1, 2}},
+        {"[1, 2, \"x\\\"]\", 4", {1, 2}},
+        {"[1, 2 3]", {1}},
+        {" \n[ 7 ,8,", {7, 8}},
+        {"{\"a\": [1]}", {}},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        StoreIndexFile index(path);
+        EXPECT_EQ(index.load<int>(decodeNumber), c.read) << c.bytes.left(40).toStdString();
+        EXPECT_TRUE(index.mustKeepAside());
+        EXPECT_FALSE(index.wasReadWhole());
+    }
+    writeBytes(path, "[1, 2]");
+    StoreIndexFile whole(path);
+    EXPECT_EQ(whole.load<int>(decodeNumber), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(whole.wasReadWhole());
 }
 
 } // namespace

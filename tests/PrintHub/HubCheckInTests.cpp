@@ -207,6 +207,21 @@ TEST(HubCheckIn, BuildsTheJobFromThePrintAndReportsSimulatedPrints) {
     EXPECT_TRUE(printed.simulated);
 }
 
+// A title and a sender as long as the hub cares to send come to the printer cut, so that the history they land
+// in stays small.
+TEST(HubCheckIn, LongTitlesAndSendersAreCut) {
+    CheckInFixture f;
+    const std::string title(100'000, 't');
+    const std::string via(100'000, 'v');
+    f.answer = check({print("a", nullptr, nullptr, title.c_str(), via.c_str())});
+    EXPECT_EQ(f.run(), done(1, 0, 0));
+    ASSERT_EQ(f.printer->jobs.size(), 1u);
+    EXPECT_EQ(f.printer->jobs[0].title, title.substr(0, PrintJob::maxTextBytes));
+    ASSERT_TRUE(f.printer->jobs[0].sender);
+    EXPECT_EQ(f.printer->jobs[0].sender->size(), PrintJob::maxTextBytes);
+    EXPECT_TRUE(f.printer->jobs[0].sender->starts_with("From Ann via vvv"));
+}
+
 TEST(HubCheckIn, GoneStoppedUnreadableAndFailedClaims) {
     CheckInFixture f;
     f.printer->states["Old"] = HubPrinterState::gone;

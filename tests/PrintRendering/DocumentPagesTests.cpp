@@ -4,6 +4,7 @@
 #include "PrintRendering/PrintFailure.h"
 
 #include "DocumentTesting.h"
+#include "PdfWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -284,12 +285,90 @@ TEST(DocumentPages, DecodingStopsOnceThePrintIsTooLong) {
     // Exactly 8000 rows is a valid print: two copies of 3975 rows and one separator.
     RasterPage fits{384, 3975, 8, 8, 18, solidLines(384, 3975, 0)};
     EXPECT_EQ(DocumentPages::rows(urfStream(1, {fits}), DocumentFormat::urf, 384, 2, threshold).size(), 8000u);
+}
 
-    // Blank pages cost nothing: a thousand of them still decode.
+// Blank pages print nothing but cost as much to decode as any other: every decoded page counts against the
+// document's budget of 100 A4 lengths, and decoding stops there.
+TEST(DocumentPages, BlankPagesCountAgainstThePageBudget) {
+    // A thousand blank pages of 1,000 rows: two A4 lengths each.
     RasterPage white{384, 1000, 8, 8, 18, solidLines(384, 1000, 255)};
+    const Bytes urf = urfStream(0, std::vector<RasterPage>(1000, white));
+    int decoded = 0;
+    try {
+        DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, threshold, &decoded);
+        FAIL() << "decoded";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.message(), "The document is longer than 100 pages.");
+    }
+    EXPECT_EQ(decoded, 50);
+    // Fifty of them are within it, and print nothing.
     EXPECT_TRUE(
-        DocumentPages::rows(urfStream(0, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, threshold)
+        DocumentPages::rows(urfStream(50, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, threshold)
             .empty());
+
+    // A PDF of a thousand blank pages of two A4 lengths (1,075 rows) ends at the same page, and one of 10,000 tall
+    // pages (65,280 rows each) before its first is drawn.
+    const std::string pdf = pdfOfPages(1000, 10, 28);
+    const std::span<const std::uint8_t> pdfBytes(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size());
+    EXPECT_THROW(DocumentPages::rows(pdfBytes, DocumentFormat::pdf, 384, 1, threshold, &decoded), DocumentError);
+    EXPECT_EQ(decoded, 50);
+    const std::string tall = tallBlankPdf(10'000);
+    const std::span<const std::uint8_t> tallBytes(reinterpret_cast<const std::uint8_t*>(tall.data()), tall.size());
+    EXPECT_THROW(DocumentPages::rows(tallBytes, DocumentFormat::pdf, 384, 1, threshold, &decoded), DocumentError);
+    EXPECT_EQ(decoded, 0);
+}
+
+// A decoding stops within a page of its cancellation, before the next page, and at once when it never began.
+TEST(DocumentPages, DecodingStopsWhenCancelled) {
+    RasterPage page{384, 100, 8, 8, 18, solidLines(384, 100, 0)};
+    const Bytes urf = urfStream(0, std::vector<RasterPage>(10, page));
+    CancelSource source;
+    DocumentPages::PageBudget budget(source.token());
+    int pages = 0;
+    EXPECT_THROW(DocumentPages::decodeEach(
+                     urf, DocumentFormat::urf, 384,
+                     [&](Raster) {
+                         if (++pages == 3) source.cancel();
+                     },
+                     budget),
+                 DocumentPages::Cancelled);
+    EXPECT_EQ(pages, 3);
+
+    int decoded = -1;
+    EXPECT_THROW(DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, threshold, &decoded, source.token()),
+                 DocumentPages::Cancelled);
+    EXPECT_EQ(decoded, 0);
+    const std::string pdf = pdfOfPages(3, 612, 792);
+    const std::span<const std::uint8_t> pdfBytes(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size());
+    EXPECT_THROW(DocumentPages::decode(pdfBytes, DocumentFormat::pdf, 384, 1, source.token()),
+                 DocumentPages::Cancelled);
+}
+
+// A page that declares 16,384 × 16,384 grey pixels in 18 KB, every line repeated, is scaled while it decodes: it
+// becomes its 384 × 384 rows at the paper's width, line group by line group, and its lines keep their grey.
+TEST(DocumentPages, AHugeRasterPageIsScaledWhileItDecodes) {
+    constexpr std::uint32_t side = 16'384;
+    Bytes lines;
+    for (std::uint32_t group = 0; group < side / 256; ++group) {
+        lines.push_back(255);
+        for (std::uint32_t run = 0; run < side / 128; ++run) {
+            lines.push_back(127);
+            lines.push_back(std::uint8_t(group % 2 ? 0 : 255));
+        }
+    }
+    const Bytes bomb = pwgStream({{side, side, 8, 8, 18, lines}});
+    EXPECT_LT(bomb.size(), 20'000u);
+    const std::vector<Raster> pages = DocumentPages::decode(bomb, DocumentFormat::pwgRaster, 384);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].width(), 384);
+    ASSERT_EQ(pages[0].height(), 384);
+    // 256 source rows make 6 output rows: bands of white and black, 6 rows each.
+    for (int y = 0; y < 384; ++y) EXPECT_EQ(pages[0].pixel(100, y), (y / 6) % 2 ? 0 : 255) << y;
+
+    // The bytes it holds: no more than 64 MiB at its peak, where the page itself (268 MB of grey) could never be.
+    EXPECT_TRUE(holdsAtMost(std::size_t(64) << 20, [&] {
+        return DocumentPages::decode(bomb, DocumentFormat::pwgRaster, 384).at(0).height() == 384;
+    }));
 }
 
 } // namespace

@@ -6,10 +6,48 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace quillop::test {
+
+// Whether `work` answers true in a child process that may map no more than `extra` bytes beyond what it has
+// already: a bound on the bytes the work holds at its peak, whatever it allocates on the way. Address-space
+// limits and sanitizers do not mix, so test programs built with them skip the bound (true).
+inline bool holdsAtMost(std::size_t extra, const std::function<bool()>& work) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)extra;
+    return work();
+#else
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t mapped = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) mapped = rlim_t(std::atoll(line.c_str() + 7)) * 1024;
+        limit.rlim_cur = mapped + rlim_t(extra);
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            ::_exit(work() ? 0 : 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
+}
 
 // The bytes of a committed fixture (tests/PrintRendering/data, made by data/make-fixtures.sh).
 inline std::vector<std::uint8_t> fixture(const std::string& name) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
+#include <cstring>
 #include <random>
+#include <stdexcept>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -242,6 +246,79 @@ TEST(ImageFile, HeicDecodes) {
     Raster r = ImageFile::scaledRaster(*picture, 64);
     EXPECT_LT(r.pixel(4, 4), 64);
     EXPECT_GT(r.pixel(40, 20), 192);
+}
+
+std::vector<std::uint8_t> encoded(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// From file bytes, pictures are scaled while they decode and come out as the decoded picture does: the same
+// size, placement and turns.
+TEST(ImageFile, PicturesFromBytesComeOutAsTheDecodedPictureDoes) {
+    QImage corner = solid(120, 60, qRgb(255, 255, 255), QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) corner.setPixel(x, y, qRgb(0, 0, 0));
+    QImage wide = corner.scaled(960, 480);
+    QImage mono = wide.convertToFormat(QImage::Format_Mono);
+    QImage indexed = corner.convertToFormat(QImage::Format_Indexed8);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } files[] = {
+        {"small PNG", encoded(corner, "PNG")},     {"wide PNG", encoded(wide, "PNG")},
+        {"1-bit PNG", encoded(mono, "PNG")},       {"palette PNG", encoded(indexed, "PNG")},
+        {"wide JPEG", encoded(wide, "JPEG")},      {"BMP", encoded(wide, "BMP")},
+        {"transparent PNG", fixture("alpha.png")}, {"turned JPEG", fixture("turned.jpg")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::optional<QImage> decoded = ImageFile::image(file.bytes);
+        ASSERT_TRUE(decoded);
+        for (ImageRotation rotation :
+             {ImageRotation::none, ImageRotation::automatic, ImageRotation::right, ImageRotation::left}) {
+            for (ImageAlignment alignment : {ImageAlignment::left, ImageAlignment::center, ImageAlignment::right}) {
+                const Raster fromBytes = ImageFile::raster(file.bytes, 384, alignment, rotation);
+                const Raster fromPicture = ImageFile::fittedRaster(*decoded, 384, alignment, rotation);
+                ASSERT_EQ(fromBytes.height(), fromPicture.height()) << rawValue(rotation);
+                EXPECT_EQ(darkBox(fromBytes), darkBox(fromPicture)) << rawValue(rotation) << " " << rawValue(alignment);
+            }
+        }
+        int told = 0;
+        const Raster scaled = ImageFile::scaledRaster(file.bytes, 384, [&](int rows) { told = rows; });
+        EXPECT_EQ(scaled.height(), ImageFile::scaledRaster(*decoded, 384).height());
+        EXPECT_EQ(told, scaled.height());
+        EXPECT_EQ(darkBox(scaled), darkBox(ImageFile::scaledRaster(*decoded, 384)));
+    }
+}
+
+// A small file that declares a huge picture never takes the picture's size in memory: an 8192 × 8192 PNG is
+// read row by row into its 384 dots, its size is known before a pixel is decoded, and a picture of more pixels
+// than that is refused unread.
+TEST(ImageFile, AHugePictureIsScaledWhileItDecodes) {
+    QImage huge(8192, 8192, QImage::Format_Mono);
+    huge.fill(1);
+    // Black in the top left quarter.
+    for (int y = 0; y < 4096; ++y) std::memset(huge.scanLine(y), 0, 512);
+    const std::vector<std::uint8_t> png = encoded(huge, "PNG");
+    EXPECT_LT(png.size(), 200'000u);
+    EXPECT_TRUE(holdsAtMost(std::size_t(64) << 20, [&] {
+        const Raster fitted = ImageFile::raster(png, 384, ImageAlignment::center, ImageRotation::none);
+        const Raster scaled = ImageFile::scaledRaster(png, 384);
+        return fitted.height() == 384 && darkBox(fitted) == Box{0, 0, 191, 191} && scaled == fitted;
+    }));
+    EXPECT_THROW(ImageFile::scaledRaster(png, 384, [](int) { throw std::runtime_error("stop"); }), std::runtime_error);
+
+    const std::vector<std::uint8_t> tooLarge = encoded(QImage(8192, 8193, QImage::Format_Mono), "PNG");
+    try {
+        ImageFile::raster(tooLarge, 384, ImageAlignment::center, ImageRotation::none);
+        FAIL();
+    } catch (const ImageImportError& e) {
+        EXPECT_EQ(e, ImageImportError::unreadable());
+    }
 }
 
 } // namespace

@@ -206,3 +206,99 @@ TEST(MarkdownCanvas, CrossDrawsBothDiagonals) {
 }
 
 } // namespace
+
+namespace {
+std::string repeated(std::string_view line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+}
+} // namespace
+
+TEST(MarkdownLayoutWithinALimit, TextsWithinTheLimitRenderAsAWhole) {
+    const char* const texts[] = {"", "# Shopping\n- [ ] Milk\n- [x] Eggs\n\n> note\n```\ncode\n```\n---\n**bold** _it_",
+                                 "\n\n\nline\n\n\n", "- a\n  - b\n    - c\n1) one\n[ ] box"};
+    for (const char* text : texts) {
+        for (bool hide : {false, true}) {
+            SCOPED_TRACE(text);
+            const MarkdownLayout layout{TextSize::large, hide, 384};
+            const Raster whole = layout.render(text);
+            const MarkdownLayout::Bounded fromText = layout.render(std::string_view(text), 8000);
+            const MarkdownLayout::Bounded fromDocument = layout.render(MarkdownDocument(text), 8000);
+            EXPECT_TRUE(fromText.withinLimit);
+            EXPECT_EQ(fromText.raster, whole);
+            EXPECT_EQ(fromText.rows, whole.height());
+            EXPECT_EQ(fromText.inked, whole.height() > 0);
+            EXPECT_EQ(fromDocument.raster, whole);
+            EXPECT_EQ(fromDocument.rows, whole.height());
+        }
+    }
+    // Exactly at the limit is within it: "a" takes 20 rows at medium.
+    const MarkdownLayout::Bounded exact = MarkdownLayout{}.render(std::string_view("a"), 20);
+    EXPECT_TRUE(exact.withinLimit);
+    EXPECT_EQ(exact.rows, 20);
+}
+
+TEST(MarkdownLayoutWithinALimit, StopsAsSoonAsThePlacedRowsPassTheLimit) {
+    // 100,000 lines of 24 rows each at medium: 2.4 million rows if laid out whole.
+    const std::string text = repeated("line\n", 100'000);
+    const MarkdownLayout::Bounded laid = MarkdownLayout{}.render(std::string_view(text), 8000);
+    EXPECT_FALSE(laid.withinLimit);
+    EXPECT_TRUE(laid.inked);
+    // One line past the limit, and no more rows held than that.
+    EXPECT_GT(laid.rows, 8000);
+    EXPECT_LE(laid.rows, 8000 + 24);
+    EXPECT_LE(laid.raster.height(), laid.rows);
+
+    // One line of 1,000,000 words (5 MB) is bound to pass the limit with its letters alone: it stops before the
+    // line is parsed, with a bound of its rows, holding none of them.
+    const std::string oneLine = repeated("word ", 1'000'000);
+    const MarkdownLayout::Bounded wrapped = MarkdownLayout{}.render(std::string_view(oneLine), 16'000);
+    EXPECT_FALSE(wrapped.withinLimit);
+    EXPECT_TRUE(wrapped.inked);
+    EXPECT_GT(wrapped.rows, 16'000);
+    EXPECT_EQ(wrapped.raster.height(), 0);
+    // After other lines, the rows they took count too.
+    const MarkdownLayout::Bounded after = MarkdownLayout{}.render(std::string_view("a\nb\n" + oneLine), 16'000);
+    EXPECT_EQ(after.rows, wrapped.rows + 48);
+}
+
+// Judging a line before it is parsed never stops a text that fits: what a link drops, a fence line or a hidden
+// ticked item prints nothing, and a text just within the limit is laid out whole.
+TEST(MarkdownLayoutWithinALimit, LongLinesThatFitAreLaidOutWhole) {
+    const std::string target = repeated("x", 200'000);
+    const struct {
+        std::string text;
+        bool hide;
+    } cases[] = {
+        {"[a](" + target + ")", false},
+        {"```" + target + "\ncode\n```" + target, false},
+        {"- [x] " + target + "\n- [ ] milk", true},
+        {repeated("abcd efgh\n", 330), false},
+    };
+    for (const auto& c : cases) {
+        const MarkdownLayout layout{TextSize::medium, c.hide, 384};
+        const MarkdownLayout::Bounded laid = layout.render(std::string_view(c.text), 8000);
+        EXPECT_TRUE(laid.withinLimit) << c.text.substr(0, 40);
+        EXPECT_EQ(laid.raster, layout.render(c.text)) << c.text.substr(0, 40);
+    }
+}
+
+TEST(MarkdownLayoutWithinALimit, BlankTextPastTheLimitIsLaidOutToTheEndWithoutItsRows) {
+    // U+2800 is a blank braille cell: it takes a line but prints nothing.
+    const std::string blank = repeated("\u2800\n", 1000);
+    const MarkdownLayout::Bounded nothing = MarkdownLayout{}.render(std::string_view(blank), 8000);
+    EXPECT_FALSE(nothing.withinLimit);
+    EXPECT_FALSE(nothing.inked);
+    EXPECT_EQ(nothing.rows, 1000 * 24 - 4);
+    EXPECT_LE(nothing.raster.height(), 24);
+
+    // Ink after the limit is still found: the print is too long, not empty.
+    const MarkdownLayout::Bounded late = MarkdownLayout{}.render(std::string_view(blank + "x"), 8000);
+    EXPECT_FALSE(late.withinLimit);
+    EXPECT_TRUE(late.inked);
+    EXPECT_EQ(late.rows, 1001 * 24 - 4);
+    // So is the bar of a quote whose only line is blank.
+    const MarkdownLayout::Bounded quoted = MarkdownLayout{}.render(std::string_view(blank + ">\u2800"), 8000);
+    EXPECT_TRUE(quoted.inked);
+}

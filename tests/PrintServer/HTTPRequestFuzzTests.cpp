@@ -1,10 +1,11 @@
 // A bounded mutation fuzzer for the request parser: mutants of a few well-formed requests must never crash it,
 // must give one of its known answers, and must get the same answer however their bytes are split.
 // QUILLOP_FUZZ_ITERATIONS runs it longer.
-#include "support/Mutation.h"
 #include "HTTPTestPrinting.h"
+#include "ParserFeed.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPRequestParser.h"
+#include "support/Mutation.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ std::string mutate(const std::string& bytes, std::mt19937& random) {
 
 bool isKnownAnswer(const HTTPParseResult& result, const std::string& bytes) {
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
-        static const std::set<std::string> reasons = {"The request headers are too long.",
-                                                      "That isn't an HTTP/1.1 request line.", "Malformed chunked body.",
-                                                      "Bad Content-Length."};
+        static const std::set<std::string> reasons = {
+            "The request headers are too long.", "That isn't an HTTP/1.1 request line.", "Malformed chunked body.",
+            "Bad Content-Length.", "Only the chunked transfer coding is supported."};
         return reasons.count(invalid->reason) || invalid->reason.starts_with("Malformed header: ");
     }
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
@@ -79,15 +80,18 @@ TEST(HTTPRequestFuzz, MutantsNeverBreakTheParser) {
         const HTTPParseResult whole = HTTPRequest::parse(bytes);
         ASSERT_TRUE(isKnownAnswer(whole, bytes)) << visibleBytes(bytes);
 
-        // Fed in three pieces, the parser answers each prefix as a fresh parse would.
-        std::size_t cuts[] = {random() % (bytes.size() + 1), random() % (bytes.size() + 1)};
+        // Fed in three pieces, the parser answers each prefix as a fresh parse would, until it is done.
+        std::size_t cuts[] = {random() % (bytes.size() + 1), random() % (bytes.size() + 1), bytes.size()};
         if (cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
-        HTTPRequestParser parser;
+        test::ParserFeed feed;
+        std::size_t fed = 0;
         for (std::size_t cut : cuts) {
-            const std::string_view prefix = std::string_view(bytes).substr(0, cut);
-            ASSERT_EQ(parser.parse(prefix), HTTPRequest::parse(prefix)) << visibleBytes(bytes) << " cut " << cut;
+            const HTTPParseResult answer = feed.add(std::string_view(bytes).substr(fed, cut - fed));
+            fed = cut;
+            ASSERT_EQ(answer, HTTPRequest::parse(std::string_view(bytes).substr(0, cut)))
+                << visibleBytes(bytes) << " cut " << cut;
+            if (!std::holds_alternative<HTTPParseIncomplete>(answer)) break;
         }
-        ASSERT_EQ(parser.parse(bytes), whole) << visibleBytes(bytes);
 
         // Mutants that still parse become parents, so that the search goes deeper than one step.
         if (std::holds_alternative<HTTPRequest>(whole) && corpus.size() < 256) corpus.push_back(bytes);

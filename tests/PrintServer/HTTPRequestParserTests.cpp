@@ -1,4 +1,5 @@
 #include "HTTPTestPrinting.h"
+#include "ParserFeed.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPRequestParser.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace quillop;
+using quillop::test::ParserFeed;
 
 namespace {
 
@@ -87,10 +89,16 @@ std::vector<Case> cases() {
         {"expect 100-Continue with no body yet", head + "Expect: 100-Continue\r\nContent-Length: 10\r\n\r\n",
          incomplete(true)},
         {"expect something else", head + "Expect: 200-ok\r\nContent-Length: 10\r\n\r\n", incomplete(false)},
-        {"content length with a plus sign", head + "Content-Length: +5\r\n\r\nhello",
-         request("POST", "/p", {}, {{"content-length", "+5"}}, "hello")},
-        {"content length -0", head + "Content-Length: -0\r\n\r\n",
-         request("POST", "/p", {}, {{"content-length", "-0"}})},
+        // Framing as RFC 9112 writes it: a length is digits only, and two lengths must agree.
+        {"content length with a plus sign", head + "Content-Length: +5\r\n\r\nhello", invalid("Bad Content-Length.")},
+        {"content length -0", head + "Content-Length: -0\r\n\r\n", invalid("Bad Content-Length.")},
+        {"a list of lengths", head + "Content-Length: 5, 5\r\n\r\nhello", invalid("Bad Content-Length.")},
+        {"two differing lengths", head + "Content-Length: 5\r\nContent-Length: 3\r\n\r\nhello",
+         invalid("Bad Content-Length.")},
+        {"two differing lengths, the first wrong", head + "Content-Length: x\r\nContent-Length: 3\r\n\r\nhey",
+         invalid("Bad Content-Length.")},
+        {"the same length twice", head + "Content-Length: 5\r\ncontent-length: 5\r\n\r\nhello",
+         request("POST", "/p", {}, {{"content-length", "5"}}, "hello")},
         {"negative content length", head + "Content-Length: -5\r\n\r\nhello", invalid("Bad Content-Length.")},
         {"letter in content length", head + "Content-Length: 5a\r\n\r\nhello", invalid("Bad Content-Length.")},
         {"empty content length", head + "Content-Length:\r\n\r\n", invalid("Bad Content-Length.")},
@@ -101,19 +109,32 @@ std::vector<Case> cases() {
          request("POST", "/p", {}, {{"content-length", "5"}}, "abcde")},
         {"content length not reached", head + "Content-Length: 5\r\n\r\nabcd", incomplete()},
         {"chunked wins over content length",
-         head + "Transfer-Encoding: gzip, Chunked\r\nContent-Length: 3\r\n\r\n4\r\nWiki\r\n0\r\n\r\n",
-         request("POST", "/p", {}, {{"transfer-encoding", "gzip, Chunked"}, {"content-length", "3"}}, "Wiki")},
+         head + "Transfer-Encoding: Chunked\r\nContent-Length: 3\r\n\r\n4\r\nWiki\r\n0\r\n\r\n",
+         request("POST", "/p", {}, {{"transfer-encoding", "Chunked"}, {"content-length", "3"}}, "Wiki")},
+        // The one transfer coding is chunked, alone and once; a word that merely contains it is not.
+        {"another coding before chunked", head + "Transfer-Encoding: gzip, chunked\r\n\r\n4\r\nWiki\r\n0\r\n\r\n",
+         invalid("Only the chunked transfer coding is supported.")},
+        {"chunked twice in one header", head + "Transfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n",
+         invalid("Only the chunked transfer coding is supported.")},
+        {"chunked in two headers", head + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         invalid("Only the chunked transfer coding is supported.")},
+        {"a word that contains chunked", head + "Transfer-Encoding: xchunked\r\nContent-Length: 1\r\n\r\nx",
+         invalid("Only the chunked transfer coding is supported.")},
+        {"identity", head + "Transfer-Encoding: identity\r\n\r\n",
+         invalid("Only the chunked transfer coding is supported.")},
         {"chunked with an extension", chunkedHead + "4;ext=1\r\nWiki\r\n0\r\n\r\n",
          request("POST", "/p", {}, chunkedHeaders, "Wiki")},
         {"chunked without the closing line", chunkedHead + "4;ext=1\r\nWiki\r\n0\r\n", incomplete()},
-        {"the two bytes after chunk data are not looked at", chunkedHead + "4\r\nWikiXY0\r\n\r\n",
-         request("POST", "/p", {}, chunkedHeaders, "Wiki")},
+        {"chunk data must end with CR LF", chunkedHead + "4\r\nWikiXY0\r\n\r\n", invalid("Malformed chunked body.")},
+        {"chunk data longer than its size", chunkedHead + "3\r\nWiki\r\n0\r\n\r\n", invalid("Malformed chunked body.")},
+        {"a lone CR after chunk data waits", chunkedHead + "4\r\nWiki\r", incomplete()},
         {"several chunks, upper-case hex, padded size", chunkedHead + "A \r\n0123456789\r\n\t3\r\nabc\r\n0\r\n\r\n",
          request("POST", "/p", {}, chunkedHeaders, "0123456789abc")},
         {"empty pieces before the size are dropped", chunkedHead + ";;2;x\r\nhi\r\n0\r\n\r\n",
          request("POST", "/p", {}, chunkedHeaders, "hi")},
         {"size zz", chunkedHead + "zz\r\n", invalid("Malformed chunked body.")},
         {"size -4", chunkedHead + "-4\r\nWiki\r\n0\r\n\r\n", invalid("Malformed chunked body.")},
+        {"size +4", chunkedHead + "+4\r\nWiki\r\n0\r\n\r\n", invalid("Malformed chunked body.")},
         {"empty size line", chunkedHead + "\r\n", invalid("Malformed chunked body.")},
         {"size beyond 64 bits", chunkedHead + "8000000000000000\r\n", invalid("Malformed chunked body.")},
         {"huge size waits without overflowing", chunkedHead + "7fffffffffffffff\r\nabc\r\n", incomplete()},
@@ -133,42 +154,61 @@ TEST(HTTPRequestParse, Table) {
     }
 }
 
-// The server parses after every read: however the bytes are split, the answer for the whole buffer is the
-// same, and each intermediate answer is what a fresh parse of that prefix gives.
+// The server parses after every read and drops what the parser took: however the bytes are split, the answer
+// for the whole request is the same, and each answer on the way is what a fresh parse of the bytes so far gives.
 TEST(HTTPRequestParse, EverySplitGivesTheSameAnswer) {
+    auto isFinal = [](const HTTPParseResult& result) { return !std::holds_alternative<HTTPParseIncomplete>(result); };
     for (const Case& c : cases()) {
         const std::string& b = c.bytes;
+        std::vector<std::size_t> splits;
         if (b.size() > 4096) {
             // Long cases: a few splits around the header limit and the ends.
             for (std::size_t k : {std::size_t(0), std::size_t(1), b.size() / 2, std::size_t(16'383),
-                                  std::size_t(16'384), std::size_t(16'385), b.size() - 1}) {
-                if (k > b.size()) continue;
-                HTTPRequestParser parser;
-                parser.parse(std::string_view(b).substr(0, k));
-                EXPECT_EQ(parser.parse(b), c.expected) << c.name << " split at " << k;
-            }
-            continue;
+                                  std::size_t(16'384), std::size_t(16'385), b.size() - 1})
+                if (k <= b.size()) splits.push_back(k);
+        } else {
+            for (std::size_t k = 0; k <= b.size(); ++k) splits.push_back(k);
         }
-        for (std::size_t k = 0; k <= b.size(); ++k) {
-            HTTPRequestParser parser;
-            parser.parse(std::string_view(b).substr(0, k));
-            EXPECT_EQ(parser.parse(b), c.expected) << c.name << " split at " << k;
+        for (std::size_t k : splits) {
+            ParserFeed feed;
+            // A request that is whole or refused early ends the reading there.
+            if (isFinal(feed.add(std::string_view(b).substr(0, k)))) continue;
+            EXPECT_EQ(feed.add(std::string_view(b).substr(k)), c.expected) << c.name << " split at " << k;
         }
-        HTTPRequestParser byteByByte;
-        for (std::size_t n = 0; n <= b.size(); ++n) {
-            const std::string_view prefix = std::string_view(b).substr(0, n);
-            ASSERT_EQ(byteByByte.parse(prefix), HTTPRequest::parse(prefix)) << c.name << " after " << n << " bytes";
+        if (b.size() > 4096) continue;
+        ParserFeed byteByByte;
+        for (std::size_t n = 1; n <= b.size(); ++n) {
+            const HTTPParseResult result = byteByByte.add(std::string_view(b).substr(n - 1, 1));
+            ASSERT_EQ(result, HTTPRequest::parse(std::string_view(b).substr(0, n))) << c.name << " after " << n;
+            if (isFinal(result)) break;
         }
     }
 }
 
-// Parsing again after a complete answer (the bytes that follow are ignored by the server) stays consistent.
+// The bytes after the last chunk's size line close the body only when they are exactly CR LF, or hold a blank
+// line after trailer lines.
 TEST(HTTPRequestParse, ClosingLineIsExactOrNeedsABlankLine) {
     const std::string body = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n";
-    HTTPRequestParser parser;
-    EXPECT_TRUE(std::holds_alternative<HTTPRequest>(parser.parse(body)));
-    EXPECT_EQ(parser.parse(body + "X"), incomplete());
-    EXPECT_TRUE(std::holds_alternative<HTTPRequest>(parser.parse(body + "X\r\n\r\n")));
+    EXPECT_TRUE(std::holds_alternative<HTTPRequest>(HTTPRequest::parse(body)));
+    EXPECT_EQ(HTTPRequest::parse(body + "X"), incomplete());
+    EXPECT_TRUE(std::holds_alternative<HTTPRequest>(HTTPRequest::parse(body + "X\r\n\r\n")));
+}
+
+// What the parser took is gone for good: a chunked body is held once, in the body, never also as the bytes it
+// came in.
+TEST(HTTPRequestParse, TakenBytesAreDroppedAsTheBodyArrives) {
+    ParserFeed feed;
+    EXPECT_EQ(feed.add("POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"), incomplete());
+    EXPECT_EQ(feed.unread, "");
+    const std::string chunk(100'000, 'x');
+    EXPECT_EQ(feed.add("186A0\r\n" + chunk.substr(0, 60'000)), incomplete());
+    EXPECT_EQ(feed.unread, "");
+    EXPECT_EQ(feed.parser.body().size(), 60'000u);
+    EXPECT_EQ(feed.add(chunk.substr(60'000) + "\r\n1"), incomplete());
+    EXPECT_EQ(feed.unread, "1") << "a size line is taken only once it is whole";
+    const HTTPParseResult whole = feed.add("\r\ny\r\n0\r\n\r\n");
+    ASSERT_TRUE(std::holds_alternative<HTTPRequest>(whole));
+    EXPECT_EQ(std::get<HTTPRequest>(whole).body, chunk + "y");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../PrintRendering/PdfWriting.h"
 #include "IPPTesting.h"
 #include "PrintRendering/DocumentPages.h"
 
@@ -5,7 +6,9 @@
 #include <QImage>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -198,7 +201,7 @@ TEST_F(IPPJobProcessing, AJobCanceledWhileItsDocumentDecodesIsNotPrinted) {
     };
     auto gate = std::make_shared<Gate>();
     IPPPrinterOptions options;
-    options.decode = [gate](const std::string&, DocumentFormat, int, const Tone&) {
+    options.decode = [gate](const std::string&, DocumentFormat, int, const Tone&, const Cancellation&) {
         std::unique_lock lock(gate->mutex);
         gate->entered = true;
         gate->changed.notify_all();
@@ -224,10 +227,49 @@ TEST_F(IPPJobProcessing, AJobCanceledWhileItsDocumentDecodesIsNotPrinted) {
     EXPECT_TRUE(backend->started.empty());
 }
 
+// Cancel-Job stops the decoding itself, not only what comes after it: a decoder that would go on for ever ends
+// as soon as its cancellation fires, and the next job is decoded.
+TEST_F(IPPJobProcessing, CancelJobStopsItsDecoding) {
+    auto decodings = std::make_shared<std::atomic<int>>(0);
+    IPPPrinterOptions options;
+    options.decode = [decodings](const std::string& bytes, DocumentFormat, int, const Tone&,
+                                 const Cancellation& cancel) -> IPPDecodedDocument {
+        ++*decodings;
+        if (bytes.starts_with("%PDF-1.4 endless")) {
+            while (!cancel.isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            throw DocumentPages::Cancelled();
+        }
+        return IPPDecodedDocument{std::vector<Scanline>(8, Scanline([](int) { return true; })), 1};
+    };
+    makePrinter(options);
+    const std::int32_t endless = printJob("%PDF-1.4 endless");
+    const std::int32_t next = printJob(testDocument("bar.pdf"));
+    ASSERT_TRUE(runUntil([&] { return decodings->load() == 1; }));
+    EXPECT_EQ(jobState(endless), 5);
+    EXPECT_EQ(send(request(Operation::cancelJob, {jobID(endless)})).code, IPPStatus::ok);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(jobState(endless), 7);
+    EXPECT_EQ(jobState(next), 9);
+    EXPECT_EQ(decodings->load(), 2);
+    ASSERT_EQ(backend->printedJobs().size(), 1u);
+}
+
+// The rendering core's decoder, as the queue runs it: blank pages count against the document's page budget,
+// so a PDF of 10,000 tall blank pages ends at once with a reason.
+TEST_F(IPPJobProcessing, ADocumentOfEndlessBlankPagesEndsAtTheBudget) {
+    const std::int32_t id = printJob(tallBlankPdf(10'000));
+    ASSERT_TRUE(runUntilIdle());
+    const IPPMessage attributes = jobAttributes(id);
+    EXPECT_EQ(find(attributes, "job-state")->integer(), 8);
+    EXPECT_EQ(find(attributes, "job-state-reasons")->string(), "document-format-error");
+    EXPECT_EQ(find(attributes, "job-state-message")->string(), "The document is longer than 100 pages.");
+}
+
 TEST_F(IPPJobProcessing, TheToneIsAskedForEveryJobAndReachesTheDecoder) {
     std::vector<Tone> tones;
     IPPPrinterOptions options;
-    options.decode = [&tones](const std::string&, DocumentFormat format, int copies, const Tone& tone) {
+    options.decode = [&tones](const std::string&, DocumentFormat format, int copies, const Tone& tone,
+                              const Cancellation&) {
         tones.push_back(tone);
         EXPECT_EQ(format, DocumentFormat::pdf);
         EXPECT_EQ(copies, 2);

@@ -64,6 +64,7 @@ void IPPLoopbackServer::accept() {
             const QByteArray bytes = socket->readAll();
             reading->buffer.append(bytes.constData(), std::size_t(bytes.size()));
             HTTPParseResult result = reading->parser.parse(reading->buffer);
+            reading->buffer.erase(0, reading->parser.taken());
             if (auto* incomplete = std::get_if<HTTPParseIncomplete>(&result)) {
                 if (incomplete->expectsContinue && !reading->continued) {
                     reading->continued = true;

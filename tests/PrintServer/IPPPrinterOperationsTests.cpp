@@ -166,6 +166,7 @@ TEST_F(IPPOperations, SendDocumentCompletesACreatedJobOnce) {
 }
 
 TEST_F(IPPOperations, JobURIsNameJobsByTheirLastPiece) {
+    makePrinter(limits(std::size_t(64) << 20, 100));
     for (int i = 0; i < 7; ++i) createJob();
     struct Case {
         const char* uri;
@@ -320,23 +321,54 @@ TEST_F(IPPOperations, OtherOperationsAreNotSupported) {
 // Documents wait in memory while the printer works: a queue that holds too much asks clients to come back.
 TEST_F(IPPOperations, AFullQueueAnswersBusy) {
     const std::string pdf = testDocument("bar.pdf");
-    makePrinter(limits(pdf.size() * 2, 4));
     backend->printTime = std::chrono::seconds(30);
+    // Too many bytes waiting: Print-Job and Send-Document are answered busy.
+    makePrinter(limits(pdf.size() * 2, 10));
     printJob(pdf);
     printJob(pdf);
     EXPECT_EQ(printer->waitingBytes(), pdf.size() * 2);
     expectRefused(send(request(Operation::printJob, {}, pdf)), 0x0507, "The printer is busy. Try again later.");
     const std::int32_t created = createJob();
-    createJob();
-    expectRefused(send(request(Operation::createJob)), 0x0507, "The printer is busy. Try again later.");
     expectRefused(
         send(request(Operation::sendDocument, {jobID(created), {"last-document", {IPPValue::Boolean{true}}}}, pdf)),
         0x0507, "The printer is busy. Try again later.");
-    EXPECT_EQ(printer->jobs().size(), 4u);
+    EXPECT_EQ(printer->jobs().size(), 3u);
     // Once the printer has caught up, the queue takes documents again.
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(printer->waitingBytes(), 0u);
     EXPECT_EQ(send(request(Operation::printJob, {}, pdf)).code, IPPStatus::ok);
+    ASSERT_TRUE(runUntilIdle());
+
+    // Too many jobs with a document unfinished: new jobs are answered busy.
+    makePrinter(limits(std::size_t(64) << 20, 2));
+    printJob(pdf);
+    printJob(pdf);
+    expectRefused(send(request(Operation::printJob, {}, pdf)), 0x0507, "The printer is busy. Try again later.");
+    expectRefused(send(request(Operation::createJob)), 0x0507, "The printer is busy. Try again later.");
+    EXPECT_EQ(printer->jobs().size(), 2u);
+}
+
+// Jobs that wait for their document have a small number of their own for each client address: a client that
+// makes many of them is answered busy itself, and Print-Job, which brings its document, never is.
+TEST_F(IPPOperations, JobsWaitingForTheirDocumentNeverMakePrintJobBusy) {
+    for (int i = 0; i < 4; ++i) createJob();
+    expectRefused(send(request(Operation::createJob)), 0x0507, "The printer is busy. Try again later.");
+    // Another address has room of its own, and a canceled job makes room again.
+    client = "192.0.2.2";
+    createJob();
+    client = "192.0.2.1";
+    send(request(Operation::cancelJob, {jobID(1)}));
+    createJob();
+
+    // A hundred of them, from as many addresses, take no room from printing.
+    for (int i = 0; i < 95; ++i) {
+        client = "198.51.100." + std::to_string(i);
+        createJob();
+    }
+    client = "203.0.113.9";
+    expectRefused(send(request(Operation::createJob)), 0x0507, "The printer is busy. Try again later.");
+    EXPECT_EQ(send(request(Operation::printJob, {}, testDocument("bar.pdf"))).code, IPPStatus::ok);
+    ASSERT_TRUE(runUntilIdle());
 }
 
 // The queue advertises a 60-second multiple-operation time-out with abort-job: a job whose document never comes

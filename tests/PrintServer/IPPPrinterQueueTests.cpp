@@ -104,6 +104,7 @@ TEST_F(IPPQueue, JobsTakeIdsFromOneInOrder) {
 }
 
 TEST_F(IPPQueue, CopiesComeFromTheJobGroupWithinOneToTen) {
+    makePrinter(limits(std::size_t(64) << 20, 100));
     struct Case {
         std::vector<IPPGroup> groups;
         std::vector<IPPAttribute> operation;
@@ -132,7 +133,10 @@ TEST_F(IPPQueue, JobNamesAndUsersComeFromTheOperationGroup) {
     createJob({{"job-name", {IPPValue::Name{"Receipt"}}}, {"document-name", {IPPValue::Name{"doc"}}}, user("ana")});
     createJob({{"job-name", {IPPValue::Integer{3}}}, {"document-name", {IPPValue::Name{"doc"}}}});
     createJob();
+    // A name is cut where it comes in, as it becomes the print's title in the history.
+    createJob({{"job-name", {IPPValue::Name{std::string(65'535, 'n')}}}});
     const auto& jobs = printer->jobs();
+    EXPECT_EQ(jobs[3].name, std::string(PrintJob::maxTextBytes, 'n'));
     EXPECT_EQ(jobs[0].name, "Receipt");
     EXPECT_EQ(jobs[0].user, "ana");
     EXPECT_EQ(jobs[1].name, "doc");

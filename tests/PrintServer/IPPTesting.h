@@ -27,10 +27,12 @@ inline PrinterReport makeReport(bool connected, std::optional<bool> paper, bool 
     return out;
 }
 
+// Jobs that wait for their document may come from one client up to the same number.
 inline IPPPrinterOptions limits(std::size_t maxWaitingBytes, int maxUnfinishedJobs) {
     IPPPrinterOptions options;
     options.maxWaitingBytes = maxWaitingBytes;
     options.maxUnfinishedJobs = maxUnfinishedJobs;
+    options.maxAwaitingDocumentPerClient = maxUnfinishedJobs;
     return options;
 }
 
@@ -125,6 +127,7 @@ protected:
         http.headers["content-type"] = "application/ipp";
         if (host) http.headers["host"] = *host;
         http.body = request.encoded();
+        http.peer = client;
         HTTPResponse response = this->http(std::move(http));
         EXPECT_EQ(response.status, 200) << response.body;
         EXPECT_EQ(response.contentType, "application/ipp");
@@ -149,6 +152,9 @@ protected:
         message.data = std::move(data);
         return message;
     }
+
+    // The address the requests that `send` makes come from.
+    std::string client = "192.0.2.1";
 
     static IPPAttribute jobID(std::int32_t id) { return {"job-id", {IPPValue::Integer{id}}}; }
     static IPPAttribute user(std::string name) { return {"requesting-user-name", {IPPValue::Name{std::move(name)}}}; }

@@ -382,6 +382,50 @@ TEST_F(PrintAPIServerTest, PrintFailuresAndSizeLimits) {
               errorBody(PrintFailure(PrintFailure::Kind::nothingToPrint).message()));
 }
 
+// 100,000 lines (500 KB) would be 2.4 million rows: the layout stops just past the 8,000-row limit, and the
+// answer names the rows it had placed by then.
+TEST_F(PrintAPIServerTest, LongMarkdownIsLaidOutOnlyUpToTheLimit) {
+    QByteArray text;
+    for (int i = 0; i < 100'000; ++i) text += "line\n";
+    const Answer tooLong = postText("/api/print/markdown", text);
+    EXPECT_EQ(tooLong.status, 413);
+    const QJsonObject error = QJsonDocument::fromJson(tooLong.body).object();
+    const QString message = error.value("error").toString();
+    const int rows = message.section(' ', 3, 3).toInt();
+    EXPECT_GT(rows, 8000) << message.toStdString();
+    EXPECT_LE(rows, 8000 + 24) << message.toStdString();
+    EXPECT_EQ(tooLong.body, errorBody(PrintFailure::tooLong(rows).message()));
+
+    // Blank past the limit is still nothing to print, as validating the whole print would say.
+    QByteArray blank;
+    for (int i = 0; i < 1000; ++i) blank += "\u2800\n";
+    EXPECT_EQ(postText("/api/print/markdown", blank).body,
+              errorBody(PrintFailure(PrintFailure::Kind::nothingToPrint).message()));
+    EXPECT_TRUE(backend->jobs().empty());
+}
+
+// A title is cut where it comes in, at a character boundary, so that the history it lands in stays small.
+TEST_F(PrintAPIServerTest, LongTitlesAreCut) {
+    std::string title;
+    while (title.size() < 3'000'000) title += "Tit\u00E9 ";
+    QJsonObject body{{"markdown", "# hello"}, {"title", QString::fromStdString(title)}};
+    const QString path = dir.filePath("long-title.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    file.close();
+    EXPECT_EQ(
+        postFile("/api/print/markdown", path, QStringList{"-H", "Content-Type: application/json", "-H", "Expect:"})
+            .status,
+        200);
+    ASSERT_EQ(backend->jobs().size(), 1u);
+    const std::string kept = backend->jobs().back().title;
+    EXPECT_LE(kept.size(), PrintJob::maxTextBytes);
+    EXPECT_GT(kept.size(), PrintJob::maxTextBytes - 8);
+    EXPECT_TRUE(title.starts_with(kept));
+    EXPECT_TRUE(QString::fromStdString(kept).toStdString() == kept) << "cut inside a character";
+}
+
 TEST_F(PrintAPIServerTest, StatusReportForEachKindOfPrinter) {
     PrinterReport top = bluetoothReport(false);
     top.isDefault.reset();

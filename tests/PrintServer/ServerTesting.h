@@ -39,7 +39,8 @@ private:
 // A blocking-free TCP client over a plain socket: unlike QTcpSocket it can end its side and keep reading.
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port);
+    // From `from`, a loopback address such as "127.0.0.2", when given: the server tells clients apart by it.
+    explicit RawClient(std::uint16_t port, const char* from = nullptr);
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;

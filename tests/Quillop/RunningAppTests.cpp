@@ -1,5 +1,6 @@
 // The built application, run as a user runs it: its own home, settings written before it starts, prints sent by
 // the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM.
+#include "../PrintRendering/PdfWriting.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
@@ -8,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -161,6 +163,46 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
     ASSERT_EQ(entries.size(), 2) << QJsonDocument(entries).toJson().toStdString();
     expectPictures(entries);
     stop();
+}
+
+// With simulation on, the history is a print's only output: when it cannot be saved there, the print has
+// failed, and the API says why instead of "simulated".
+TEST_F(RunningAppTest, ASimulatedPrintThatCannotBeSavedFails) {
+    // No folder for the history, even for a user whom permissions do not stop.
+    QDir(app.home()).mkpath("data/Quillop");
+    writeFile("data/Quillop/History", "not a folder");
+    ASSERT_TRUE(launch());
+    const QString markdown = writeFile("note.md", "# Saved?\n- [ ] Apples\n");
+    const auto [code, output] = curlPost("/api/print/markdown", markdown, "text/markdown");
+    EXPECT_NE(code, 0);
+    // curl's own line about the failed status comes first.
+    const QJsonObject answer = QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object();
+    EXPECT_TRUE(answer.value("error").toString().startsWith("Couldn't save the print to History: "))
+        << output.toStdString();
+    EXPECT_FALSE(answer.contains("simulated")) << output.toStdString();
+    stop();
+}
+
+// Hostile documents on the IPP port cost bounded work, and the application quits within seconds whatever it is
+// decoding: a PDF of 10,000 tall blank pages ends at its page budget, and one that takes long to draw within it
+// is stopped when SIGTERM comes.
+TEST_F(RunningAppTest, QuitsWithinSecondsWhateverItIsDecoding) {
+    ASSERT_TRUE(launch());
+    const QString queue = QString("ipp://127.0.0.1:%1/ipp/print").arg(port);
+    const QString printJob = "/usr/share/cups/ipptool/print-job.test";
+    const QString tall = writeFile("tall.pdf", QByteArray::fromStdString(test::tallBlankPdf(10'000)));
+    const QString slow = writeFile("slow.pdf", QByteArray::fromStdString(test::slowBlankPdf(99, 300'000)));
+    for (const QString& pdf : {tall, slow}) {
+        const auto [code, output] = run("ipptool", {"-T", "60", "-t", "-f", pdf, queue, printJob});
+        EXPECT_EQ(code, 0) << output.toStdString();
+    }
+    // The slow one is being drawn now, for half a minute if nothing stops it.
+    QThread::msleep(1500);
+    QElapsedTimer quitting;
+    quitting.start();
+    // SIGTERM, and the application must end by itself and cleanly.
+    stop();
+    EXPECT_LT(quitting.elapsed(), 5000) << "the application took that long to quit";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window on a real X server: one window however often it is asked for, that keeps its page and its
 // place across closes and controllers and never gets smaller than its least size; and what reaches the screen
-// of the sidebar's status and of the paper column, down to the dots of the preview.
+// of the sidebar's status and of the paper column, down to the dots of the preview; and the Settings page with
+// its segments in the bar over it.
 #include "CloseRequest.h"
 #include "PrintRendering/RowImage.h"
 #include "Quillop/MainWindow/MainView.h"
@@ -9,15 +10,24 @@
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/MainWindow/PrintOnPicker.h"
+#include "Quillop/MainWindow/PrintersStatusView.h"
+#include "Quillop/MainWindow/Settings/PrinterSettings.h"
+#include "Quillop/MainWindow/Settings/SettingsPage.h"
+#include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
 #include "Quillop/MainWindow/Sidebar.h"
 #include "Quillop/MainWindow/WindowStyle.h"
 #include "Quillop/Model/FakeModel.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace quillop {
 namespace {
@@ -45,6 +55,15 @@ public:
         x().xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
         flush();
     }
+    // Desk, ready, with what it last reported, and a second printer that `second` sets up.
+    void keepDeskAnd(const char* name, std::function<void(test::FakeAppPrinter&)> second) {
+        fakes.printerSetUps.push_back([name, second](test::FakePrinters& p) {
+            auto& desk = p.add("Desk");
+            desk.lastStatus = PrinterStatus{PrinterStatus::State::standby, 80, 31, std::nullopt};
+            desk.detailsText = "Battery 80% · 31 °C";
+            second(p.add(name));
+        });
+    }
     static QPoint centreOfRow(QListWidget& list, const QString& label) {
         QListWidgetItem* item = list.findItems(label, Qt::MatchExactly).front();
         return list.viewport()->mapToGlobal(list.visualItemRect(item).center());
@@ -65,10 +84,12 @@ TEST_F(MainWindowX, OneWindowKeepsItsPageAndPlaceAcrossClosesAndControllers) {
     const WId id = window->winId();
     EXPECT_EQ(x().visibleWindowsOf(QCoreApplication::applicationPid()), std::vector<test::XWindow>{id});
 
-    // A fresh installation: 1140 by 760 in the middle of the 1280 by 800 screen, never smaller than 940 by 540.
+    // A fresh installation: 1140 by 760 in the middle of the 1280 by 800 screen, never smaller than 940 by 540
+    // under the menu bar.
     EXPECT_EQ(onServer(id), QRect(70, 20, 1140, 760));
     const QByteArray hints = x().run("xprop", {"-id", QString::number(id), "WM_NORMAL_HINTS"}).output;
-    EXPECT_TRUE(hints.contains("program specified minimum size: 940 by 540")) << hints.toStdString();
+    const QString least = QString("program specified minimum size: 940 by %1").arg(540 + window->menuBar()->height());
+    EXPECT_TRUE(hints.contains(least.toUtf8())) << hints.toStdString();
 
     // Moved and resized from outside, as a window manager does.
     x().xdotool({"windowmove", QString::number(id), "100", "60"});
@@ -118,11 +139,7 @@ TEST_F(MainWindowX, OneWindowKeepsItsPageAndPlaceAcrossClosesAndControllers) {
 }
 
 TEST_F(MainWindowX, TheWindowShowsThePrintersTheNoteAndThePaperAsItPrints) {
-    fakes.printerSetUps.push_back([](test::FakePrinters& p) {
-        auto& desk = p.add("Desk");
-        desk.lastStatus = PrinterStatus{PrinterStatus::State::standby, 80, 31, std::nullopt};
-        desk.detailsText = "Battery 80% · 31 °C";
-        auto& kitchen = p.add("Kitchen counter by the window");
+    keepDeskAnd("Kitchen counter by the window", [](test::FakeAppPrinter& kitchen) {
         kitchen.ready = false;
         kitchen.headlineText = "Connecting to Kitchen counter by the window…";
     });
@@ -183,6 +200,65 @@ TEST_F(MainWindowX, TheWindowShowsThePrintersTheNoteAndThePaperAsItPrints) {
     EXPECT_EQ(screen.pixel(at + QPoint(-20, 4)), qRgb(255, 255, 255));
     EXPECT_EQ(screen.pixel(at + QPoint(-2, -4)), qRgb(255, 255, 255));
     EXPECT_NE(screen.pixel(at + QPoint(-60, 4)), qRgb(255, 255, 255));
+}
+
+TEST_F(MainWindowX, TheSettingsPagePutsItsSegmentsInTheMiddleOfTheBar) {
+    keepDeskAnd("Shelf", [](test::FakeAppPrinter& shelf) {
+        shelf.lastStatus = PrinterStatus{PrinterStatus::State::standby, 40, 28, PrinterStatus::Problem::noPaper()};
+        shelf.detailsText = "Out of paper · Battery 40% · 28 °C";
+    });
+    AppModel& m = fakes.model();
+    MainWindowController controller(m);
+    m.openWindow = [&] { controller.show(); };
+    m.openWindow();
+    QMainWindow& window = *controller.window();
+    ASSERT_TRUE(shown(window));
+    MainView& view = *controller.view();
+
+    click(centreOfRow(view.sidebar().list(), "Settings"));
+    ASSERT_TRUE(test::waitUntil([&] { return m.tab() == Tab::settings; }));
+    auto* page = dynamic_cast<SettingsPage*>(view.page());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(window.windowTitle(), "Settings");
+    // The segments stand in the middle of the bar, at their own size, and nowhere else.
+    SettingsTabPicker& picker = page->picker();
+    ASSERT_TRUE(test::waitUntil([&] { return picker.isVisible(); }));
+    EXPECT_TRUE(view.bar().isAncestorOf(&picker));
+    EXPECT_EQ(page->findChildren<SettingsTabPicker*>().size(), 0);
+    const int barMiddle = view.bar().mapToGlobal(view.bar().rect().center()).x();
+    EXPECT_NEAR(picker.mapToGlobal(picker.rect().center()).x(), barMiddle, 2);
+    EXPECT_EQ(picker.size(), picker.sizeHint());
+    EXPECT_TRUE(picker.segment(AppModel::SettingsTab::general)->isChecked());
+
+    // Printers, picked with a click on its segment.
+    QAbstractButton& printers = *picker.segment(AppModel::SettingsTab::printers);
+    click(printers.mapToGlobal(printers.rect().center()));
+    ASSERT_TRUE(test::waitUntil([&] { return m.settingsTab() == AppModel::SettingsTab::printers; }));
+    ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<PrinterSettings*>(page->content()); }));
+    EXPECT_TRUE(printers.isChecked());
+
+    // Each printer's section shows the sidebar's status line for it, without the default mark that its header
+    // already gives; the problem marked as one.
+    std::vector<PrinterLine> inSections;
+    for (auto* line : page->findChildren<PrinterLineView*>())
+        if (!line->isHidden()) inSections.push_back(line->line());
+    const auto inSidebar = printersStatus(m).lines;
+    ASSERT_EQ(inSidebar.size(), 2u);
+    EXPECT_EQ(inSidebar[0].summary, "Desk is ready (default)");
+    PrinterLine unmarked = inSidebar[0];
+    unmarked.summary = "Desk is ready";
+    ASSERT_EQ(inSections, (std::vector<PrinterLine>{unmarked, inSidebar[1]}));
+    EXPECT_TRUE(inSections[1].isProblem);
+
+    ASSERT_TRUE(test::waitUntil([&] { return page->content()->isVisible(); }));
+    flush();
+    test::saveGrab("printers", x().grabWindow(window.winId()));
+
+    // Another page takes the segments out of the bar with the page.
+    const QPointer<SettingsTabPicker> gone = &picker;
+    click(centreOfRow(view.sidebar().list(), "History"));
+    ASSERT_TRUE(test::waitUntil([&] { return gone.isNull(); }));
+    EXPECT_EQ(view.bar().title(), "History");
 }
 
 } // namespace

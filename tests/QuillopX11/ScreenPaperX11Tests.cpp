@@ -11,6 +11,7 @@
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/RealClock.h"
+#include "TopLevelWindows.h"
 #include "WindowTesting.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
@@ -129,6 +130,8 @@ int historyCount(const QString& folder) {
 // paper comes out at the top centre, and the print is recorded only once it has fed out.
 TEST_F(ScreenPaperX11Test, TheApplicationFeedsAnAPIPrintOutOfTheTopOfTheScreen) {
     ASSERT_TRUE(x().startCompositor());
+    // A desktop with a tray: the application lives there and opens no window at launch.
+    ASSERT_TRUE(x().startTray());
     test::AppProcess app(QStringLiteral(QUILLOP_APP_PROGRAM));
     const int port = freePort();
     {
@@ -143,7 +146,7 @@ TEST_F(ScreenPaperX11Test, TheApplicationFeedsAnAPIPrintOutOfTheTopOfTheScreen) 
     QProcessEnvironment environment = x().environment();
     environment.insert("QT_SCALE_FACTOR", "2");
     ASSERT_TRUE(app.start(environment) && app.waitForPort(port));
-    EXPECT_TRUE(x().visibleWindowsOf(app.pid()).empty()) << "nothing shows before a print";
+    EXPECT_TRUE(test::topLevelWindowsOf(x(), app.pid()).empty()) << "nothing shows before a print";
 
     QFile note(app.homePath("note.md"));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -160,7 +163,7 @@ TEST_F(ScreenPaperX11Test, TheApplicationFeedsAnAPIPrintOutOfTheTopOfTheScreen) 
     // The paper comes out while the print is not yet recorded.
     const QString history = app.homePath("data/Quillop/History");
     std::vector<test::XWindow> windows;
-    ASSERT_TRUE(test::waitUntil([&] { return !(windows = x().visibleWindowsOf(app.pid())).empty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !(windows = test::topLevelWindowsOf(x(), app.pid())).empty(); }));
     EXPECT_EQ(historyCount(history), 0) << "recorded before the paper fed out";
     test::saveGrab("feeding", x().grabRoot());
 

@@ -3,11 +3,11 @@
 // elsewhere replaces what the field holds.
 #include "PrinterBluetooth/FakeCentral.h"
 #include "PrinterProtocol/UUIDText.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
+#include "Quillop/MainWindow/WindowStyle.h"
+#include "Quillop/MainWindow/WrappedText.h"
 #include "Quillop/Model/ManagedPrinters.h"
 #include "SettingsTesting.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace quillop {
@@ -45,11 +45,9 @@ protected:
     QLineEdit& nameField() { return *deskSection().findChild<QLineEdit*>(); }
     QAbstractButton* renameButton() { return button(deskSection(), "Rename"); }
     // The red line under the field, when it shows.
-    QLabel* problem() {
-        for (QLabel* label : deskSection().findChildren<QLabel*>())
-            if (label->isVisible() &&
-                label->palette().color(QPalette::WindowText) == SettingsLook::problemColor(label->palette()))
-                return label;
+    WrappedText* problem() {
+        for (WrappedText* text : deskSection().findChildren<WrappedText*>())
+            if (text->isVisible() && text->color() == WindowStyle::red(text->palette())) return text;
         return nullptr;
     }
 
@@ -83,7 +81,7 @@ TEST_F(PrinterNamesTest, TheFieldShowsWhyANameCantBeGivenAndStoresTheCleanedName
     ASSERT_TRUE(renameButton());
     EXPECT_FALSE(renameButton()->isEnabled());
     ASSERT_TRUE(problem()) << "shown in red";
-    test::saveGrab("problem", x().grabWindow(page->winId()));
+    test::saveGrab("problem", x().grabWindow(window->winId()));
     EXPECT_EQ(problem()->text(),
               "A printer's name can't have a / in it: senders type it after one, as in @you/labels.");
 

@@ -132,16 +132,17 @@ TEST_F(PrinterSettingsTest, ThreePrintersShowInKeptOrderWithWhatEachCanDo) {
     EXPECT_TRUE((*adding)->findChild<QProgressBar*>()->isVisible());
 
     // What reached the screen, top and bottom, for a person to look at.
-    test::saveGrab("top", x().grabWindow(page->winId()));
+    test::saveGrab("top", x().grabWindow(window->winId()));
     auto* scroll = page->findChild<QScrollArea*>();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     flush();
-    test::saveGrab("bottom", x().grabWindow(page->winId()));
+    test::saveGrab("bottom", x().grabWindow(window->winId()));
 
     // As narrow as the main window lets the page be (its least width less the widest sidebar), every footnote
     // wraps over as many lines as it needs and none is cut, and nothing runs off the side.
-    page->resize(940 - 280, 780);
+    window->resize(940 - 280, 780);
     settleAll();
+    test::saveGrab("narrow", x().grabWindow(window->winId()));
     int notes = 0;
     for (Note* note : page->findChildren<Note*>())
         if (note->isVisible()) {
@@ -150,7 +151,7 @@ TEST_F(PrinterSettingsTest, ThreePrintersShowInKeptOrderWithWhatEachCanDo) {
         }
     EXPECT_EQ(notes, 7) << "three printers, other devices, adding, printing, testing";
     EXPECT_EQ(page->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
-    page->resize(960, 780);
+    window->resize(960, 780);
     settleAll();
 
     // The virtual printer's slip comes out on it.

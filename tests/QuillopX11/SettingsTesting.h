@@ -2,6 +2,7 @@
 
 // The Settings page on the X server over the application model, driven with real pointer and key events.
 
+#include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/Settings/KeptPrinterSection.h"
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
 #include "Quillop/Model/AppModel.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,7 +33,8 @@ protected:
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop").removeRecursively();
     }
     void TearDown() override {
-        page.reset();
+        window.reset();
+        page = nullptr;
         model.reset();
         settle(clock);
     }
@@ -41,15 +44,23 @@ protected:
         model = std::make_unique<AppModel>(clock, std::move(make));
     }
 
-    // The page in a plain window at the top left of the screen, on the Printers tab.
+    // The page under its bar, as the main window shows it, in a plain window at the top left of the screen, on
+    // the Printers tab.
     void showPage(QSize size = {960, 780}) {
         model->setSettingsTab(AppModel::SettingsTab::printers);
-        page = std::make_unique<SettingsPage>(*model);
-        page->move(0, 0);
-        page->resize(size);
-        ASSERT_TRUE(showAndWait(*page));
-        page->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return page->isActiveWindow(); }));
+        window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        bar = new PageBar(window.get());
+        column->addWidget(bar);
+        page = new SettingsPage(*model, *bar, window.get());
+        column->addWidget(page, 1);
+        window->move(0, 0);
+        window->resize(size);
+        ASSERT_TRUE(showAndWait(*window));
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([this] { return window->isActiveWindow(); }));
     }
 
     // Waits until a window of this process (a dialog the page opened) is on the server with its pixels.
@@ -82,7 +93,7 @@ protected:
         for (KeptPrinterSection* section : found)
             if (section->isVisible()) shown.push_back(section);
         std::sort(shown.begin(), shown.end(), [this](QWidget* a, QWidget* b) {
-            return a->mapTo(page.get(), QPoint()).y() < b->mapTo(page.get(), QPoint()).y();
+            return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
         });
         return shown;
     }
@@ -140,7 +151,9 @@ protected:
 
     VirtualClock clock;
     std::unique_ptr<AppModel> model;
-    std::unique_ptr<SettingsPage> page;
+    std::unique_ptr<QWidget> window;
+    PageBar* bar = nullptr;
+    SettingsPage* page = nullptr;
 };
 
 } // namespace quillop::test

@@ -5,6 +5,8 @@
 #include "support/XServer.h"
 #endif
 
+#include "support/HangWatchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +23,12 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Under the test runner, a program that hangs shows where before it is stopped: in a case, or in the
+    // teardown after the cases (the watchdog ends last of all, at exit).
+    if (const int limit = qEnvironmentVariableIntValue("QUILLOP_HANG_SECONDS"); limit > 0) {
+        quillop::test::startHangWatchdog(std::chrono::seconds(limit));
+        std::atexit(quillop::test::stopHangWatchdog);
+    }
 
     QTemporaryDir home(QDir::tempPath() + "/quillop-test-XXXXXX");
     if (!home.isValid()) return 2;

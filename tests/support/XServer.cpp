@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -67,8 +68,9 @@ XServer::~XServer() {
 bool XServer::start(QSize size) {
     if (isRunning()) return true;
     if (!folder_.isValid()) return false;
-    cookie_.resize(16);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(cookie_.data()), 4);
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    cookie_ = QByteArray(reinterpret_cast<const char*>(random), sizeof random);
     if (!writeAuthority(authority(), cookie_)) {
         std::fprintf(stderr, "cannot write the X authority file %s\n", qPrintable(authority()));
         return false;

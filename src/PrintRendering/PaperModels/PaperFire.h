@@ -41,6 +41,9 @@ public:
     void advance(double dt);
     // The fire canvas as it now is: the paper, then the flames, then the particles.
     RgbaPicture image() const;
+    // The same drawn into `canvas`, whose memory serves again when it has the canvas's size (it is cleared
+    // first): an animation draws every frame into the same few pictures.
+    void image(RgbaPicture& canvas) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -70,6 +73,8 @@ private:
     void plan();
     void step(double h);
     void spawn(int cell, bool ember);
+    // Draws onto a transparent canvas of the fire's size.
+    void draw(RgbaPicture& canvas) const;
     void drawPaper(RgbaPicture& canvas) const;
     void drawFlames(RgbaPicture& canvas) const;
     void drawParticles(RgbaPicture& canvas) const;

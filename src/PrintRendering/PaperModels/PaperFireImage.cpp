@@ -64,10 +64,22 @@ Colour mix(Colour c, Colour towards, float weight) {
 
 RgbaPicture PaperFire::image() const {
     RgbaPicture canvas(width_, height_);
+    draw(canvas);
+    return canvas;
+}
+
+void PaperFire::image(RgbaPicture& canvas) const {
+    if (canvas.width() == width_ && canvas.height() == height_)
+        std::fill(canvas.pixels().begin(), canvas.pixels().end(), std::uint8_t(0));
+    else
+        canvas = RgbaPicture(width_, height_);
+    draw(canvas);
+}
+
+void PaperFire::draw(RgbaPicture& canvas) const {
     drawPaper(canvas);
     drawFlames(canvas);
     drawParticles(canvas);
-    return canvas;
 }
 
 void PaperFire::drawPaper(RgbaPicture& canvas) const {

@@ -30,12 +30,17 @@ QImage toImage(const RgbaPicture& picture) {
     return image;
 }
 
-QImage sharingImage(const std::shared_ptr<const RgbaPicture>& picture) {
-    using Keep = std::shared_ptr<const RgbaPicture>;
-    // Read-only: a change to the image would copy the pixels first.
-    return QImage(
-        picture->pixels().data(), picture->width(), picture->height(), qsizetype(picture->width()) * 4,
-        QImage::Format_RGBA8888_Premultiplied, [](void* keep) { delete static_cast<Keep*>(keep); }, new Keep(picture));
+QImage toImage(std::shared_ptr<const RgbaPicture> picture) {
+    using Kept = std::shared_ptr<const RgbaPicture>;
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) return QImage();
+    const RgbaPicture& shown = *picture;
+    // Read-only over the pixels: a change to the image copies them first.
+    QImage image(
+        shown.pixels().data(), shown.width(), shown.height(), qsizetype(shown.width()) * 4,
+        QImage::Format_RGBA8888_Premultiplied, [](void* kept) { delete static_cast<Kept*>(kept); },
+        new Kept(std::move(picture)));
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
 }
 
 } // namespace quillop

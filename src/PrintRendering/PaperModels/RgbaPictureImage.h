@@ -13,8 +13,9 @@ namespace quillop {
 // and a model's picture as an image for a layer. Nothing for a null image or one above the size bound.
 std::optional<RgbaPicture> rgbaPicture(const QImage& image);
 QImage toImage(const RgbaPicture& picture);
-// The picture as an image that shares its pixels and keeps them alive: a long print's picture runs to tens of
-// megabytes, and every copy of it delays what shows it.
-QImage sharingImage(const std::shared_ptr<const RgbaPicture>& picture);
+// The same over the picture's own pixels, without a copy: the image keeps the picture alive, and the picture
+// must not change while an image shows it. For the pictures that run to megabytes (a long strip, an
+// animation's frames).
+QImage toImage(std::shared_ptr<const RgbaPicture> picture);
 
 } // namespace quillop

@@ -214,6 +214,12 @@ void AppModel::stopAgent() {
     detached(stopping(std::move(agent)));
 }
 
+void AppModel::endHub() {
+    // The agent's loop holds the agent: unless it is stopped it would go on checking in, and waiting on the
+    // model's clock, with nobody left to report to. Its request in flight still ends by itself.
+    if (hubAgent_) detached(stopping(std::move(hubAgent_)));
+}
+
 void AppModel::nudgeHub() {
     if (!hubAgent_) return;
     std::shared_ptr<HubAgent> agent = hubAgent_;

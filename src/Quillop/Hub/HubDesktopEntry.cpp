@@ -1,36 +1,52 @@
 #include "Quillop/Hub/HubDesktopEntry.h"
 
-#include "Quillop/Hub/HubAppIdentity.h"
 #include "Quillop/Shell/DesktopEntryFile.h"
+#include "Quillop/Shell/LauncherEntry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace quillop {
 
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A listed entry whose program is there to run.
+bool isInstalledLauncher(const QByteArray& text) {
+    if (!isListedEntry(text)) return false;
+    const auto exec = desktopEntryValue(text, QStringLiteral("Exec"));
+    const auto program = exec ? desktopExecProgram(*exec) : std::nullopt;
+    return program && QFileInfo(*program).isExecutable();
+}
+
+} // namespace
+
 QString hubDesktopEntryText(const QString& program) {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Quillop\n"
-                          "Comment=Prints on a small Bluetooth thermal printer\n"
-                          "Exec=%1 %u\n"
-                          "Terminal=false\n"
-                          "NoDisplay=true\n"
-                          "MimeType=x-scheme-handler/quillop;\n")
-        .arg(desktopExecArgument(program));
+    return launcherEntryText(program, false);
 }
 
 QString hubDesktopEntryPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/" +
-           QString::fromLatin1(appIdentifier.data(), qsizetype(appIdentifier.size())) + ".desktop";
+           launcherEntryFileName();
 }
 
 bool installHubDesktopEntry(const QString& program) {
     const QString path = hubDesktopEntryPath();
+    const QByteArray current = contents(path);
+    // The desktop reads the user's folder first, then the system's.
+    for (const QString& found :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "applications/" + launcherEntryFileName())) {
+        if (!isInstalledLauncher(contents(found))) continue;
+        if (found != path && !current.isEmpty() && !isListedEntry(current)) QFile::remove(path);
+        return true;
+    }
     const QByteArray text = hubDesktopEntryText(program).toUtf8();
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == text) return true;
-    current.close();
+    if (current == text) return true;
     return !writeDesktopEntry(path, text);
 }
 

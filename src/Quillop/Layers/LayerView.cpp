@@ -69,7 +69,6 @@ QPointF LayerView::fromLayer(Vec2 layerPoint) const {
 }
 
 void LayerView::setOrigin(Vec2 origin) {
-    if (origin == origin_) return;
     origin_ = origin;
     placeRoot();
 }

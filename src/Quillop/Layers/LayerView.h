@@ -32,7 +32,8 @@ public:
 
     // Where the root layer's origin stands, in points right of and above the widget's bottom-left corner (0, 0
     // at first): a window whose frame falls between whole pixels takes the whole pixels around it and keeps its
-    // layers where the frame says.
+    // layers where the frame says. Setting it also lays the root layer out for the view's present size, which a
+    // view not yet shown has before it hears of it.
     Vec2 origin() const { return origin_; }
     void setOrigin(Vec2 origin);
 

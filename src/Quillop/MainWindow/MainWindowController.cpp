@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/MainWindowController.h"
 
+#include "Quillop/MainWindow/MainMenu.h"
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/Model/AppModel.h"
 
@@ -44,7 +45,9 @@ std::unique_ptr<QMainWindow> MainWindowController::makeWindow() {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("MainWindow");
     // The view's least size is the window's.
-    window->setCentralWidget(new MainView(model_, pages_));
+    auto* view = new MainView(model_, pages_);
+    window->setCentralWidget(view);
+    addMainMenu(*window, model_, *view);
     window->installEventFilter(this);
 
     QSettings& settings = model_.settings().store();

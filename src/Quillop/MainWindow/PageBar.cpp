@@ -9,9 +9,12 @@
 namespace quillop {
 
 PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
+    // The room at the ends and between the three parts lies inside the outer columns, which the grid gives equal
+    // widths: its own margins and spacing would shift the middle, the spacing also whenever no action is there.
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(16, 8, 12, 8);
-    grid->setHorizontalSpacing(12);
+    grid->setContentsMargins(0, 8, 0, 8);
+    grid->setHorizontalSpacing(0);
+    title_->setContentsMargins(16, 0, 12, 0);
     title_->setTextFormat(Qt::PlainText);
     QFont font = WindowStyle::font(WindowStyle::Text::title3, this->font());
     font.setWeight(QFont::Bold);
@@ -21,6 +24,7 @@ PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
     principal_->setSpacing(8);
     grid->addLayout(principal_, 0, 1, Qt::AlignCenter);
     actions_ = new QHBoxLayout();
+    actions_->setContentsMargins(12, 0, 12, 0);
     actions_->setSpacing(8);
     grid->addLayout(actions_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
     // Equal room either side keeps the principal controls in the middle of the bar.

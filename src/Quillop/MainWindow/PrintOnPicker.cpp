@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/PrintOnPicker.h"
 
+#include "Quillop/MainWindow/PrintersStatus.h"
 #include "Quillop/Model/AppModel.h"
 
 #include <QComboBox>
@@ -12,8 +13,7 @@ namespace quillop {
 std::vector<PrintOnEntry> printOnEntries(const AppPrinters& printers) {
     std::vector<PrintOnEntry> entries;
     for (const auto& printer : printers.printers()) {
-        std::string text = printer->name();
-        if (printers.isDefault(*printer)) text += " (default)";
+        std::string text = markedDefault(printer->name(), printers.isDefault(*printer));
         if (!printer->isReady()) text += ", not connected";
         entries.push_back({printer->id(), std::move(text)});
     }

@@ -4,9 +4,14 @@
 
 namespace quillop {
 
+std::string markedDefault(std::string text, bool isDefault) {
+    if (isDefault) text += " (default)";
+    return text;
+}
+
 PrinterLine printerLine(const AppPrinter& printer, bool isDefault) {
     PrinterLine line;
-    line.summary = printer.headline() + (isDefault ? " (default)" : "");
+    line.summary = markedDefault(printer.headline(), isDefault);
     line.details = printer.details();
     line.isReady = printer.isReady();
     const auto status = printer.status();

@@ -33,6 +33,9 @@ struct PrintersStatus {
 
 inline constexpr const char* simulatingNote = "Simulating: prints go to History only";
 
+// A printer's text followed by " (default)" when it is the default, wherever a printer is named among others.
+std::string markedDefault(std::string text, bool isDefault);
+
 // A printer's line; `isDefault` adds " (default)".
 PrinterLine printerLine(const AppPrinter& printer, bool isDefault);
 PrintersStatus printersStatus(const AppModel& model);

@@ -11,6 +11,7 @@ class AppModel;
 // One status line: its symbol in a 24-pixel column, the summary over two lines at most, and the details in
 // smaller type under it, red for a problem.
 class PrinterLineView final : public QWidget {
+    Q_OBJECT
 public:
     explicit PrinterLineView(const PrinterLine& line, QWidget* parent = nullptr);
     const PrinterLine& line() const { return line_; }

@@ -125,6 +125,26 @@ QPainterPath trayFull() {
     return tray.united(stroked(segment({6, 7.5}, {18, 7.5})));
 }
 
+QPainterPath cpu() {
+    // A chip with three pins on each side.
+    QPainterPath chip = stroked(roundedRect(6, 6, 18, 18, 1.6)).united(roundedRect(9.5, 9.5, 14.5, 14.5, 0.8));
+    for (const double at : {9.0, 12.0, 15.0}) {
+        chip = chip.united(stroked(segment({at, 2.5}, {at, 6})));
+        chip = chip.united(stroked(segment({at, 18}, {at, 21.5})));
+        chip = chip.united(stroked(segment({2.5, at}, {6, at})));
+        chip = chip.united(stroked(segment({18, at}, {21.5, at})));
+    }
+    return chip;
+}
+
+QPainterPath chevron(bool up) {
+    const double tip = up ? 8.5 : 15.5, ends = up ? 15.5 : 8.5;
+    QPainterPath path(QPointF(5.5, ends));
+    path.lineTo(12, tip);
+    path.lineTo(18.5, ends);
+    return stroked(path, 2.2);
+}
+
 } // namespace
 
 QPainterPath outline(std::string_view symbol) {
@@ -137,6 +157,9 @@ QPainterPath outline(std::string_view symbol) {
     if (symbol == "laptopcomputer") return laptop();
     if (symbol == "eye") return eye();
     if (symbol == "tray.full") return trayFull();
+    if (symbol == "cpu") return cpu();
+    if (symbol == "chevron.up") return chevron(true);
+    if (symbol == "chevron.down") return chevron(false);
     return {};
 }
 

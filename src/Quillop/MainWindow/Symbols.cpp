@@ -25,6 +25,10 @@ const std::map<std::string_view, QStringList>& themeTable() {
         {"laptopcomputer", {"computer-symbolic", "computer"}},
         {"eye", {"view-reveal-symbolic", "view-visible"}},
         {"tray.full", {"mail-inbox-symbolic", "mail-inbox"}},
+        {"cpu", {"application-x-firmware-symbolic", "application-x-firmware"}},
+        // The chevrons first, where the theme has them; the arrows are the standard names.
+        {"chevron.up", {"pan-up-symbolic", "go-up-symbolic", "go-up"}},
+        {"chevron.down", {"pan-down-symbolic", "go-down-symbolic", "go-down"}},
     };
     return table;
 }

@@ -19,6 +19,8 @@ WrappedText::WrappedText(int maxLines, QWidget* parent)
 void WrappedText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    // Read out as a label's text would be.
+    setAccessibleName(text_);
     updateGeometry();
     update();
 }

@@ -7,9 +7,13 @@
 namespace quillop {
 
 // Plain text that wraps at word boundaries to the width it is given, up to a number of lines; when there is
-// more, the last line ends in an ellipsis. Never rich text, whatever the text holds.
-class WrappedText final : public QWidget {
+// more, the last line ends in an ellipsis. Without a limit it takes as many lines as the text needs and is never
+// cut. Never rich text, whatever the text holds.
+class WrappedText : public QWidget {
+    Q_OBJECT
 public:
+    static constexpr int noLimit = 0;
+
     explicit WrappedText(int maxLines, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }

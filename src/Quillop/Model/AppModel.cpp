@@ -5,6 +5,8 @@
 #include "PrintRendering/ToneJson.h"
 #include "PrintServer/HTTPServer.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Quillop/Model/AppVersion.h"
+#include "Quillop/Shell/Updates.h"
 #include "Runtime/Contract.h"
 
 #include <QCoreApplication>
@@ -40,8 +42,9 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
-    // The software-update wrapper and the hub's approval notifications are made here, in this order, once
-    // they exist.
+    // The updater first of all, so that it runs from the start; then the pins after the screen paper; the hub's
+    // approval notifications last, once they exist.
+    updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
     frames_ = std::make_unique<FrameClock>(clock_, FrameClock::displayInterval());
     screenPaper_ = std::make_unique<ScreenPaper>(clock_, *frames_);
@@ -67,7 +70,9 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     renderTextRows();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    endHub();
+}
 
 void AppModel::readSettings() {
     markdown_ = settings_.text("markdown").value_or(defaultMarkdown);
@@ -245,7 +250,7 @@ void AppModel::printersUpdated() {
 
 void AppModel::renderTextRows() {
     const MarkdownLayout layout{textSize_, hideChecked_, 384};
-    setTextRows(layout.render(MarkdownDocument(markdown_), textRowLimit).rows(128));
+    setTextRows(layout.render(MarkdownDocument(markdown_), textRowLimit).raster.rows(128));
 }
 
 std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {

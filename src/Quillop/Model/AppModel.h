@@ -61,6 +61,7 @@ class HTTPServer;
 void stopHTTPServer(HTTPServer& server, std::function<void()> closed);
 class HubAgent;
 struct HubClient;
+class Updates;
 
 // The application's one central object: it owns the long-lived services, holds the state that the windows, the
 // tray item and the print server's backends read, and keeps the user's settings, writing each change through at
@@ -96,6 +97,8 @@ public:
 
     // Collaborators.
     AppPrinters& printers() const { return *printers_; }
+    // The software updater, as the settings page binds to it.
+    Updates& updates() const { return *updates_; }
     PrintHistory& history() const { return *history_; }
     ScreenPaper& screenPaper() const { return *screenPaper_; }
     Pins& pins() const { return *pins_; }
@@ -276,6 +279,7 @@ private:
 
     Clock& clock_;
     AppSettings settings_;
+    std::unique_ptr<Updates> updates_;
     std::unique_ptr<PrintHistory> history_;
     // The frame clock of everything that moves on screen, on the model's clock; it outlives the screen paper.
     std::unique_ptr<FrameClock> frames_;
@@ -407,6 +411,8 @@ signals:
 
 private:
     void initHub();
+    // Ends the hub agent with the model, quietly (nothing is reported to a model that is going).
+    void endHub();
     void startHubWiring();
     void setHubStatus(HubStatus status);
     void setHubListening(bool listening);

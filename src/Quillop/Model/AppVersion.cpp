@@ -12,9 +12,19 @@ std::string versionText(const std::optional<std::string>& version, const std::op
     return orUnknown(version) + " (" + orUnknown(build) + ")";
 }
 
+// Given by the build for this file alone, so that a new build number recompiles nothing else.
+std::string buildVersion() {
+    return QUILLOP_VERSION;
+}
+
+std::optional<std::string> buildNumber() {
+    const std::string number = QUILLOP_BUILD_NUMBER;
+    if (number.empty()) return std::nullopt;
+    return number;
+}
+
 std::string buildVersionText() {
-    // Given by the build for this file alone, so that a new build number recompiles nothing else.
-    return versionText(QUILLOP_VERSION, QUILLOP_BUILD_NUMBER);
+    return versionText(buildVersion(), buildNumber());
 }
 
 } // namespace quillop

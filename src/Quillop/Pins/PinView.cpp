@@ -25,7 +25,7 @@ constexpr double turnFade = 0.18;
 
 PinView::PinView(std::shared_ptr<const RgbaPicture> picture, double scale)
     : paper_(Layer::make()), pin_(Layer::make()), scale_(scale), picture_(std::move(picture)),
-      full_(sharingImage(picture_)) {
+      full_(toImage(picture_)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("A print pinned to the desktop by Quillop"));
@@ -72,7 +72,7 @@ void PinView::layout(ScreenSize size) {
     if (halvedAt(size.width, scale_, picture_->width())) {
         if (halved_.isNull())
             if (std::optional<RgbaPicture> half = PaperPicture::halve(*picture_))
-                halved_ = sharingImage(std::make_shared<const RgbaPicture>(std::move(*half)));
+                halved_ = toImage(std::make_shared<const RgbaPicture>(std::move(*half)));
         if (!halved_.isNull()) shown = &halved_;
     }
     if (paper_->contents().cacheKey() != shown->cacheKey()) paper_->setContents(*shown);
@@ -84,7 +84,7 @@ void PinView::layout(ScreenSize size) {
 
 void PinView::setPicture(std::shared_ptr<const RgbaPicture> picture) {
     picture_ = std::move(picture);
-    full_ = sharingImage(picture_);
+    full_ = toImage(picture_);
     halved_ = QImage();
     paper_->addAnimation(FadeTransition(turnFade), "turn");
     // The new contents are set at the next layout, which the panel runs with the new size.

@@ -43,13 +43,14 @@ void PaperPanel::setFrame(const ScreenRect& frame) {
     frame_ = frame;
     const QRectF exact = ScreenSpace::toQt(frame, ScreenSpace::primaryGeometry());
     const QRect whole = ScreenSpace::outward(exact);
+    setGeometry(whole);
+    placeContent();
     // The window takes whole pixels; the layers keep to the frame, which starts this far into the window from
-    // its bottom-left corner.
+    // its bottom-left corner. Set after the size, so that the layers of a panel not yet shown (which hears of
+    // its size only when it shows) are already laid out for the animations that place theirs by them.
     if (content_ != nullptr)
         content_->setOrigin(
             {exact.left() - whole.left(), whole.top() + whole.height() - (exact.top() + exact.height())});
-    setGeometry(whole);
-    placeContent();
 }
 
 void PaperPanel::orderFrontRegardless() {

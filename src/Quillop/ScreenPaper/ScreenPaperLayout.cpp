@@ -35,7 +35,7 @@ const QImage& ScreenPaper::chosenPicture() {
         picture_ = Picture{};
         if (std::optional<RgbaPicture> full = strip_.render(slot_->width, topRows())) {
             picture_.pixels = std::make_shared<const RgbaPicture>(std::move(*full));
-            picture_.full = sharingImage(picture_.pixels);
+            picture_.full = toImage(picture_.pixels);
         }
         pictureIsCurrent_ = true;
     }
@@ -43,7 +43,7 @@ const QImage& ScreenPaper::chosenPicture() {
     if (slot_->scale * 0.5 * (zoomed_ ? 2 : 1) >= 1 || picture_.full.isNull()) return picture_.full;
     if (picture_.half.isNull())
         if (std::optional<RgbaPicture> half = PaperPicture::halve(*picture_.pixels))
-            picture_.half = sharingImage(std::make_shared<const RgbaPicture>(std::move(*half)));
+            picture_.half = toImage(std::make_shared<const RgbaPicture>(std::move(*half)));
     return picture_.half;
 }
 

@@ -19,6 +19,48 @@ QString desktopExecArgument(const QString& program) {
     return '"' + quoted + '"';
 }
 
+std::optional<QString> desktopExecProgram(const QString& exec) {
+    // The key's own string escapes first ("\\" for a backslash), then the quoting of the argument.
+    QString value;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size()) {
+            const QChar next = exec[++i];
+            value += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t') : next;
+        } else {
+            value += exec[i];
+        }
+    }
+    QString program;
+    if (value.startsWith('"')) {
+        qsizetype i = 1;
+        for (; i < value.size() && value[i] != '"'; ++i) {
+            if (value[i] == '\\' && i + 1 < value.size()) ++i;
+            program += value[i];
+        }
+        if (i == value.size()) return std::nullopt;
+    } else {
+        program = value.section(' ', 0, 0, QString::SectionSkipEmpty);
+    }
+    program.replace("%%", "%");
+    if (program.isEmpty()) return std::nullopt;
+    return program;
+}
+
+std::optional<QString> desktopEntryValue(const QByteArray& text, const QString& key) {
+    bool inGroup = false;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (!inGroup) continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).trimmed() == key) return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> writeDesktopEntry(const QString& path, const QByteArray& text) {
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder)) {

@@ -36,6 +36,14 @@ std::optional<std::string> LoginItem::enable() {
     return writeDesktopEntry(entryPath(), entryText(program_).toUtf8());
 }
 
+void LoginItem::followProgram() {
+    if (!isEnabled()) return;
+    QFile entry(entryPath());
+    if (entry.open(QIODevice::ReadOnly) && entry.readAll() == entryText(program_).toUtf8()) return;
+    entry.close();
+    enable();
+}
+
 std::optional<std::string> LoginItem::disable() {
     QFile entry(entryPath());
     if (!QFileInfo::exists(entryPath()) || entry.remove()) return std::nullopt;

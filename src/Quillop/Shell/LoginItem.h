@@ -24,6 +24,9 @@ public:
     // Each answers why it failed, for the user; none when done.
     std::optional<std::string> enable();
     std::optional<std::string> disable();
+    // The item starts the application, wherever it now runs from: an enabled entry written for another program
+    // (the application before it was installed, or moved) is written again for this one. Nothing else changes.
+    void followProgram();
 
 private:
     QString program_;

@@ -186,6 +186,9 @@ TEST(PaperFireTest, FramesAtFixedTimesAreFixedBySeed) {
     PaperFire fire = makeFire(96, 128, 2);
     PaperFire twin = makeFire(96, 128, 2);
     PaperFire other = makeFire(96, 128, 2, seed + 1);
+    // Frames drawn in turn into one picture, which starts the wrong size, then holds the frame before.
+    RgbaPicture reused(3, 3, std::vector<std::uint8_t>(36, 0xAB));
+    const std::uint8_t* memory = nullptr;
     int frame = 0;
     for (const Checkpoint& c : checkpoints) {
         for (; frame < c.frame; ++frame) {
@@ -195,6 +198,10 @@ TEST(PaperFireTest, FramesAtFixedTimesAreFixedBySeed) {
         }
         const RgbaPicture image = fire.image();
         EXPECT_EQ(image, twin.image());
+        fire.image(reused);
+        EXPECT_EQ(reused, image);
+        if (memory != nullptr) EXPECT_EQ(reused.pixels().data(), memory) << "drawn into the same memory";
+        memory = reused.pixels().data();
         if (frame >= 30 && frame <= 150) {
             EXPECT_NE(image, other.image());
         }

@@ -26,6 +26,24 @@ TEST(RgbaPictureTest, ImagesConvertBothWaysAsPremultipliedSrgb) {
     EXPECT_FALSE(rgbaPicture(QImage()));
 }
 
+// A picture shown as it is: the image reads the picture's own pixels and keeps them while it lives.
+TEST(RgbaPictureTest, AnImageCanShowAPicturesOwnPixels) {
+    const RgbaPicture same = test::printLikePicture(17, 9);
+    auto picture = std::make_shared<const RgbaPicture>(same);
+    const std::weak_ptr<const RgbaPicture> watch = picture;
+    QImage image = toImage(picture);
+    EXPECT_EQ(image.constBits(), picture->pixels().data());
+    EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    EXPECT_EQ(image, toImage(same));
+    picture.reset();
+    const QImage copy = image;
+    image = QImage();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(rgbaPicture(copy), same);
+    EXPECT_TRUE(toImage(std::make_shared<const RgbaPicture>()).isNull());
+}
+
 TEST(RgbaPictureDeathTest, ByteCountMustMatchTheSize) {
     EXPECT_DEATH(RgbaPicture(2, 2, std::vector<std::uint8_t>(15)), "4 bytes");
     EXPECT_DEATH(RgbaPicture(1 << 14, 1 << 14), "bounded");

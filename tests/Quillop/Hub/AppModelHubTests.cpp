@@ -68,6 +68,7 @@ class SlowChecks final : public HubTransport {
 public:
     SlowChecks(Clock& clock, std::shared_ptr<HubTransport> inner) : clock_(clock), inner_(std::move(inner)) {}
     QCoro::Task<HubResponse> send(HubRequest request) override {
+        if (request.url.ends_with("/check")) ++checksSent;
         if (!slowHub.empty() && request.url.starts_with(slowHub) && request.url.ends_with("/check")) {
             const bool slept = co_await clock_.sleep(delay);
             (void)slept;
@@ -77,6 +78,8 @@ public:
     }
     std::string slowHub;
     Duration delay = seconds(20);
+    // Check-ins handed to the network so far.
+    int checksSent = 0;
 
 private:
     Clock& clock_;
@@ -110,6 +113,9 @@ protected:
     }
     void TearDown() override {
         model.reset();
+        // With the model its hub agents end: once their last request is over nothing but this fixture holds
+        // the transport, and the clock they wait on may go.
+        EXPECT_TRUE(waitFor([&] { return transport.use_count() <= 1; })) << "a hub agent outlived its model";
         settleReal();
     }
 
@@ -272,8 +278,13 @@ TEST_F(AppModelHubTest, AMovedHubIsFollowedAndA401Unlinks) {
 
     // The hub forgets this Mac: its next check-in unlinks it here too.
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     EXPECT_FALSE(model->hasHubAgent());
     EXPECT_TRUE(tokens->items.empty());
     EXPECT_FALSE(AppSettings().text("hubAccount"));
@@ -443,8 +454,13 @@ TEST_F(AppModelHubTest, OtherPrintersOfTheAccountAreHandedToThePrinters) {
               (std::vector<KeptPrinters::Elsewhere>{{"Lab", "Board 1"}, {"Kitchen", "Bo's Mac"}}));
 
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     EXPECT_TRUE(model->hubOtherPrinters().empty());
     EXPECT_TRUE(printers->elsewhere.back().empty());
 }
@@ -480,11 +496,13 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
         checks = count(hub, "/api/device/check");
         return more;
     };
-    // A nudge wrongly sent would show as a check-in once the least gap has passed; a fresh TLS session may take
-    // a moment to bring it.
+    // A nudge wrongly sent would start a check-in once the least gap has passed: the agent hands it to the
+    // transport within a few turns of the event loop, before the network is involved.
     const auto quiet = [&] {
+        const int sent = transport->checksSent;
         clock.advance(seconds(5));
-        return !waitFor([&] { return count(hub, "/api/device/check") > checks; }, 1500);
+        settleReal();
+        return transport->checksSent == sent;
     };
     struct Step {
         const char* name;
@@ -523,8 +541,13 @@ TEST_F(AppModelHubTest, StatusChangesNudgeOnlyWhenWhatTheHubShowsChanges) {
 
     // Unlinking forgets nothing of what the hub was shown: after linking again, the same status sends nothing.
     known = false;
-    clock.advance(seconds(60));
-    ASSERT_TRUE(waitFor([&] { return !model->hubAccount(); }));
+    // The next regular check-in comes a minute after the last one ended, which may still be on the network:
+    // time moves on in steps until the hub's answer has unlinked.
+    for (int step = 0; step < 60 && model->hubAccount(); ++step) {
+        clock.advance(seconds(5));
+        waitFor([&] { return !model->hubAccount(); }, 100);
+    }
+    ASSERT_FALSE(model->hubAccount());
     known = true;
     model->linkHub(linkURL(address(hub)));
     ASSERT_TRUE(waitFor([&] { return checkedIn(); }));

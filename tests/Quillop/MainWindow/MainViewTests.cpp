@@ -34,8 +34,9 @@ TEST(SidebarItems, ListThePagesInTwoSections) {
         EXPECT_TRUE(Symbols::isKnown(symbol)) << symbol << " has a drawing of its own";
         EXPECT_FALSE(Symbols::themeNames(symbol).isEmpty()) << symbol;
     }
-    // The symbols of the status views and the Print button have theirs too.
-    for (const char* symbol : {"printer", "printer.fill", "laptopcomputer", "eye", "tray.full"}) {
+    // The symbols of the status views, the Print button and the settings have theirs too.
+    for (const char* symbol :
+         {"printer", "printer.fill", "laptopcomputer", "eye", "tray.full", "cpu", "chevron.up", "chevron.down"}) {
         EXPECT_TRUE(Symbols::isKnown(symbol)) << symbol;
         EXPECT_FALSE(Symbols::themeNames(symbol).isEmpty()) << symbol;
     }

@@ -133,6 +133,8 @@ TEST_F(PaperViewTest, ACanvasSpansTheScreenBelowTheSlotAndLetsThePointerThrough)
     EXPECT_FALSE(canvas.panel->isVisible());
     EXPECT_EQ(canvas.panel->contentView(), canvas.view);
     EXPECT_EQ(canvas.view->layer()->contentsScale(), 2);
+    // Laid out before it shows: the animations place their layers by its bounds.
+    EXPECT_EQ(canvas.view->layer()->bounds(), (CanvasRect{0, 0, 500, 958}));
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "Quillop/MainWindow/Settings/AddPrinterRow.h"
 
 #include "Quillop/MainWindow/Settings/AddPrinterView.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
-#include "Quillop/MainWindow/Settings/WrappingLabel.h"
+#include "Quillop/MainWindow/WindowStyle.h"
+#include "Quillop/MainWindow/WrappedText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -19,7 +18,7 @@ AddPrinterRow::AddPrinterRow(AppPrinters& printers, QWidget* parent) : QWidget(p
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedSize(40, 8);
-    headline_ = new WrappingLabel(this);
+    headline_ = new WrappedText(WrappedText::noLimit, this);
     cancel_ = new QPushButton(AddPrinterView::cancelTitle, this);
     add_ = new QPushButton(AddPrinterView::addTitle, this);
     addVirtual_ = new QPushButton(AddPrinterView::addVirtualTitle, this);
@@ -27,7 +26,7 @@ AddPrinterRow::AddPrinterRow(AppPrinters& printers, QWidget* parent) : QWidget(p
     for (QPushButton* button : {cancel_, add_, addVirtual_}) button->setAutoDefault(false);
 
     row->addWidget(progress_);
-    row->addWidget(headline_, 1);
+    row->addWidget(headline_, 1, Qt::AlignVCenter);
     row->addWidget(cancel_);
     row->addWidget(add_);
     row->addWidget(addVirtual_);
@@ -44,8 +43,7 @@ void AddPrinterRow::refresh() {
     progress_->setVisible(view.state == State::working);
     // The headline takes the room between the state and the buttons; with the add button it stays empty.
     headline_->setText(QString::fromStdString(view.headline));
-    SettingsLook::setTextColor(*headline_, view.state == State::blocked ? SettingsLook::problemColor(palette())
-                                                                        : SettingsLook::secondaryColor(palette()));
+    headline_->setColor(view.state == State::blocked ? WindowStyle::red(palette()) : WindowStyle::secondary(palette()));
     cancel_->setVisible(view.showsCancel);
     add_->setVisible(view.state == State::idle);
     add_->setEnabled(view.addEnabled);

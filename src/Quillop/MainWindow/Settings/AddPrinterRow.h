@@ -4,11 +4,12 @@
 
 #include <QWidget>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace quillop {
+
+class WrappedText;
 
 // The row that adds printers: what the printers are doing while they look for one to add or connect to one they
 // heard, why Bluetooth can't be used, or the button that starts looking; and the button that keeps a virtual
@@ -23,7 +24,7 @@ public:
 private:
     AppPrinters& printers_;
     QProgressBar* progress_;
-    QLabel* headline_;
+    WrappedText* headline_;
     QPushButton* cancel_;
     QPushButton* add_;
     QPushButton* addVirtual_;

@@ -1,7 +1,7 @@
 #include "Quillop/MainWindow/Settings/BluetoothLog.h"
 
 #include "Quillop/MainWindow/Settings/PrinterSettingsText.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
+#include "Quillop/MainWindow/WindowStyle.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -18,15 +18,6 @@
 
 namespace quillop {
 
-namespace {
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-} // namespace
-
 BluetoothLog::BluetoothLog(AppPrinters& printers, QWidget* parent) : QDialog(parent), printers_(printers) {
     setWindowTitle(PrinterSettingsText::logTitle);
     setFixedSize(logSize);
@@ -37,10 +28,10 @@ BluetoothLog::BluetoothLog(AppPrinters& printers, QWidget* parent) : QDialog(par
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(16, 16, 16, 16);
     auto* title = new QLabel(PrinterSettingsText::logTitle, this);
-    title->setFont(SettingsLook::headlineFont(font()));
+    title->setFont(WindowStyle::font(WindowStyle::Text::headline, font()));
     titleRow->addWidget(title);
     column->addLayout(titleRow);
-    column->addWidget(divider(this));
+    column->addWidget(WindowStyle::divider(Qt::Horizontal, this));
 
     lines_ = new QPlainTextEdit(this);
     lines_->setReadOnly(true);
@@ -48,14 +39,19 @@ BluetoothLog::BluetoothLog(AppPrinters& printers, QWidget* parent) : QDialog(par
     lines_->setFrameShape(QFrame::NoFrame);
     lines_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The fixed-pitch face at the size of the caption.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(SettingsLook::captionFont(font()).pointSizeF());
+    const QFont caption = WindowStyle::font(WindowStyle::Text::caption, font());
+    if (caption.pointSizeF() > 0)
+        mono.setPointSizeF(caption.pointSizeF());
+    else
+        mono.setPixelSize(caption.pixelSize());
     lines_->setFont(mono);
     lines_->document()->setDocumentMargin(12);
     // Selecting lines with the mouse keeps the focus on Done, so Return still closes the log.
     lines_->setFocusPolicy(Qt::ClickFocus);
     column->addWidget(lines_, 1);
-    column->addWidget(divider(this));
+    column->addWidget(WindowStyle::divider(Qt::Horizontal, this));
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 12, 12, 12);

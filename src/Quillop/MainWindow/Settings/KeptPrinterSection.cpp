@@ -1,10 +1,10 @@
 #include "Quillop/MainWindow/Settings/KeptPrinterSection.h"
 
-#include "Quillop/MainWindow/Settings/KeptPrinterStatus.h"
+#include "Quillop/MainWindow/PrintersStatusView.h"
 #include "Quillop/MainWindow/Settings/KeptPrinterView.h"
-#include "Quillop/MainWindow/Settings/SettingsGlyphs.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
-#include "Quillop/MainWindow/Settings/WrappingLabel.h"
+#include "Quillop/MainWindow/Symbols.h"
+#include "Quillop/MainWindow/WindowStyle.h"
+#include "Quillop/MainWindow/WrappedText.h"
 
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -23,13 +24,13 @@ namespace quillop {
 
 namespace {
 
-QToolButton* moveButton(const char* title, SettingsGlyphs::Glyph glyph, QWidget* parent) {
+QToolButton* moveButton(const char* title, std::string_view symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(title);
     button->setAccessibleName(title);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
-    button->setIcon(SettingsGlyphs::icon(glyph, 16, parent->palette().color(QPalette::WindowText)));
+    button->setIcon(Symbols::icon(symbol, parent->palette().color(QPalette::WindowText)));
     return button;
 }
 
@@ -63,16 +64,18 @@ KeptPrinterSection::KeptPrinterSection(AppModel& model, std::shared_ptr<AppPrint
       forget_(std::move(forget)) {
     using View = KeptPrinterView;
 
-    moveUp_ = moveButton(View::moveUpTitle, SettingsGlyphs::Glyph::up, this);
-    moveDown_ = moveButton(View::moveDownTitle, SettingsGlyphs::Glyph::down, this);
+    moveUp_ = moveButton(View::moveUpTitle, "chevron.up", this);
+    moveDown_ = moveButton(View::moveDownTitle, "chevron.down", this);
     moveDown_->setToolTip(View::downTip);
     headerRow().addWidget(moveUp_);
     headerRow().addWidget(moveDown_);
     connect(moveUp_, &QToolButton::clicked, this, [this] { model_.printers().move(*printer_, -1); });
     connect(moveDown_, &QToolButton::clicked, this, [this] { model_.printers().move(*printer_, +1); });
 
-    status_ = new KeptPrinterStatus(this);
-    form().addRow(status_);
+    statusRow_ = new QWidget(this);
+    auto* statusLayout = new QVBoxLayout(statusRow_);
+    statusLayout->setContentsMargins(0, 2, 0, 2);
+    form().addRow(statusRow_);
 
     auto* nameRow = new QWidget(this);
     auto* nameLayout = new QHBoxLayout(nameRow);
@@ -89,9 +92,9 @@ KeptPrinterSection::KeptPrinterSection(AppModel& model, std::shared_ptr<AppPrint
     connect(name_, &QLineEdit::returnPressed, this, [this] { rename(); });
     connect(rename_, &QPushButton::clicked, this, [this] { rename(); });
 
-    problem_ = new WrappingLabel(this);
-    problem_->setFont(SettingsLook::captionFont(font()));
-    SettingsLook::setTextColor(*problem_, SettingsLook::problemColor(palette()));
+    problem_ = new WrappedText(WrappedText::noLimit, this);
+    problem_->setFont(WindowStyle::font(WindowStyle::Text::caption, font()));
+    problem_->setColor(WindowStyle::red(palette()));
     form().addRow(QString(), problem_);
 
     intensityRow_ = new QWidget(this);
@@ -172,7 +175,7 @@ void KeptPrinterSection::refresh() {
     moveDown_->setVisible(view.hasMoveButtons);
     moveDown_->setEnabled(view.moveDownEnabled);
 
-    status_->showPrinter(printer);
+    showStatus(printer);
 
     rename_->setVisible(view.edited);
     rename_->setEnabled(view.renameEnabled);
@@ -195,6 +198,15 @@ void KeptPrinterSection::refresh() {
     makeDefault_->setVisible(view.showsMakeDefault);
 
     setNote(QString::fromStdString(view.footnote));
+}
+
+void KeptPrinterSection::showStatus(const AppPrinter& printer) {
+    // The header already says which printer is the default.
+    const PrinterLine line = printerLine(printer, false);
+    if (status_ && status_->line() == line) return;
+    WindowStyle::clearLayout(*statusRow_->layout());
+    status_ = new PrinterLineView(line, statusRow_);
+    statusRow_->layout()->addWidget(status_);
 }
 
 void KeptPrinterSection::rename() {

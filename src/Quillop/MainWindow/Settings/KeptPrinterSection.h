@@ -18,7 +18,8 @@ class QToolButton;
 
 namespace quillop {
 
-class KeptPrinterStatus;
+class PrinterLineView;
+class WrappedText;
 
 // The settings section of one kept printer: its status, its name, its intensity, what can be done with it, and
 // what it is. Asking to forget it goes to the page, which confirms first.
@@ -34,6 +35,8 @@ public:
     void refresh();
 
 private:
+    // The printer's status line as the sidebar shows it, made anew when it reads otherwise.
+    void showStatus(const AppPrinter& printer);
     void rename();
 
     AppModel& model_;
@@ -45,10 +48,11 @@ private:
 
     QToolButton* moveUp_;
     QToolButton* moveDown_;
-    KeptPrinterStatus* status_;
+    QWidget* statusRow_;
+    PrinterLineView* status_ = nullptr;
     QLineEdit* name_;
     QPushButton* rename_;
-    QLabel* problem_;
+    WrappedText* problem_;
     QWidget* intensityRow_;
     QSlider* intensity_;
     QLabel* intensityValue_;

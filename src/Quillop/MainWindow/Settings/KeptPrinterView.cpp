@@ -1,6 +1,7 @@
 #include "Quillop/MainWindow/Settings/KeptPrinterView.h"
 
 #include "PrinterProtocol/UUIDText.h"
+#include "Quillop/MainWindow/PrintersStatus.h"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ KeptPrinterView keptPrinterView(const AppPrinters& printers, const AppPrinter& p
 
     KeptPrinterView view;
     view.hasMoveButtons = count >= 2;
-    view.header = count < 2 ? KeptPrinterView::soleHeader : printer.name() + (isDefault ? " (default)" : "");
+    view.header = count < 2 ? KeptPrinterView::soleHeader : markedDefault(printer.name(), isDefault);
     view.moveUpEnabled = position != 0;
     view.moveUpTip = position == 1 ? KeptPrinterView::toTheTopTip : KeptPrinterView::upTip;
     view.moveDownEnabled = position != count - 1;

@@ -4,9 +4,9 @@
 #include "Quillop/MainWindow/Settings/BluetoothLog.h"
 #include "Quillop/MainWindow/Settings/KeptPrinterSection.h"
 #include "Quillop/MainWindow/Settings/PrinterSettingsText.h"
-#include "Quillop/MainWindow/Settings/SettingsGlyphs.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
 #include "Quillop/MainWindow/Settings/SettingsSection.h"
+#include "Quillop/MainWindow/Symbols.h"
+#include "Quillop/MainWindow/WindowStyle.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -35,9 +35,7 @@ QWidget* otherDeviceLabel(const HubOtherPrinter& other, QWidget* parent) {
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* symbol = new QLabel(label);
-    const auto glyph = other.board ? SettingsGlyphs::Glyph::board : SettingsGlyphs::Glyph::laptop;
-    symbol->setPixmap(SettingsGlyphs::icon(glyph, 16, label->palette().color(QPalette::WindowText)).pixmap(16, 16));
+    auto* symbol = new SymbolView(other.board ? "cpu" : "laptopcomputer", 16, 16, label);
     auto* name = new QLabel(text(other.name), label);
     name->setTextFormat(Qt::PlainText);
     row->addWidget(symbol);
@@ -149,7 +147,7 @@ void PrinterSettings::showOtherDevices() {
         auto* where = new QLabel(text(Text::otherDeviceValue(other)), others_);
         where->setTextFormat(Qt::PlainText);
         where->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        SettingsLook::setTextColor(*where, SettingsLook::secondaryColor(where->palette()));
+        WindowStyle::setTextColor(*where, WindowStyle::secondary(where->palette()));
         form.addRow(otherDeviceLabel(other, others_), where);
     }
     others_->setVisible(!others.empty());

@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
 
+#include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/Settings/PrinterSettings.h"
 #include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
 
@@ -30,24 +31,14 @@ QWidget* pageFor(AppModel::SettingsTab tab, AppModel& model) {
 }
 } // namespace
 
-SettingsPage::SettingsPage(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setWindowTitle(QStringLiteral("Settings"));
+SettingsPage::SettingsPage(AppModel& model, PageBar& bar, QWidget* parent) : QWidget(parent), model_(model) {
+    bar.setTitle(QStringLiteral("Settings"));
+    picker_ = new SettingsTabPicker(model_);
+    bar.addPrincipal(picker_);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 10, 12, 10);
-    picker_ = new SettingsTabPicker(model_, this);
-    bar->addStretch(1);
-    bar->addWidget(picker_);
-    bar->addStretch(1);
-    column->addLayout(bar);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
-
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);

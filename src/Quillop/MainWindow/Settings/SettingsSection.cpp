@@ -1,7 +1,7 @@
 #include "Quillop/MainWindow/Settings/SettingsSection.h"
 
 #include "Quillop/MainWindow/Settings/Note.h"
-#include "Quillop/MainWindow/Settings/SettingsLook.h"
+#include "Quillop/MainWindow/WindowStyle.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,7 +22,7 @@ SettingsSection::SettingsSection(QWidget* parent) : QWidget(parent) {
     headerRow_->setContentsMargins(4, 0, 4, 0);
     header_ = new QLabel(headerArea_);
     header_->setTextFormat(Qt::PlainText);
-    header_->setFont(SettingsLook::headlineFont(font()));
+    header_->setFont(WindowStyle::font(WindowStyle::Text::headline, font()));
     header_->setWordWrap(true);
     headerRow_->addWidget(header_, 1);
     column->addWidget(headerArea_);

@@ -12,6 +12,8 @@ SettingsTabPicker::SettingsTabPicker(AppModel& model, QWidget* parent) : QFrame(
     setAccessibleName(QStringLiteral("Settings"));
     // One control: flat segments in one frame, the chosen one pressed in.
     setFrameShape(QFrame::StyledPanel);
+    // At its own size in the bar, never squeezed or stretched.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);

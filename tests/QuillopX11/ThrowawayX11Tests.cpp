@@ -1,0 +1,191 @@
+// The throw-away animations in real canvas windows on an X server, on the manual clock: at set moments what the
+// server holds of the canvas, over the desktop, is what the layer toolkit renders of the same tree over the same
+// desktop, and a short sequence of frames is kept for a person to look at. The program runs these cases once
+// more at two pixels a point.
+#include "PrintRendering/PaperModels/WordSources.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/ScreenPaper/QtScreens.h"
+#include "Quillop/Throwaway/BurningPaper.h"
+#include "Quillop/Throwaway/Shredder.h"
+#include "Quillop/Throwaway/ThrowStage.h"
+#include "Runtime/VirtualClock.h"
+#include "support/XTest.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillop {
+namespace {
+
+// A desktop with a little to see through the canvas: a dusk gradient under a faint grid.
+class Desktop final : public QWidget {
+public:
+    Desktop() { setWindowFlag(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(58, 74, 112));
+        sky.setColorAt(1, QColor(140, 120, 150));
+        painter.fillRect(rect(), sky);
+        painter.setPen(QColor(255, 255, 255, 28));
+        for (int x = 0; x < width(); x += 32) painter.drawLine(x, 0, x, height());
+        for (int y = 0; y < height(); y += 32) painter.drawLine(0, y, width(), y);
+    }
+};
+
+// xwininfo's value of a field, such as "Absolute upper-left X".
+int field(const QString& info, const QString& name) {
+    for (const QString& line : info.split('\n'))
+        if (line.trimmed().startsWith(name + ":")) return line.section(':', 1).trimmed().toInt();
+    return -1;
+}
+
+// The pixels that differ by more than 2 levels in a channel (a compositor rounds its blending its own way).
+int differing(const QImage& shown, const QImage& expected) {
+    if (shown.size() != expected.size()) return expected.width() * expected.height();
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q))}) > 2;
+        }
+    return count;
+}
+
+class ThrowawayX11Test : public test::XTest {
+protected:
+    // The desktop, then a print hanging alone from the top of the screen, and its canvas over the desktop.
+    void SetUp() override {
+        ASSERT_TRUE(x().startCompositor());
+        desktop.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()));
+        ASSERT_TRUE(showAndWait(desktop));
+        QtScreens screens;
+        stage = std::make_unique<test::ThrowStage>(*PaperSlot::of(screens.main()), test::shoppingList(9), true);
+        scale = stage->scale;
+    }
+
+    // Shows the canvas (the animation already holds its layers) and takes the desktop under it.
+    void showCanvas() {
+        PaperPanel& panel = *stage->canvas.panel;
+        const QImage desktopOnly = x().grabRoot();
+        panel.orderFrontRegardless();
+        ASSERT_TRUE(x().waitForViewable(panel.winId()));
+        const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(panel.winId())}).output);
+        area = QRect(field(info, "Absolute upper-left X"), field(info, "Absolute upper-left Y"), field(info, "Width"),
+                     field(info, "Height"));
+        ASSERT_TRUE(area.isValid()) << info.toStdString();
+        background = desktopOnly.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Moves the manual clock on to `t` seconds after the throw and lets the window paint what the frame made.
+    void at(double t) {
+        clock.advance(seconds(std::max(0.0, t - toSeconds(clock.now() - thrownAt))));
+        flush();
+    }
+    // A picture of the canvas (premultiplied, at device pixels) over the desktop that was under it.
+    QImage overDesktop(QImage canvas) const {
+        canvas.setDevicePixelRatio(1);
+        QImage over = background;
+        QPainter(&over).drawImage(0, 0, canvas);
+        return over;
+    }
+    // The toolkit's own render of the canvas's tree as it stands now.
+    QImage expected() const {
+        const LayerView& view = *stage->view();
+        return overDesktop(LayerPainter::render(*view.layer(), view.width(), view.height(), scale));
+    }
+    // What the server holds of the canvas window; once it matches the render, or the last grab after 5 s.
+    QImage matchingGrab(const QImage& want) {
+        QImage shown;
+        test::waitUntil(
+            [&] {
+                shown = overDesktop(x().grabWindow(stage->canvas.panel->winId()));
+                return differing(shown, want) == 0;
+            },
+            std::chrono::seconds(5));
+        return shown;
+    }
+    QString name(const char* style, double t) const {
+        return QString("%1-x%2-%3s").arg(style).arg(scale).arg(t, 0, 'f', 2);
+    }
+
+    // Runs the frames at `times`, keeping a grab of each; at the times in `checked` the server's pixels must be
+    // the toolkit's render.
+    void film(const char* style, const std::vector<double>& times, const std::vector<double>& checked) {
+        for (const double t : times) {
+            at(t);
+            const bool check = std::find(checked.begin(), checked.end(), t) != checked.end();
+            const QImage want = expected();
+            const QImage shown = check ? matchingGrab(want) : overDesktop(x().grabWindow(stage->canvas.panel->winId()));
+            test::saveGrab(name(style, t), shown);
+            if (check) {
+                EXPECT_EQ(differing(shown, want), 0) << "the canvas on the server differs at " << t << " s";
+                EXPECT_GT(differing(shown, background), 1000) << "the animation shows at " << t << " s";
+                test::saveGrab(name(style, t) + "-render", want);
+            }
+        }
+    }
+    // Runs frames until the animation reports (at most `limit` seconds after the throw).
+    void runOut(double limit) {
+        while (stage->done == 0 && toSeconds(clock.now() - thrownAt) < limit) clock.advance(seconds(1.0 / 60));
+        flush();
+    }
+
+    VirtualClock clock;
+    FrameClock frames{clock, seconds(1.0 / 60)};
+    test::SeededWords random{0x5EED};
+    Desktop desktop;
+    std::unique_ptr<test::ThrowStage> stage;
+    double scale = 1;
+    Instant thrownAt;
+    QRect area;
+    QImage background;
+};
+
+// The print lets go of its strip (the stub slides up into the slot), then burns from the bottom up, with
+// flames above the front, sparks and ash, until nothing is left.
+TEST_F(ThrowawayX11Test, APrintBurnsAway) {
+    thrownAt = clock.now();
+    std::unique_ptr<BurningPaper> burning =
+        BurningPaper::start(stage->view(), stage->picture, stage->frame, scale, stage->stub, stage->onDone(), random);
+    ASSERT_TRUE(burning);
+    showCanvas();
+    film("fire", {0, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.0, 1.3, 1.6, 2.0, 2.5, 3.0, 3.5}, {0.2, 1.0, 2.5});
+    runOut(12);
+    EXPECT_EQ(stage->done, 1);
+    EXPECT_TRUE(burning->fire().isOut());
+    // Burnt out, the canvas shows the desktop alone.
+    EXPECT_EQ(differing(matchingGrab(background), background), 0);
+}
+
+// The whole strip runs through the shredder: the sheet goes down into the mouth at its bottom edge with the
+// strip's lead above it, fourteen strips come out below and fall away, swaying, turning and fading.
+TEST_F(ThrowawayX11Test, APrintRunsThroughTheShredder) {
+    thrownAt = clock.now();
+    const double pointsPerRow = 0.5;
+    const int gap = std::max(1, int(std::lround(2 * scale * pointsPerRow)));
+    shredPaper(stage->picture, stage->picture, true, stage->view()->layer(), gap, stage->onDone(), stage->frame,
+               stage->frame.height, 6 * pointsPerRow, 220, scale, random);
+    showCanvas();
+    film("shredder", {0, 0.1, 0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.3}, {0.1, 0.6, 1.6});
+    runOut(4);
+    EXPECT_EQ(stage->done, 1);
+    EXPECT_TRUE(stage->view()->layer()->sublayers().empty());
+    EXPECT_EQ(differing(matchingGrab(background), background), 0);
+}
+
+} // namespace
+} // namespace quillop
