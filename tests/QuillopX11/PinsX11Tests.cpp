@@ -12,6 +12,9 @@
 #include "WindowTesting.h"
 #include "support/XTest.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -166,6 +169,86 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
         EXPECT_GT(colour.red(), colour.green() + 100) << colour.name().toStdString();
         EXPECT_GT(colour.red(), colour.blue() + 100) << colour.name().toStdString();
     }
+}
+
+// The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its
+// pin head and stores the turn; "Unpin" takes the pin off the board and its window away.
+TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
+    ASSERT_TRUE(x().startCompositor());
+    test::Desktop desktop;
+    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+    ASSERT_TRUE(showAndWait(desktop));
+
+    RealClock clock;
+    FrameClock frames(clock, FrameClock::displayInterval());
+    QTemporaryDir folder;
+    Pins pins(folder.path(), frames);
+    ASSERT_TRUE(pins.pin(checks(100, "Fish & Chips"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    const QUuid id = pins.board().pins().front().id;
+    PinPanel& panel = *pins.panel(id);
+    const test::XWindow window = panel.winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+    EXPECT_EQ(panel.geometry(), QRect(400 - 117, 100, 234, 92));
+
+    // A right click on the sheet, then a click on an item of the menu that opened.
+    QMenu* menu = nullptr;
+    const auto openMenu = [&] {
+        pointer({"mousemove", "400", "160"});
+        pointer({"click", "3"});
+        // Open once the menu has drawn itself: its window shows the dark text of its items.
+        return test::waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !x().isViewable(menu->winId())) return false;
+            const QImage shown = x().grabWindow(menu->winId());
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 80) return true;
+            return false;
+        });
+    };
+    const auto choose = [&](const QString& title) {
+        const QList<QAction*> items = menu->actions();
+        const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == title; });
+        if (item == items.end()) return false;
+        const QPoint at = menu->mapToGlobal(menu->actionGeometry(*item).center());
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        // Chosen once the item under the pointer is the menu's active one.
+        if (!test::waitUntil([&] { return menu->activeAction() == *item; })) return false;
+        pointer({"click", "1"});
+        return true;
+    };
+
+    ASSERT_TRUE(openMenu());
+    std::vector<QString> titles;
+    for (QAction* item : menu->actions()) titles.push_back(item->isSeparator() ? "—" : item->text());
+    EXPECT_EQ(titles,
+              (std::vector<QString>{"Save “Fish && Chips”", "Copy", "—", "Rotate Left", "Rotate Right", "—", "Unpin"}));
+    // The harness's compositor leaves the menu's place clear in a grab of the root: the menu's own pixels
+    // are laid over it.
+    test::saveGrab("menu", test::overDesktop(x().grabRoot(), menu->geometry(), x().grabWindow(menu->winId())));
+    ASSERT_TRUE(choose("Rotate Right"));
+    // The pointer rested on the sheet long enough to zoom it: away from it, it is back at rest.
+    pointer({"mousemove", "1000", "700"});
+    // Turned a quarter: as tall as it was wide, still hanging from the same pin head.
+    ASSERT_TRUE(test::waitUntil([&] { return panel.geometry().size() == QSize(92, 234); }));
+    EXPECT_EQ(panel.geometry().topLeft(), QPoint(400 - 46, 100));
+    EXPECT_EQ(pins.board().pins().front().turns, 1);
+    // On the screen once the cross-fade has ended: the sheet's bottom margin, below where it used to end, shows
+    // the paper's own white.
+    QImage turnedScreen;
+    EXPECT_TRUE(test::waitUntil([&] {
+        turnedScreen = x().grabRoot();
+        return !turnedScreen.isNull() && qGray(turnedScreen.pixel(400, 100 + 224)) > 240;
+    }));
+    test::saveGrab("turned", turnedScreen);
+
+    const QString png = pins.board().pngURL(id).toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(png));
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(choose("Unpin"));
+    ASSERT_TRUE(test::waitUntil([&] { return pins.board().pins().empty(); }));
+    EXPECT_FALSE(QFileInfo::exists(png));
+    EXPECT_TRUE(test::waitUntil([&] { return !x().isViewable(window); })) << "the pin fades away";
 }
 
 } // namespace

@@ -118,6 +118,16 @@ std::shared_ptr<Layer> PinView::swingSheet() const {
     return sheet;
 }
 
+bool PinView::showMenu(QPoint globalPosition) {
+    std::unique_ptr<QMenu> menu = makeMenu();
+    // While the menu holds the pointer the sheet hears of no leaving: once it closes, where the pointer is now
+    // decides the sheet's zoom.
+    if (menu)
+        connect(
+            menu.get(), &QMenu::aboutToHide, this, [this] { onHover(false); }, Qt::QueuedConnection);
+    return popUpContextMenu(std::move(menu), globalPosition);
+}
+
 void PinView::enterEvent(QEnterEvent*) {
     onHover(true);
 }
@@ -128,9 +138,7 @@ void PinView::leaveEvent(QEvent*) {
 
 void PinView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (event->modifiers().testFlag(Qt::ControlModifier) &&
-        popUpContextMenu(makeMenu(), event->globalPosition().toPoint()))
-        return;
+    if (event->modifiers().testFlag(Qt::ControlModifier) && showMenu(event->globalPosition().toPoint())) return;
     onMouseDown();
 }
 
@@ -143,7 +151,7 @@ void PinView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PinView::contextMenuEvent(QContextMenuEvent* event) {
-    popUpContextMenu(makeMenu(), event->globalPos());
+    showMenu(event->globalPos());
 }
 
 } // namespace quillop

@@ -56,6 +56,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Shows the pin's menu at a global position; false when there is none.
+    bool showMenu(QPoint globalPosition);
+
     std::shared_ptr<Layer> paper_;
     std::shared_ptr<Layer> pin_;
     double scale_;
