@@ -26,11 +26,30 @@ namespace {
 
 class PinsX11Test : public test::XTest {
 protected:
+    // A compositor and a plain desktop under the pins, which are stored in a folder of the test's own.
+    void SetUp() override {
+        test::XTest::SetUp();
+        ASSERT_TRUE(x().startCompositor());
+        desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+        ASSERT_TRUE(showAndWait(desktop));
+        pins = std::make_unique<Pins>(folder.path(), frames);
+    }
+    void TearDown() override {
+        pins.reset();
+        test::XTest::TearDown();
+    }
+
     // The pointer, through the X server, with this process's events delivered after it.
     static void pointer(const QStringList& arguments) {
         ASSERT_TRUE(x().xdotool(arguments).ok());
         test::waitUntil([] { return true; });
     }
+
+    test::Desktop desktop;
+    RealClock clock;
+    FrameClock frames{clock, FrameClock::displayInterval()};
+    QTemporaryDir folder;
+    std::unique_ptr<Pins> pins;
 };
 
 PrintJob checks(int rows, std::string title) {
@@ -40,15 +59,8 @@ PrintJob checks(int rows, std::string title) {
 }
 
 TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
-    ASSERT_TRUE(x().startCompositor());
-    test::Desktop desktop;
-    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
-    ASSERT_TRUE(showAndWait(desktop));
 
-    RealClock clock;
-    FrameClock frames(clock, FrameClock::displayInterval());
-    QTemporaryDir folder;
-    Pins pins(folder.path(), frames);
+    Pins& pins = *this->pins;
     ASSERT_TRUE(pins.pin(checks(100, "Groceries"), Date{}, std::nullopt, std::nullopt));
     PinPanel& panel = *pins.panels().begin()->second;
     const test::XWindow window = panel.winId();
@@ -107,16 +119,9 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
 // Two pins, one turned a quarter clockwise: at one pixel a point each shows its sheet halved, pixel for pixel
 // (the pin head aside), over the desktop.
 TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
-    ASSERT_TRUE(x().startCompositor());
-    test::Desktop desktop;
-    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
-    ASSERT_TRUE(showAndWait(desktop));
     ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
 
-    RealClock clock;
-    FrameClock frames(clock, FrameClock::displayInterval());
-    QTemporaryDir folder;
-    Pins pins(folder.path(), frames);
+    Pins& pins = *this->pins;
     ASSERT_TRUE(pins.pin(checks(240, "Shopping"), Date{}, ScreenPoint{400, 700}, std::nullopt));
     ASSERT_TRUE(pins.pin(checks(180, "Turned"), Date{}, ScreenPoint{850, 700}, std::nullopt));
     const QUuid turnedId = pins.board().pins().back().id;
@@ -174,15 +179,8 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
 // The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its
 // pin head and stores the turn; "Unpin" takes the pin off the board and its window away.
 TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
-    ASSERT_TRUE(x().startCompositor());
-    test::Desktop desktop;
-    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
-    ASSERT_TRUE(showAndWait(desktop));
 
-    RealClock clock;
-    FrameClock frames(clock, FrameClock::displayInterval());
-    QTemporaryDir folder;
-    Pins pins(folder.path(), frames);
+    Pins& pins = *this->pins;
     ASSERT_TRUE(pins.pin(checks(100, "Fish & Chips"), Date{}, ScreenPoint{400, 700}, std::nullopt));
     const QUuid id = pins.board().pins().front().id;
     PinPanel& panel = *pins.panel(id);
