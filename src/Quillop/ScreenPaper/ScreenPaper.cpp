@@ -33,6 +33,7 @@ std::pair<PaperPanel*, PaperView*> ScreenPaper::makePanel() {
     view->onScroll = [self](double delta) {
         if (self) self->scroll(delta);
     };
+    view->makeMenu = [self](Vec2 point) { return self ? self->menu(point) : std::unique_ptr<QMenu>(); };
     panel_->setContentView(view);
     view_ = view;
     // The screens tell of every change; the paper follows them while it hangs.
