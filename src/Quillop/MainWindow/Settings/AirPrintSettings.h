@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Quillop/Model/AppModel.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quillop {
+
+class SettingsSection;
+
+// The AirPrint settings page: sharing over AirPrint on or off, the name phones and Macs see, whether and under
+// which names the printer is advertised, and the tone every AirPrint job is printed with. The name being typed is
+// the page's own until it is renamed; leaving the page drops it.
+class AirPrintSettings final : public QWidget {
+    Q_OBJECT
+public:
+    explicit AirPrintSettings(AppModel& model, QWidget* parent = nullptr);
+
+    // Stores the typed name, and shows it back as the model keeps it: cleaned, or "Quillop" for none.
+    void rename();
+
+    QCheckBox& shareSwitch() const { return *share_; }
+    QLineEdit& nameField() const { return *name_; }
+    QPushButton& renameButton() const { return *rename_; }
+    QWidget& nameRow() const { return *nameRow_; }
+    SettingsSection& sharing() const { return *sharing_; }
+    SettingsSection& pages() const { return *pages_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    // The field takes the stored name.
+    void showStoredName();
+
+    AppModel& model_;
+    SettingsSection* sharing_;
+    QCheckBox* share_;
+    QWidget* nameRow_;
+    QLineEdit* name_;
+    QPushButton* rename_;
+    SettingsSection* pages_;
+};
+
+} // namespace quillop
