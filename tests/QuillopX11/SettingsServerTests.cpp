@@ -54,15 +54,20 @@ protected:
             made->add("Right");
             return made;
         });
+        QObject::connect(model.get(), &AppModel::serverStateChanged, [this] { ++stateChanges; });
         model->start();
         ASSERT_TRUE(waitFor([this] { return listening(); }));
+        seenChanges = stateChanges;
     }
     bool listening() const { return model->serverState().kind == HTTPServerState::Kind::listening; }
-    // Lets a server that is starting reach its state.
+    // Lets the restart that the last action made reach its new state. Until the new server first reports, the
+    // model still holds the old one's state, so the wait is for a change, and past "Starting…".
     void settleServer() {
-        waitFor([this] { return model->serverState().kind != HTTPServerState::Kind::starting; });
+        waitFor([this] { return stateChanges > seenChanges && !starting(); });
+        seenChanges = stateChanges;
         settleAll();
     }
+    bool starting() const { return model->serverState().kind == HTTPServerState::Kind::starting; }
 
     void chooseTab(AppModel::SettingsTab tab) {
         click(*page->picker().segment(tab));
@@ -70,6 +75,10 @@ protected:
     }
 
     quint16 port = 0;
+    // The changes of the server's state so far, and when it was last seen settled.
+    int stateChanges = 0;
+    int seenChanges = 0;
+    OpenedLinks links;
 };
 
 TEST_F(ServerSettingsTest, TheAirPrintNameIsCleanedOnceAndTheSwitchDisablesTheRest) {
@@ -161,7 +170,6 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
     EXPECT_EQ(copied->formats(), QStringList{"text/plain"});
 
     // Help opens the server's root.
-    OpenedLinks links;
     QDesktopServices::setUrlHandler("http", &links, "open");
     click(*button(*http, "Help"));
     settleAll();
@@ -182,9 +190,10 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
     test::saveGrab("badPort", x().grabWindow(window->winId()));
 
     // Losing the focus commits too.
+    // (The port is as bad as the last: the state stays as it was.)
     retype(field, "70000");
     key("Tab");
-    settleServer();
+    settleAll();
     EXPECT_EQ(model->serverPort(), 70000);
     EXPECT_EQ(AppSettings().integer("serverPort"), 70000);
     EXPECT_EQ(model->serverGeneration(), ++generation);
@@ -202,8 +211,8 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
     for (int round = 0; round < 2; ++round) {
         retype(field, QString::number(port));
         key("Return");
-        ASSERT_TRUE(waitFor([this] { return listening(); }));
-        settleAll();
+        settleServer();
+        ASSERT_TRUE(listening());
         EXPECT_EQ(model->serverGeneration(), ++generation);
         EXPECT_EQ(http->status().text(), "Listening");
         ASSERT_TRUE(http->addressRow());
@@ -230,13 +239,14 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
     holder.waitForFinished();
     retype(field, QString::number(port));
     key("Return");
-    ASSERT_TRUE(waitFor([this] { return listening(); }));
-    settleAll();
+    settleServer();
+    ASSERT_TRUE(listening());
 
     // The API off with AirPrint on: the server listens for AirPrint alone, without an address.
     click(http->apiSwitch());
-    ASSERT_TRUE(waitFor([this] { return listening() && !model->serverEnabled(); }));
-    settleAll();
+    settleServer();
+    EXPECT_FALSE(model->serverEnabled());
+    ASSERT_TRUE(listening());
     EXPECT_TRUE(http->serverSection().isEnabled());
     EXPECT_EQ(http->status().text(), "Listening");
     EXPECT_FALSE(http->addressRow());
