@@ -1,5 +1,7 @@
 // The AirPrint and Local HTTP settings pages under X over the application model with its real server on a free
 // port, driven with real pointer and key events. Restarts of the server are counted by its generation.
+#include "Quillop/MainWindow/Compose/AsciiControls.h"
+#include "Quillop/MainWindow/Compose/ToneControls.h"
 #include "Quillop/MainWindow/Settings/AirPrintSettings.h"
 #include "Quillop/MainWindow/Settings/AirPrintSettingsText.h"
 #include "Quillop/MainWindow/Settings/HTTPSettings.h"
@@ -9,6 +11,7 @@
 #include "SettingsTesting.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -141,6 +144,48 @@ TEST_F(ServerSettingsTest, TheAirPrintNameIsCleanedOnceAndTheSwitchDisablesTheRe
     airPrint = qobject_cast<AirPrintSettings*>(page->content());
     ASSERT_TRUE(airPrint);
     EXPECT_EQ(airPrint->nameField().text(), "Quillop");
+}
+
+TEST_F(ServerSettingsTest, PagesEditTheAirPrintToneAndResetBringsTheStandardBack) {
+    start(false);
+    showPage({960, 780}, AppModel::SettingsTab::airPrint);
+    auto* airPrint = qobject_cast<AirPrintSettings*>(page->content());
+    ASSERT_TRUE(airPrint);
+    ToneControls& tone = airPrint->tone();
+    EXPECT_EQ(model->airPrintTone(), Tone::standard());
+    EXPECT_EQ(tone.method().currentText(), "Floyd–Steinberg");
+    EXPECT_FALSE(tone.resetButton().isEnabled());
+
+    // Chosen from the keyboard once the menu is closed again: ASCII art, the last method, and other columns.
+    const auto choose = [this](QComboBox& box, const QString& keys) {
+        click(box);
+        key("Escape");
+        for (const QString& step : keys.split(' ')) key(step);
+        settleAll();
+    };
+    choose(tone.method(), "End");
+    EXPECT_EQ(model->airPrintTone().method, HalftoneMethod::ascii);
+    ASSERT_TRUE(tone.ascii().isShown());
+    choose(tone.ascii().columns(), "Down");
+    const int columns = model->airPrintTone().ascii.columns;
+    EXPECT_NE(columns, Tone::standard().ascii.columns);
+    // Back to the standard method: only the columns differ now, and that is enough for Reset.
+    choose(tone.method(), "Home Down");
+    EXPECT_EQ(model->airPrintTone().method, HalftoneMethod::floydSteinberg);
+    Tone onlyColumns = Tone::standard();
+    onlyColumns.ascii.columns = columns;
+    EXPECT_EQ(model->airPrintTone(), onlyColumns);
+    EXPECT_TRUE(AppSettings().text("airPrintTone").has_value());
+    ASSERT_TRUE(tone.resetButton().isEnabled());
+    test::saveGrab("pages", x().grabWindow(window->winId()));
+
+    choose(tone.method(), "End");
+    click(tone.resetButton());
+    settleAll();
+    EXPECT_EQ(model->airPrintTone(), Tone::standard());
+    EXPECT_EQ(tone.method().currentText(), "Floyd–Steinberg");
+    EXPECT_FALSE(tone.ascii().isShown());
+    EXPECT_FALSE(tone.resetButton().isEnabled());
 }
 
 TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer) {

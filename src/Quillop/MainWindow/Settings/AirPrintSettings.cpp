@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/Settings/AirPrintSettings.h"
 
+#include "Quillop/MainWindow/Compose/ToneControls.h"
 #include "Quillop/MainWindow/Settings/AirPrintSettingsText.h"
 #include "Quillop/MainWindow/Settings/SettingsSection.h"
 
@@ -45,6 +46,19 @@ AirPrintSettings::AirPrintSettings(AppModel& model, QWidget* parent) : QWidget(p
 
     pages_ = new SettingsSection(this);
     pages_->setHeader(Text::pagesHeader);
+    ToneControls::Bindings tone;
+    tone.method = {[this] { return model_.airPrintTone().method; },
+                   [this](HalftoneMethod method) { editTone([&](Tone& tone) { tone.method = method; }); }};
+    tone.ascii = {[this] { return model_.airPrintTone().ascii; },
+                  [this](AsciiArt ascii) { editTone([&](Tone& tone) { tone.ascii = std::move(ascii); }); }};
+    tone.brightness = {[this] { return model_.airPrintTone().brightness; },
+                       [this](double brightness) { editTone([&](Tone& tone) { tone.brightness = brightness; }); }};
+    tone.contrast = {[this] { return model_.airPrintTone().contrast; },
+                     [this](double contrast) { editTone([&](Tone& tone) { tone.contrast = contrast; }); }};
+    // Every field counts, the ASCII-art options too, even while another method is chosen.
+    tone.canReset = [this] { return !(model_.airPrintTone() == Tone::standard()); };
+    tone.reset = [this] { model_.setAirPrintTone(Tone::standard()); };
+    tone_ = new ToneControls(std::move(tone), pages_->form(), pages_);
     pages_->setNote(Text::pagesNote);
     column->addWidget(pages_);
     column->addStretch(1);
@@ -73,6 +87,12 @@ void AirPrintSettings::rename() {
     showStoredName();
 }
 
+void AirPrintSettings::editTone(const std::function<void(Tone&)>& edit) {
+    Tone tone = model_.airPrintTone();
+    edit(tone);
+    model_.setAirPrintTone(std::move(tone));
+}
+
 void AirPrintSettings::refresh() {
     const bool on = model_.airPrintEnabled();
     {
@@ -85,6 +105,7 @@ void AirPrintSettings::refresh() {
     sharing_->setNote(QString::fromStdString(
         Text::statusText(on, model_.isAdvertising(), model_.advertisedAirPrintNames(), model_.airPrintName())));
     pages_->setEnabled(on);
+    tone_->refresh();
 }
 
 } // namespace quillop

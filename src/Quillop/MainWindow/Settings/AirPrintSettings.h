@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -11,6 +13,7 @@ class QPushButton;
 namespace quillop {
 
 class SettingsSection;
+class ToneControls;
 
 // The AirPrint settings page: sharing over AirPrint on or off, the name phones and Macs see, whether and under
 // which names the printer is advertised, and the tone every AirPrint job is printed with. The name being typed is
@@ -29,6 +32,7 @@ public:
     QWidget& nameRow() const { return *nameRow_; }
     SettingsSection& sharing() const { return *sharing_; }
     SettingsSection& pages() const { return *pages_; }
+    ToneControls& tone() const { return *tone_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,6 +41,8 @@ private:
     void refresh();
     // The field takes the stored name.
     void showStoredName();
+    // Changes one field of the AirPrint tone; the model stores the whole tone.
+    void editTone(const std::function<void(Tone&)>& edit);
 
     AppModel& model_;
     SettingsSection* sharing_;
@@ -45,6 +51,7 @@ private:
     QLineEdit* name_;
     QPushButton* rename_;
     SettingsSection* pages_;
+    ToneControls* tone_;
 };
 
 } // namespace quillop
