@@ -5,6 +5,7 @@
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/Settings/KeptPrinterSection.h"
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
+#include "Quillop/MainWindow/WindowStyle.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
 #include "Runtime/VirtualClock.h"
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -45,9 +48,9 @@ protected:
     }
 
     // The page under its bar, as the main window shows it, in a plain window at the top left of the screen, on
-    // the Printers tab.
-    void showPage(QSize size = {960, 780}) {
-        model->setSettingsTab(AppModel::SettingsTab::printers);
+    // the tab given.
+    void showPage(QSize size = {960, 780}, AppModel::SettingsTab tab = AppModel::SettingsTab::printers) {
+        model->setSettingsTab(tab);
         window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +150,30 @@ protected:
     static void key(const QString& keys) {
         x().xdotool({"key", keys});
         flush();
+    }
+    // Replaces what the field holds with `text`, typed; none empties it.
+    void retype(QLineEdit& field, const QString& text) {
+        click(field);
+        key("ctrl+a");
+        if (text.isEmpty())
+            key("BackSpace");
+        else
+            type(text);
+        settleAll();
+    }
+
+    // Runs the clock's due work and the event loop, in real time, until `done` (a server's or a hub's answer);
+    // virtual time does not move.
+    bool waitFor(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            settle(clock);
+            return done();
+        });
+    }
+
+    // A label's text in the red of failures.
+    static bool isRed(const QLabel& label) {
+        return label.palette().color(label.foregroundRole()) == WindowStyle::red(label.palette());
     }
 
     VirtualClock clock;

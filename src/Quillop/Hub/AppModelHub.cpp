@@ -325,4 +325,14 @@ void AppModel::openHubInbox() {
     hub_.openURL(hubAccount_->hub + "/hub");
 }
 
+std::string AppModel::hubSiteURL() const {
+    if (const auto stored = settings_.text("hubSiteURL"))
+        if (auto site = hubBaseURL(*stored)) return *site;
+    return defaultHubSite;
+}
+
+void AppModel::openHubSettings() {
+    hub_.openURL(hubSiteURL() + "/hub/settings");
+}
+
 } // namespace quillop

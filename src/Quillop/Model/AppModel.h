@@ -392,6 +392,14 @@ public:
     QCoro::Task<> hubEvent(HubEvent event);
     QCoro::Task<> decideHubPrint(std::string id, HubDecision decision);
     void openHubInbox();
+    // The hub site, where a person links a computer from its settings: the stored "hubSiteURL" when it is a hub
+    // address, else the built-in one.
+    static constexpr const char* defaultHubSite = "https://hub.quillop.app";
+    std::string hubSiteURL() const;
+    // The hub site's settings page, in the browser.
+    void openHubSettings();
+    // Cuts the running agent's wait short so that it checks in now; nothing without an agent.
+    void nudgeHub();
     void didWake();
     std::shared_ptr<HubNudges> makeHubNudges(const HubLinked::MQTT& settings) const;
     static std::string appVersionText();
@@ -420,7 +428,6 @@ private:
     void setHubOtherPrinters(std::vector<HubOtherPrinter> printers);
     std::optional<HubReading> hubReading(AppPrinter& printer) const;
     HubClient hubClient(const std::string& hub, std::optional<std::string> token) const;
-    void nudgeHub();
     // Reports of an agent that is no longer the current one change nothing.
     bool isCurrentAgent(std::uint64_t generation) const { return hubAgent_ && generation == hubAgentGeneration_; }
     static QCoro::Task<> agentCheckIn(QPointer<AppModel> model, std::uint64_t generation, CheckIn checkIn);

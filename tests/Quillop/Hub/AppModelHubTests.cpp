@@ -7,6 +7,7 @@
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
 #include "Quillop/Model/FakePrinters.h"
+#include "Quillop/support/HubFakes.h"
 #include "Quillop/support/PrivateSessionBus.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
@@ -25,66 +26,10 @@
 namespace quillop {
 namespace {
 
+using test::Answering;
 using test::FakeHub;
-
-// The keyring as a map; it notes every call in order and can refuse to store.
-class MemoryTokens final : public HubTokens {
-public:
-    QCoro::Task<std::optional<std::string>> readHubToken(std::string hub) override {
-        calls.push_back("read " + hub);
-        const auto found = items.find(hub);
-        co_return found == items.end() ? std::nullopt : std::optional<std::string>(found->second);
-    }
-    QCoro::Task<bool> storeHubToken(std::string token, std::string hub) override {
-        calls.push_back("store " + hub);
-        // Like the keyring: the old item goes first, then the add may fail.
-        items.erase(hub);
-        if (refuseStore) co_return false;
-        items[hub] = token;
-        co_return true;
-    }
-    QCoro::Task<void> deleteHubToken(std::string hub) override {
-        calls.push_back("delete " + hub);
-        items.erase(hub);
-        co_return;
-    }
-    std::map<std::string, std::string> items;
-    std::vector<std::string> calls;
-    bool refuseStore = false;
-};
-
-class Answering final : public HubLinkConfirmation {
-public:
-    QCoro::Task<bool> confirmLink(std::string newHost, std::optional<std::string> currentHost) override {
-        asked.emplace_back(newHost, currentHost);
-        co_return answer;
-    }
-    bool answer = true;
-    std::vector<std::pair<std::string, std::optional<std::string>>> asked;
-};
-
-// Holds the check-ins sent to one hub back for a while, so that they end after the agent was replaced.
-class SlowChecks final : public HubTransport {
-public:
-    SlowChecks(Clock& clock, std::shared_ptr<HubTransport> inner) : clock_(clock), inner_(std::move(inner)) {}
-    QCoro::Task<HubResponse> send(HubRequest request) override {
-        if (request.url.ends_with("/check")) ++checksSent;
-        if (!slowHub.empty() && request.url.starts_with(slowHub) && request.url.ends_with("/check")) {
-            const bool slept = co_await clock_.sleep(delay);
-            (void)slept;
-        }
-        HubResponse response = co_await inner_->send(std::move(request));
-        co_return response;
-    }
-    std::string slowHub;
-    Duration delay = seconds(20);
-    // Check-ins handed to the network so far.
-    int checksSent = 0;
-
-private:
-    Clock& clock_;
-    std::shared_ptr<HubTransport> inner_;
-};
+using test::MemoryTokens;
+using test::SlowChecks;
 
 QByteArray picture() {
     QImage image(384, 16, QImage::Format_Grayscale8);

@@ -252,6 +252,33 @@ TEST_F(AppModelProperties, LaunchAtLoginFollowsTheAutostartEntry) {
     EXPECT_FALSE(m.message());
 }
 
+// The hub site behind the Hub settings' link is a setting: only a hub address replaces the built-in one, so that a
+// stored plain-http or malformed address never reaches the browser.
+TEST_F(AppModelProperties, TheHubSiteIsAStoredHubAddressOrTheBuiltInOne) {
+    EXPECT_EQ(std::string(AppModel::defaultHubSite).rfind("https://", 0), 0u);
+    struct Case {
+        const char* stored;
+        std::string site;
+    };
+    const std::vector<Case> cases{
+        {nullptr, AppModel::defaultHubSite},
+        {"https://hub.example.com/", "https://hub.example.com"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"http://hub.example.com", AppModel::defaultHubSite},
+        {"javascript:alert(1)", AppModel::defaultHubSite},
+        {"https://user@hub.example.com", AppModel::defaultHubSite},
+        {"", AppModel::defaultHubSite},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings;
+        if (c.stored)
+            settings.setText("hubSiteURL", c.stored);
+        else
+            settings.remove("hubSiteURL");
+        EXPECT_EQ(model().hubSiteURL(), c.site) << (c.stored ? c.stored : "none");
+    }
+}
+
 // A desktop's start-up settings switch an entry off by hiding it; a hidden entry is off, and switching on
 // replaces it.
 TEST_F(AppModelProperties, AHiddenEntryIsOff) {

@@ -1,6 +1,10 @@
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
 
 #include "Quillop/MainWindow/PageBar.h"
+#include "Quillop/MainWindow/Settings/AirPrintSettings.h"
+#include "Quillop/MainWindow/Settings/GeneralSettings.h"
+#include "Quillop/MainWindow/Settings/HTTPSettings.h"
+#include "Quillop/MainWindow/Settings/HubSettings.h"
 #include "Quillop/MainWindow/Settings/PrinterSettings.h"
 #include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
 
@@ -16,16 +20,19 @@ namespace {
 constexpr int formWidth = 720;
 constexpr int formMargin = 24;
 
-// The page of a tab; the tabs that have no page yet show an empty one.
+// The page of a tab, with its view state as it starts.
 QWidget* pageFor(AppModel::SettingsTab tab, AppModel& model) {
     switch (tab) {
+    case AppModel::SettingsTab::general:
+        return new GeneralSettings(model, model.updates());
     case AppModel::SettingsTab::printers:
         return new PrinterSettings(model);
-    case AppModel::SettingsTab::general:
     case AppModel::SettingsTab::airPrint:
+        return new AirPrintSettings(model);
     case AppModel::SettingsTab::http:
+        return new HTTPSettings(model);
     case AppModel::SettingsTab::hub:
-        break;
+        return new HubSettings(model);
     }
     return new QWidget;
 }
