@@ -7,6 +7,7 @@
 #include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "SettingsTesting.h"
+#include "SliderHandle.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,7 +21,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 namespace quillop {
 namespace {
@@ -194,14 +194,7 @@ TEST_F(PrinterSettingsTest, TheIntensityIsStoredAtEveryStepAndButtonsFollowReadi
         if (label->text() == "100") value = label;
     ASSERT_TRUE(value);
     test::SettingsTest::reveal(slider);
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const QRect handle = test::sliderHandle(slider);
     const auto xOf = [&](int step) {
         const int span = slider.width() - handle.width();
         return handle.width() / 2 + QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), step, span);

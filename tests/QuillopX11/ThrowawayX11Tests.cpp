@@ -5,14 +5,20 @@
 #include "PrintRendering/PaperModels/WordSources.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerPainter.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
+#include "Quillop/ScreenPaper/ScreenSpace.h"
 #include "Quillop/Throwaway/BurningPaper.h"
+#include "Quillop/Throwaway/HandPanel.h"
 #include "Quillop/Throwaway/Shredder.h"
 #include "Quillop/Throwaway/ThrowStage.h"
+#include "Quillop/Throwaway/ThrownPlane.h"
+#include "Quillop/Throwaway/TossedBall.h"
 #include "Runtime/VirtualClock.h"
 #include "support/XTest.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -184,6 +190,135 @@ TEST_F(ThrowawayX11Test, APrintRunsThroughTheShredder) {
     runOut(4);
     EXPECT_EQ(stage->done, 1);
     EXPECT_TRUE(stage->view()->layer()->sublayers().empty());
+    EXPECT_EQ(differing(matchingGrab(background), background), 0);
+}
+
+// The window that has the keyboard focus, as the server tells it.
+QString focusedWindow() {
+    return QString::fromUtf8(test::XServer::shared().xdotool({"getwindowfocus"}).output).trimmed();
+}
+
+// The ball crumples while the bin rises, then hovers under the hand window. A real press on the hand grabs it
+// without taking the focus from the window that has it; a real drag to the upper right and a release while
+// still moving flick it that way, and the hand window goes.
+TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
+    thrownAt = clock.now();
+    const double floor = 0;
+    std::unique_ptr<TossedBall> ball = TossedBall::start(stage->view(), stage->picture, stage->frame, floor, scale,
+                                                         stage->stub, stage->onDone(), random);
+    ASSERT_TRUE(ball);
+    showCanvas();
+    film("ball", {0.2, 0.5, 0.7, 0.9, 1.1, 1.3}, {0.7});
+    ASSERT_TRUE(std::holds_alternative<TossedBall::Waiting>(ball->stage()));
+    ASSERT_NE(ball->hand(), nullptr);
+    HandPanel& hand = *ball->hand();
+    ASSERT_TRUE(x().waitForViewable(hand.winId()));
+    // The desktop window has the focus, and keeps it.
+    ASSERT_TRUE(x().xdotool({"windowfocus", "--sync", QString::number(desktop.winId())}).ok());
+    const QString focusBefore = focusedWindow();
+    ASSERT_EQ(focusBefore, QString::number(desktop.winId()));
+
+    // The hand's centre in the server's pixels.
+    const ScreenRect frame = hand.frame();
+    const QPointF centre = ScreenSpace::toQt(ScreenPoint{frame.x + frame.width / 2, frame.y + frame.height / 2},
+                                             ScreenSpace::primaryGeometry()) *
+                           scale;
+    const int px = int(std::lround(centre.x()));
+    const int py = int(std::lround(centre.y()));
+    ASSERT_TRUE(x().xdotool({"mousemove", QString::number(px), QString::number(py)}).ok());
+    ASSERT_TRUE(x().xdotool({"mousedown", "1"}).ok());
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); }, std::chrono::seconds(5));
+    ASSERT_TRUE(std::holds_alternative<TossedBall::Held>(ball->stage())) << "the press grabbed the ball";
+    EXPECT_EQ(focusedWindow(), focusBefore) << "the hand took the focus";
+    EXPECT_NE(QApplication::activeWindow(), &hand);
+    EXPECT_EQ(hand.contentView()->cursor().shape(), Qt::ClosedHandCursor);
+
+    // The ball follows the pointer on the frames while it is held.
+    ASSERT_TRUE(x().xdotool({"mousemove", QString::number(px - 40), QString::number(py)}).ok());
+    test::waitUntil([&] { return ball->pointerLocation().x < frame.x + frame.width / 2 - 10; },
+                    std::chrono::seconds(5));
+    const Vec2 before = ball->toss().position();
+    at(1.5);
+    EXPECT_LT(ball->toss().position().x, before.x - 10) << "dragged to the left";
+    test::saveGrab(name("ball-held", 1.5), overDesktop(x().grabWindow(stage->canvas.panel->winId())));
+
+    // The flick, in one run of the tool so that its events follow each other closely: quick steps up and to the
+    // right, and the release while moving.
+    // Every move counts here: the events are handled only after the tool has sent them all, when Qt would merge
+    // the queued moves into the last one.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QStringList flick;
+    for (int step = 1; step <= 6; ++step)
+        flick << "mousemove" << QString::number(px - 40 + 25 * step) << QString::number(py - 12 * step) << "sleep"
+              << "0.012";
+    flick << "mouseup"
+          << "1";
+    ASSERT_TRUE(x().xdotool(flick).ok());
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); }, std::chrono::seconds(5));
+    ASSERT_TRUE(std::holds_alternative<TossedBall::Flying>(ball->stage()));
+    EXPECT_GT(ball->toss().velocity().x, 0) << "flicked to the right";
+    EXPECT_GT(ball->toss().velocity().y, 0) << "and up";
+    EXPECT_EQ(ball->hand(), nullptr);
+    EXPECT_EQ(focusedWindow(), focusBefore);
+    for (const double t : {1.6, 1.7, 1.8, 2.0})
+        at(t), test::saveGrab(name("ball-flying", t), overDesktop(x().grabWindow(stage->canvas.panel->winId())));
+    runOut(25);
+    EXPECT_EQ(stage->done, 1);
+    EXPECT_EQ(differing(matchingGrab(background), background), 0) << "the bin sank with the ball";
+}
+
+// The fold of an untorn sheet, grabbed from the real canvas window at four instants: inside the folded outline
+// every pixel is paper (opaque), so no hairline of the desktop shows between neighbouring facets. The flight
+// follows.
+TEST_F(ThrowawayX11Test, APlaneFoldsWithoutGapsAndFliesOff) {
+    thrownAt = clock.now();
+    // Paper without torn edges: inside the outline nothing of the picture itself is see-through.
+    stage->picture = test::bandedPaper(stage->picture->width(), stage->picture->height());
+    std::unique_ptr<ThrownPlane> plane = ThrownPlane::start(stage->view(), stage->picture, stage->frame, {100, 100},
+                                                            scale, stage->stub, stage->onDone(), random);
+    ASSERT_TRUE(plane);
+    showCanvas();
+    const LayerView& view = *stage->view();
+    for (const double t : {0.5, 0.96, 1.4, 1.96}) {
+        at(t);
+        const QImage want = expected();
+        const QImage shown = matchingGrab(want);
+        EXPECT_EQ(differing(shown, want), 0) << "the canvas on the server differs at " << t << " s";
+        test::saveGrab(name("plane", t), shown);
+        const QImage canvas = x().grabWindow(stage->canvas.panel->winId()).convertToFormat(QImage::Format_ARGB32);
+        // The folded outline: every facet's own corners (not the widened masks) at device pixels.
+        QImage outline(canvas.size(), QImage::Format_Grayscale8);
+        outline.fill(0);
+        {
+            QPainter painter(&outline);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            const QTransform toView = toSuperlayer(view.layer()->model()) * LayerPainter::viewFlip(view.height()) *
+                                      QTransform::fromScale(scale, scale);
+            for (std::size_t i = 0; i < plane->facets().size(); ++i) {
+                QPolygonF corners;
+                for (const Vec2& c : plane->plane().facets()[i].corners) corners << QPointF(c.x, c.y);
+                painter.drawPolygon((toSuperlayer(plane->facets()[i].layer->model()) * toView).map(corners));
+            }
+        }
+        int inside = 0;
+        int clear = 0;
+        // Two pixels in from the outline's edge, where its own smoothing ends.
+        for (int y = 2; y < outline.height() - 2; ++y)
+            for (int x = 2; x < outline.width() - 2; ++x) {
+                bool deep = true;
+                for (int dy = -2; dy <= 2 && deep; ++dy)
+                    for (int dx = -2; dx <= 2 && deep; ++dx) deep = outline.pixelColor(x + dx, y + dy).value() > 0;
+                if (!deep) continue;
+                ++inside;
+                clear += qAlpha(canvas.pixel(x, y)) < 255;
+            }
+        EXPECT_GT(inside, 1000) << t;
+        EXPECT_EQ(clear, 0) << "see-through pixels inside the folded outline at " << t << " s";
+    }
+    film("plane-flight", {2.2, 2.5, 3.0, 3.5, 4.0}, {2.5});
+    runOut(40);
+    EXPECT_EQ(stage->done, 1);
     EXPECT_EQ(differing(matchingGrab(background), background), 0);
 }
 

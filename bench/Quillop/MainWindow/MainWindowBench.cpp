@@ -8,6 +8,7 @@
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/ManagedPrinters.h"
 #include "Runtime/VirtualClock.h"
+#include "WindowBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,69 +27,9 @@ using namespace quillop;
 
 namespace {
 
-QApplication& application() {
-    static QTemporaryDir home;
-    static int argc = 1;
-    static char name[] = "QuillopBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        const QByteArray root = home.path().toUtf8();
-        qputenv("HOME", root);
-        qputenv("XDG_CONFIG_HOME", root + "/config");
-        qputenv("XDG_DATA_HOME", root + "/data");
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* made = new QApplication(argc, argv);
-        made->setOrganizationName("Quillop");
-        made->setApplicationName("Quillop");
-        return made;
-    }();
-    return *app;
-}
-
-// Counts the paints of a widget, found when it paints (it may not exist yet when the watch starts), and how
-// many of its rows they covered.
-class PaintWatch final : public QObject {
-public:
-    explicit PaintWatch(std::function<QWidget*()> widget) : widget_(std::move(widget)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == widget_()) {
-            ++paints;
-            paintedRows += static_cast<QPaintEvent*>(event)->rect().height();
-        }
-        return false;
-    }
-    // Runs the event loop until the widget has painted once more.
-    void waitForPaint() {
-        QElapsedTimer waited;
-        waited.start();
-        while (paints == seen) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (waited.elapsed() > 5000) {
-                std::fprintf(stderr, "no paint within 5 s\n");
-                std::abort();
-            }
-        }
-        seen = paints;
-    }
-    int paints = 0;
-    int seen = 0;
-    long long paintedRows = 0;
-
-private:
-    std::function<QWidget*()> widget_;
-};
-
-// The model of a fresh installation, with no printers.
-struct Application {
-    VirtualClock clock;
-    AppModel model{clock, [this](AppSettings& settings, bool lighter, int intensity) {
-                       return std::make_unique<ManagedPrinters>(settings, lighter, intensity, clock,
-                                                                [] { return std::unique_ptr<Central>(); });
-                   }};
-};
+using bench::application;
+using bench::PaintWatch;
+using Application = bench::FreshInstallation;
 
 // The window with the paper column of the Text page's rows, as the Text page lays it out.
 struct Window {

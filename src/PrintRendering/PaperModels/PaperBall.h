@@ -5,11 +5,14 @@
 #include "PrintRendering/PaperModels/RgbaPicture.h"
 #include "PrintRendering/PaperModels/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace quillop {
+
+class RowWorkers;
 
 // A print crumpled into a ball of paper. The canvas is cut into the cells of a jittered grid; each cell is a
 // facet that keeps its part of the print, turns it by its own angle and shades it by its own tilt, so the
@@ -23,6 +26,15 @@ public:
 
     // The ball canvas at a crumple progress (clamped to 0…1).
     RgbaPicture image(double progress) const;
+    // The part of the canvas that the outline can reach at a crumple progress: no pixel outside it is drawn.
+    PixelRect reach(double progress) const;
+    // The pixels of `image(progress)` inside `area` (a part of the canvas), every one of them written, into rows
+    // of `stride` bytes from `pixels` (the area's top-left pixel first): premultiplied RGBA bytes, or with
+    // `bgra` in the byte order of the 32-bit premultiplied ARGB words that a little-endian screen paints without
+    // converting. An animation passes its own `workers` for the rows; otherwise threads are started for them.
+    void render(double progress, PixelRect area, std::uint8_t* pixels, std::size_t stride, bool bgra,
+                RowWorkers* workers = nullptr) const;
+
     // The finished ball, cut to a square around the canvas centre.
     RgbaPicture finalImage() const;
 
@@ -54,7 +66,9 @@ public:
 private:
     PaperBall() = default;
     struct Frame;
-    void renderRows(const Frame& frame, RgbaPicture& canvas, int firstRow, int endRow) const;
+    struct Target;
+    Frame frameAt(double progress) const;
+    void renderRows(const Frame& frame, const Target& target, int firstRow, int endRow) const;
     void shapePixels();
 
     // The way from the picture's centre to the centre of pixel (i, l): offset, length, direction, and the

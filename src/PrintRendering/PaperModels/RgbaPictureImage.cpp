@@ -30,17 +30,31 @@ QImage toImage(const RgbaPicture& picture) {
     return image;
 }
 
-QImage toImage(std::shared_ptr<const RgbaPicture> picture) {
+namespace {
+
+// Read-only over the pixels of the part: a change to the image copies them first.
+QImage over(std::shared_ptr<const RgbaPicture> picture, PixelRect part, QImage::Format format) {
     using Kept = std::shared_ptr<const RgbaPicture>;
-    if (!picture || picture->width() <= 0 || picture->height() <= 0) return QImage();
+    if (!picture || part.width <= 0 || part.height <= 0 || part.x < 0 || part.y < 0 ||
+        part.x + part.width > picture->width() || part.y + part.height > picture->height())
+        return QImage();
     const RgbaPicture& shown = *picture;
-    // Read-only over the pixels: a change to the image copies them first.
     QImage image(
-        shown.pixels().data(), shown.width(), shown.height(), qsizetype(shown.width()) * 4,
-        QImage::Format_RGBA8888_Premultiplied, [](void* kept) { delete static_cast<Kept*>(kept); },
-        new Kept(std::move(picture)));
+        shown.pixels().data() + shown.offset(part.x, part.y), part.width, part.height, qsizetype(shown.width()) * 4,
+        format, [](void* kept) { delete static_cast<Kept*>(kept); }, new Kept(std::move(picture)));
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
+}
+
+} // namespace
+
+QImage toImage(std::shared_ptr<const RgbaPicture> picture) {
+    const PixelRect whole{0, 0, picture ? picture->width() : 0, picture ? picture->height() : 0};
+    return over(std::move(picture), whole, QImage::Format_RGBA8888_Premultiplied);
+}
+
+QImage toNativeImage(std::shared_ptr<const RgbaPicture> picture, PixelRect part) {
+    return over(std::move(picture), part, QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace quillop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintRendering/PaperModels/PixelRect.h"
 #include "PrintRendering/PaperModels/RgbaPicture.h"
 
 #include <QImage>
@@ -17,5 +18,8 @@ QImage toImage(const RgbaPicture& picture);
 // must not change while an image shows it. For the pictures that run to megabytes (a long strip, an
 // animation's frames).
 QImage toImage(std::shared_ptr<const RgbaPicture> picture);
+// A part of a picture whose bytes were written in the order of premultiplied ARGB32 words on this machine (BGRA
+// on a little-endian one), over its pixels without a copy as above: what a screen paints without converting.
+QImage toNativeImage(std::shared_ptr<const RgbaPicture> picture, PixelRect part);
 
 } // namespace quillop

@@ -24,6 +24,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
     painter.setFont(shown);
     QColor color = WindowStyle::accent(palette());
     if (isDown()) color = color.darker(130);
+    if (!isEnabled()) color = palette().color(QPalette::Disabled, QPalette::WindowText);
     painter.setPen(color);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

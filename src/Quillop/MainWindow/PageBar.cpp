@@ -9,8 +9,8 @@
 namespace quillop {
 
 PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
-    // The room at the ends and between the three parts lies inside the outer columns, which the grid gives equal
-    // widths: its own margins and spacing would shift the middle, the spacing also whenever no action is there.
+    // The room at the ends and between the three parts lies inside the parts themselves: the grid's own margins
+    // and spacing would shift the middle, the spacing also whenever no action is there.
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 8, 0, 8);
     grid->setHorizontalSpacing(0);
@@ -22,12 +22,13 @@ PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
     grid->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     principal_ = new QHBoxLayout();
     principal_->setSpacing(8);
-    grid->addLayout(principal_, 0, 1, Qt::AlignCenter);
+    // Across the whole bar, so that it stands in the middle however wide the title and the actions are.
+    grid->addLayout(principal_, 0, 0, 1, 3, Qt::AlignCenter);
     actions_ = new QHBoxLayout();
     actions_->setContentsMargins(12, 0, 12, 0);
     actions_->setSpacing(8);
     grid->addLayout(actions_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
-    // Equal room either side keeps the principal controls in the middle of the bar.
+    // The title and the actions keep to their ends.
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     setMinimumHeight(48);

@@ -1,6 +1,7 @@
 #include "Quillop/MainWindow/SymbolDrawings.h"
 
 #include <QPainterPathStroker>
+#include <QTransform>
 
 #include <cmath>
 #include <numbers>
@@ -125,6 +126,83 @@ QPainterPath trayFull() {
     return tray.united(stroked(segment({6, 7.5}, {18, 7.5})));
 }
 
+QPainterPath mirrored(const QPainterPath& path) {
+    return QTransform(-1, 0, 0, 1, 24, 0).map(path);
+}
+
+QPainterPath questionmarkCircle() {
+    QPainterPath mark(QPointF(9.2, 9.6));
+    mark.cubicTo(9.2, 5.6, 14.8, 5.6, 14.8, 9.4);
+    mark.cubicTo(14.8, 11.6, 12, 11.8, 12, 14.2);
+    return stroked(circle(12, 12, 9.5)).united(stroked(mark, 2)).united(circle(12, 17.4, 1.3));
+}
+
+QPainterPath folder() {
+    QPainterPath shape(QPointF(2.5, 7));
+    shape.lineTo(2.5, 17.5);
+    shape.quadTo(2.5, 19.5, 4.5, 19.5);
+    shape.lineTo(19.5, 19.5);
+    shape.quadTo(21.5, 19.5, 21.5, 17.5);
+    shape.lineTo(21.5, 9.5);
+    shape.quadTo(21.5, 7.5, 19.5, 7.5);
+    shape.lineTo(11.5, 7.5);
+    shape.lineTo(9.5, 4.5);
+    shape.lineTo(4.5, 4.5);
+    shape.quadTo(2.5, 4.5, 2.5, 7);
+    shape.closeSubpath();
+    return stroked(shape).united(stroked(segment({2.5, 10.5}, {21.5, 10.5})));
+}
+
+QPainterPath docOnClipboard() {
+    // A clipboard with its clip, and a sheet lying on it.
+    QPainterPath board = stroked(roundedRect(4, 4.5, 16.5, 21, 2));
+    board = board.subtracted(roundedRect(7.5, 2, 13, 6.5, 1)).united(roundedRect(8, 2.5, 12.5, 6, 1));
+    const QPainterPath sheet = roundedRect(11, 9.5, 21, 22, 1.6);
+    board = board.subtracted(sheet.translated(-1, -1).united(sheet));
+    QPainterPath lines =
+        stroked(segment({14, 14}, {18, 14}), 1.4).united(stroked(segment({14, 17.5}, {18, 17.5}), 1.4));
+    return board.united(stroked(sheet)).united(lines);
+}
+
+QPainterPath rectanglePortrait() {
+    return stroked(roundedRect(6, 3, 18, 21, 2.2));
+}
+
+QPainterPath rectanglePortraitRotate() {
+    // A sheet, and an arrow turning round its corner.
+    QPainterPath sheet = stroked(roundedRect(4, 7, 14, 21, 1.8));
+    QPainterPath turn(QPointF(11, 3.5));
+    turn.cubicTo(16, 2.5, 20.5, 5.5, 20.5, 11);
+    QPainterPath head(QPointF(17.6, 9));
+    head.lineTo(20.5, 12.2);
+    head.lineTo(23, 8.8);
+    return sheet.united(stroked(turn)).united(stroked(head));
+}
+
+QPainterPath rotateRight() {
+    // A square under an arrow that turns clockwise over it.
+    QPainterPath square = stroked(roundedRect(3.5, 10, 14.5, 21, 1.8));
+    QPainterPath turn(QPointF(6, 6.5));
+    turn.cubicTo(9, 3, 16.5, 2.5, 19.5, 8.5);
+    QPainterPath head(QPointF(20.6, 4.2));
+    head.lineTo(19.8, 9);
+    head.lineTo(15, 8.2);
+    return square.united(stroked(turn)).united(stroked(head));
+}
+
+QPainterPath alignHorizontalLeft() {
+    QPainterPath shape = roundedRect(3, 2.5, 5, 21.5, 1);
+    shape.addPath(roundedRect(7, 6, 21, 10.5, 1.4));
+    shape.addPath(roundedRect(7, 13.5, 15.5, 18, 1.4));
+    return shape;
+}
+
+QPainterPath alignHorizontalCenter() {
+    QPainterPath shape = roundedRect(11, 2.5, 13, 21.5, 1);
+    shape = shape.united(roundedRect(4, 6, 20, 10.5, 1.4));
+    return shape.united(roundedRect(7, 13.5, 17, 18, 1.4));
+}
+
 QPainterPath cpu() {
     // A chip with three pins on each side.
     QPainterPath chip = stroked(roundedRect(6, 6, 18, 18, 1.6)).united(roundedRect(9.5, 9.5, 14.5, 14.5, 0.8));
@@ -148,6 +226,16 @@ QPainterPath chevron(bool up) {
 } // namespace
 
 QPainterPath outline(std::string_view symbol) {
+    if (symbol == "questionmark.circle") return questionmarkCircle();
+    if (symbol == "folder") return folder();
+    if (symbol == "doc.on.clipboard") return docOnClipboard();
+    if (symbol == "rectangle.portrait") return rectanglePortrait();
+    if (symbol == "rectangle.portrait.rotate") return rectanglePortraitRotate();
+    if (symbol == "rotate.right") return rotateRight();
+    if (symbol == "rotate.left") return mirrored(rotateRight());
+    if (symbol == "align.horizontal.left") return alignHorizontalLeft();
+    if (symbol == "align.horizontal.center") return alignHorizontalCenter();
+    if (symbol == "align.horizontal.right") return mirrored(alignHorizontalLeft());
     if (symbol == "text.alignleft") return textAlignLeft();
     if (symbol == "photo") return photo();
     if (symbol == "clock") return clock();

@@ -13,7 +13,7 @@ class LayerView;
 // every workspace (under X11 the window manager leaves it alone: override-redirect). Its frame is kept in the
 // global screen space and given to the window as the whole pixels around it; the content view's layers stay
 // where the frame says.
-class PaperPanel final : public QWidget {
+class PaperPanel : public QWidget {
     Q_OBJECT
 public:
     // A panel that lets pointer events through to what lies below it when `ignoresMouse`.

@@ -53,9 +53,7 @@ BurningPaper::BurningPaper(LayerView* canvas, std::shared_ptr<const RgbaPicture>
 void BurningPaper::lettingGo(double, double elapsed) {
     // The let-go leaves the frames nearly idle: the fire's pictures take their memory bit by bit over its first
     // 0.4 s.
-    const double share = std::min(1.0, elapsed / 0.4);
-    const auto due = std::size_t(double(pictures_.bytes()) * share);
-    if (due > pictures_.ready()) pictures_.prepare(due - pictures_.ready());
+    pictures_.prepareShare(elapsed / 0.4);
 }
 
 void BurningPaper::showOwnLayers() {

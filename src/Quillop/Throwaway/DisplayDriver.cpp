@@ -3,6 +3,9 @@
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
+#include "Quillop/ScreenPaper/ScreenSpace.h"
+
+#include <QCursor>
 
 #include <algorithm>
 
@@ -83,6 +86,10 @@ std::optional<ScreenPoint> DisplayDriver::toScreen(Vec2 point) const {
     if (window == nullptr) return std::nullopt;
     const ScreenRect frame = window->frame();
     return ScreenPoint{point.x + frame.minX(), point.y + frame.minY()};
+}
+
+ScreenPoint DisplayDriver::pointerLocation() {
+    return ScreenSpace::fromQt(QCursor::pos(), ScreenSpace::primaryGeometry());
 }
 
 } // namespace quillop

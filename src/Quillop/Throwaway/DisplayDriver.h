@@ -66,6 +66,8 @@ public:
     // Between the global screen space and the canvas layer's points; none without a canvas window.
     std::optional<Vec2> toCanvas(ScreenPoint point) const;
     std::optional<ScreenPoint> toScreen(Vec2 point) const;
+    // Where the pointer is now, in the global screen space.
+    static ScreenPoint pointerLocation();
 
 protected:
     // The sheet of `picture` let go from `hung` on the canvas view's layer (a layer of its own when there is no

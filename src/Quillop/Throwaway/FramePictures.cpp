@@ -23,6 +23,11 @@ bool FramePictures::prepare(std::size_t bytes) {
     return int(pictures_.size()) >= count_;
 }
 
+void FramePictures::prepareShare(double share) {
+    const auto due = std::size_t(double(bytes()) * std::clamp(share, 0.0, 1.0));
+    if (due > ready()) prepare(due - ready());
+}
+
 std::shared_ptr<RgbaPicture> FramePictures::next() {
     prepare(std::numeric_limits<std::size_t>::max());
     for (const auto& picture : pictures_)

@@ -20,6 +20,8 @@ public:
 
     // Makes up to `bytes` more of the pictures' memory ready; true once all of it is.
     bool prepare(std::size_t bytes);
+    // Makes ready what is missing of that share (0 to 1) of all the memory.
+    void prepareShare(double share);
     // The memory of all the pictures, and how much of it is ready.
     std::size_t bytes() const { return pictureBytes_ * std::size_t(count_); }
     std::size_t ready() const { return pictureBytes_ * pictures_.size() + growing_.size(); }

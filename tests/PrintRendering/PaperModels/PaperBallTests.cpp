@@ -1,9 +1,11 @@
 #include "PrintRendering/PaperModels/PaperBall.h"
+#include "PrintRendering/PaperModels/RowWorkers.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -206,6 +208,60 @@ TEST(PaperBallTest, FramesAtFixedProgressAreFixedBySeed) {
     EXPECT_EQ(digest(ball.finalImage()), 0xdd8efcab8d2b24ffu) << "final = 0x" << std::hex << digest(ball.finalImage());
     EXPECT_EQ(ball.image(-3), ball.image(0));
     EXPECT_EQ(ball.image(7), ball.image(1));
+}
+
+// An animation's frames: only the part the outline reaches, drawn into a reused buffer (every pixel of the
+// area written over what was there) by kept threads, in either byte order, are the pixels of `image`.
+TEST(PaperBallTest, FramesDrawnIntoAReusedBufferAreTheImages) {
+    const PaperBall ball = *PaperBall::make(printLikePicture(150, 210), seed, 1.5);
+    RowWorkers workers(2);
+    std::vector<std::uint8_t> buffer(std::size_t(ball.width()) * std::size_t(ball.height()) * 4, 0xA5);
+    const std::size_t stride = std::size_t(ball.width()) * 4;
+    PixelRect previous{0, 0, ball.width(), ball.height()};
+    for (const double progress : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+        SCOPED_TRACE(progress);
+        const PixelRect area = ball.reach(progress);
+        EXPECT_GT(area.width, 0);
+        EXPECT_LE(area.x + area.width, previous.x + previous.width + 1);
+        const RgbaPicture image = ball.image(progress);
+        // Nothing outside the area.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (x < area.x || x >= area.x + area.width || y < area.y || y >= area.y + area.height)
+                    ASSERT_EQ(image.pixels()[image.offset(x, y) + 3], 0) << x << ", " << y;
+        for (const bool bgra : {false, true}) {
+            ball.render(progress, area, buffer.data() + image.offset(area.x, area.y), stride, bgra, &workers);
+            for (int y = area.y; y < area.y + area.height; ++y)
+                for (int x = area.x; x < area.x + area.width; ++x) {
+                    const std::uint8_t* want = image.pixels().data() + image.offset(x, y);
+                    const std::uint8_t* got = buffer.data() + image.offset(x, y);
+                    ASSERT_EQ(got[bgra ? 2 : 0], want[0]) << x << ", " << y;
+                    ASSERT_EQ(got[1], want[1]) << x << ", " << y;
+                    ASSERT_EQ(got[bgra ? 0 : 2], want[2]) << x << ", " << y;
+                    ASSERT_EQ(got[3], want[3]) << x << ", " << y;
+                }
+        }
+        previous = area;
+    }
+}
+
+// The kept threads visit every row once, run after run, whatever the size of the run.
+TEST(RowWorkersTest, EveryRowOnceInEveryRun) {
+    for (const int helpers : {0, 1, 3}) {
+        RowWorkers workers(helpers);
+        EXPECT_EQ(workers.helpers(), helpers);
+        for (const auto& [top, bottom] : {std::pair{0, 0}, std::pair{3, 9}, std::pair{0, 1000}, std::pair{17, 230}}) {
+            for (int run = 0; run < 20; ++run) {
+                std::vector<std::atomic<int>> visits(std::size_t(bottom + 1));
+                workers.run(top, bottom, [&](int first, int end) {
+                    for (int row = first; row < end; ++row) ++visits[std::size_t(row)];
+                });
+                for (int row = 0; row <= bottom; ++row)
+                    ASSERT_EQ(visits[std::size_t(row)].load(), row >= top && row < bottom ? 1 : 0)
+                        << helpers << " helpers, rows " << top << "…" << bottom << ", row " << row;
+            }
+        }
+    }
 }
 
 } // namespace

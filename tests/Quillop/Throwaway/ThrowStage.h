@@ -16,6 +16,7 @@
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace quillop::test {
@@ -43,6 +44,30 @@ inline std::shared_ptr<const RgbaPicture> tornPrint(const PrintJob& job, double 
         pixelsPerDot = 0.5;
     }
     return std::make_shared<const RgbaPicture>(*PaperStrip::tear(picture, pixelsPerDot));
+}
+
+// A print-like picture of `width` × `height` pixels: opaque paper with diagonal bands of ink.
+inline std::shared_ptr<const RgbaPicture> bandedPaper(int width, int height) {
+    RgbaPicture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.pixels().data() + picture.offset(x, y);
+            const bool ink = (x / 5 + y / 7) % 4 == 0;
+            p[0] = ink ? PaperStrip::ink[0] : PaperStrip::paper[0];
+            p[1] = ink ? PaperStrip::ink[1] : PaperStrip::paper[1];
+            p[2] = ink ? PaperStrip::ink[2] : PaperStrip::paper[2];
+            p[3] = 255;
+        }
+    return std::make_shared<const RgbaPicture>(std::move(picture));
+}
+
+// A canvas view of `width` × `height` points in no window (nothing opens over it, no pointer reaches it), its
+// layer laid out at once.
+inline std::unique_ptr<LayerView> windowlessCanvas(int width, int height) {
+    auto view = std::make_unique<LayerView>();
+    view->resize(width, height);
+    view->setOrigin({0, 0});
+    return view;
 }
 
 struct ThrowStage {

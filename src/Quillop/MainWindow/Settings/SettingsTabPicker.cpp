@@ -1,44 +1,40 @@
 #include "Quillop/MainWindow/Settings/SettingsTabPicker.h"
 
+#include "Quillop/MainWindow/Segments.h"
 #include "Quillop/MainWindow/Settings/SettingsTabs.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QToolButton>
+
+#include <algorithm>
 
 namespace quillop {
 
-SettingsTabPicker::SettingsTabPicker(AppModel& model, QWidget* parent) : QFrame(parent), model_(model) {
+SettingsTabPicker::SettingsTabPicker(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("Settings"));
-    // One control: flat segments in one frame, the chosen one pressed in.
-    setFrameShape(QFrame::StyledPanel);
     // At its own size in the bar, never squeezed or stretched.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    group_ = new QButtonGroup(this);
-    group_->setExclusive(true);
+    row->setContentsMargins(0, 0, 0, 0);
+    segments_ = new Segments(this);
+    row->addWidget(segments_);
+    // The segments follow the tabs' order, so a segment's index is its tab's place in it.
     for (const AppModel::SettingsTab tab : allSettingsTabs) {
         const std::string_view label = rawValue(tab);
-        auto* segment = new QToolButton(this);
-        segment->setText(QString::fromUtf8(label.data(), qsizetype(label.size())));
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
-        // Never squeezed or stretched, with room around the label.
-        segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        segment->setFixedWidth(segment->sizeHint().width() + 16);
-        group_->addButton(segment, int(tab));
-        row->addWidget(segment);
-        segments_[tab] = segment;
-        connect(segment, &QToolButton::clicked, this, [this, tab] { model_.setSettingsTab(tab); });
+        segments_->add(QString::fromUtf8(label.data(), qsizetype(label.size())));
     }
+    connect(segments_, &Segments::chosen, this, [this](int index) { model_.setSettingsTab(allSettingsTabs[index]); });
     connect(&model_, &AppModel::settingsTabChanged, this, [this] { showTab(); });
     showTab();
 }
 
+QAbstractButton* SettingsTabPicker::segment(AppModel::SettingsTab tab) const {
+    return segments_->segment(
+        int(std::find(allSettingsTabs.begin(), allSettingsTabs.end(), tab) - allSettingsTabs.begin()));
+}
+
 void SettingsTabPicker::showTab() {
-    segments_.at(model_.settingsTab())->setChecked(true);
+    segments_->setChecked(
+        int(std::find(allSettingsTabs.begin(), allSettingsTabs.end(), model_.settingsTab()) - allSettingsTabs.begin()));
 }
 
 } // namespace quillop

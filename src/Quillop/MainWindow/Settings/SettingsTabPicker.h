@@ -2,30 +2,28 @@
 
 #include "Quillop/Model/AppModel.h"
 
-#include <QFrame>
-
-#include <map>
+#include <QWidget>
 
 class QAbstractButton;
-class QButtonGroup;
 
 namespace quillop {
 
+class Segments;
+
 // The row of segments that picks the settings tab: one per tab, labelled with its raw value, the model's tab
 // checked. Choosing one sets the model's tab.
-class SettingsTabPicker final : public QFrame {
+class SettingsTabPicker final : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsTabPicker(AppModel& model, QWidget* parent = nullptr);
 
-    QAbstractButton* segment(AppModel::SettingsTab tab) const { return segments_.at(tab); }
+    QAbstractButton* segment(AppModel::SettingsTab tab) const;
 
 private:
     void showTab();
 
     AppModel& model_;
-    QButtonGroup* group_;
-    std::map<AppModel::SettingsTab, QAbstractButton*> segments_;
+    Segments* segments_;
 };
 
 } // namespace quillop

@@ -1,0 +1,87 @@
+// The Text page's editor over the model: every key is written at once, the model's echo leaves the editor alone
+// (cursor, selection, undo), and a text set from elsewhere replaces what it shows.
+#include "Quillop/MainWindow/Compose/MarkdownEditor.h"
+#include "Quillop/Model/AppModel.h"
+#include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/FakePrinters.h"
+#include "Runtime/VirtualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillop {
+namespace {
+
+class MarkdownEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(AppSettings::filePath());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillop").removeRecursively();
+        model = std::make_unique<AppModel>(clock, [](AppSettings&, bool, int) {
+            auto made = std::make_unique<test::FakePrinters>();
+            made->add("Desk");
+            return made;
+        });
+        editor = std::make_unique<MarkdownEditor>(*model);
+        editor->resize(400, 300);
+        editor->show();
+        editor->setFocus();
+    }
+
+    VirtualClock clock;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MarkdownEditor> editor;
+};
+
+TEST_F(MarkdownEditorTest, EachKeyIsWrittenAndItsEchoChangesNothing) {
+    EXPECT_EQ(editor->toPlainText().toStdString(), AppModel::defaultMarkdown);
+    editor->clear();
+    EXPECT_EQ(model->markdown(), "");
+
+    int rowChanges = 0;
+    QObject::connect(model.get(), &AppModel::textRowsChanged, [&] { ++rowChanges; });
+    const QString typed = "# Shopping\n- [ ] milk\n- [x] eggs";
+    QString sofar;
+    for (const QChar c : typed) {
+        const int before = rowChanges;
+        if (c == '\n')
+            QTest::keyClick(editor.get(), Qt::Key_Return);
+        else
+            QTest::keyClicks(editor.get(), QString(c));
+        sofar += c;
+        ASSERT_EQ(QString::fromStdString(model->markdown()), sofar);
+        EXPECT_LE(rowChanges - before, 1) << "after " << sofar.toStdString();
+        // The cursor stays where the typing left it.
+        EXPECT_EQ(editor->textCursor().position(), sofar.size());
+    }
+    // Nothing set the text back behind the user's back: the whole typing can be undone.
+    EXPECT_TRUE(editor->document()->isUndoAvailable());
+
+    // In the middle of the text too.
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(2);
+    editor->setTextCursor(cursor);
+    QTest::keyClicks(editor.get(), "My ");
+    EXPECT_EQ(model->markdown(), "# My Shopping\n- [ ] milk\n- [x] eggs");
+    EXPECT_EQ(editor->textCursor().position(), 5);
+}
+
+TEST_F(MarkdownEditorTest, ATextFromElsewhereReplacesTheEditorsAndTypedCharactersComeThroughAsTheyAre) {
+    model->setMarkdown("dropped\ntext");
+    EXPECT_EQ(editor->toPlainText().toStdString(), "dropped\ntext");
+
+    // A no-break space stays one: the model gets exactly what is in the editor.
+    editor->clear();
+    QTest::keyClicks(editor.get(), QString("a") + QChar(QChar::Nbsp) + "b");
+    EXPECT_EQ(model->markdown(), "a\u00a0b");
+    model->setMarkdown("x\u00a0y");
+    EXPECT_EQ(editor->text().toStdString(), "x\u00a0y");
+    EXPECT_EQ(editor->font().styleHint() == QFont::Monospace || QFontInfo(editor->font()).fixedPitch(), true);
+}
+
+} // namespace
+} // namespace quillop
