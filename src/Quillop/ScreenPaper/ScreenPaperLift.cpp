@@ -116,7 +116,8 @@ void ScreenPaper::lift(const Hanging& print, Vec2 at, Lift kind) {
         mime->setUrls({QUrl::fromLocalFile(*file)});
     else
         mime->setData(pinDragType(), QByteArray::fromStdString(print.job.title));
-    QPointer<QDrag> drag = new QDrag(view_);
+    // The view keeps the drag; after a drop the platform keeps it a while longer, to hand the data over.
+    auto* drag = new QDrag(view_);
     drag->setMimeData(mime);
     // The sheet shows in a window of our own that can change its picture mid-drag.
     QPixmap blank(1, 1);
@@ -130,7 +131,6 @@ void ScreenPaper::lift(const Hanging& print, Vec2 at, Lift kind) {
     };
 
     const DragResult result = runDrag(*drag, dragOperations(false));
-    if (drag) drag->deleteLater();
     if (!self) return;
     follower_.reset();
     dragEnded(result.action, pointer_->location(), result.withinApplication);
