@@ -308,19 +308,23 @@ TEST_F(ScreenPaperThrowTest, AnAnimationThatGivesNothingRecovers) {
     EXPECT_TRUE(paper->panel()->isVisible());
 }
 
-TEST_F(ScreenPaperThrowTest, ARealFireBurnsThePrintAwayAndEndsTheThrow) {
+TEST_F(ScreenPaperThrowTest, TheRealAnimationsTakeThePrintAwayAndEndTheThrow) {
     paper->throwDrivers = ThrowDrivers::standard();
-    hang(120);
-    hang(80);
-    paper->discard(print(1), ThrowAway::fire);
-    ASSERT_TRUE(paper->thrown());
-    EXPECT_TRUE(paper->isDiscarding());
-    advance(0.04);
-    EXPECT_EQ(paper->strip().count(), 1);
-    for (int i = 0; i < 60 * 20 && paper->thrown(); ++i) advance(1.0 / 60);
-    EXPECT_FALSE(paper->thrown());
-    EXPECT_FALSE(paper->isDiscarding());
-    EXPECT_TRUE(paper->panel()->isVisible());
+    for (const Style style : {ThrowAway::fire, ThrowAway::plane, ThrowAway::shredder}) {
+        SCOPED_TRACE(style);
+        hang(500);
+        hang(160);
+        const int before = paper->strip().count();
+        paper->discard(print(1), style);
+        EXPECT_TRUE(paper->isDiscarding());
+        EXPECT_EQ(bool(paper->thrown()), style != ThrowAway::shredder);
+        advance(0.04);
+        EXPECT_EQ(paper->strip().count(), before - 1);
+        for (int i = 0; i < 60 * 20 && paper->isDiscarding(); ++i) advance(1.0 / 60);
+        EXPECT_FALSE(paper->isDiscarding());
+        EXPECT_FALSE(paper->thrown());
+        EXPECT_TRUE(paper->panel()->isVisible());
+    }
 }
 
 } // namespace
