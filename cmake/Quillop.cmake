@@ -1,5 +1,6 @@
 # What the sanitizer pass runs of each module.
 include(${CMAKE_CURRENT_LIST_DIR}/SanitizedTests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 # CI builds with debug information limited to line tables: a stack still names files and lines, and the
 # compiler spends a fifth less time on the build.
@@ -25,6 +26,8 @@ function(quillop_module name)
     add_library(${name} STATIC ${sources} ${ARG_EXTRA})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    quillop_qt_kind(kind ${ARG_DEPS})
+    quillop_precompile(${name} ${kind})
   else()
     # A module whose first code has not landed yet still exists, so that its dependants can name it.
     add_library(${name} INTERFACE)
@@ -68,6 +71,8 @@ function(quillop_tests module)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARY} QuillopTestSupport_${ARG_APP} GTest::gtest GTest::gmock
                                           ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE QUILLOP_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Every test program links the widgets through the test support.
+  quillop_precompile(${target} widgets ${QUILLOP_PCH_TESTS})
   # A case still running after its time-out is stopped; a little before that it prints its threads' stacks.
   set(timeout 180)
   math(EXPR hang "${timeout} - 20")
@@ -90,4 +95,6 @@ function(quillop_bench module)
   endif()
   add_executable(${module}Bench ${sources})
   target_link_libraries(${module}Bench PRIVATE ${module} benchmark::benchmark_main ${ARG_DEPS})
+  quillop_qt_kind(kind ${module} ${ARG_DEPS})
+  quillop_precompile(${module}Bench ${kind} <benchmark/benchmark.h>)
 endfunction()

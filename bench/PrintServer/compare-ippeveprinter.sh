@@ -11,32 +11,16 @@ bench="$build/bench/PrintServer/PrintServerBench"
 work="$(mktemp -d /tmp/quillop-ippeve-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-export QUILLOP_BENCH="$bench" WORK="$work"
+export QUILLOP_BENCH="$bench" WORK="$work" NAMESPACE_SH="$(cd "$(dirname "$0")" && pwd)/ippeveprinter-namespace.sh"
 unshare --net --mount --fork bash -euo pipefail -c '
   cd "$WORK"
-  pids=()
-  stop() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+  namespace_pids=()
+  stop() { for pid in "${namespace_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
   trap stop EXIT
-  ip link set lo up; ip link set lo multicast on; ip route add 224.0.0.0/4 dev lo
-  mount -t tmpfs tmpfs /run/dbus 2>/dev/null || { mkdir -p /run/dbus; mount -t tmpfs tmpfs /run/dbus; }
-  mkdir -p /run/avahi-daemon; mount -t tmpfs tmpfs /run/avahi-daemon
-  dbus-daemon --system --fork --print-pid > dbus.pid
-  pids+=("$(cat dbus.pid)")
-  printf "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\n[publish]\npublish-workstation=no\n" > avahi.conf
-  avahi-daemon --no-drop-root --no-chroot --no-rlimits -f avahi.conf > avahi.log 2>&1 &
-  pids+=("$!")
-  sleep 1
-  mkdir spool
+  source "$NAMESPACE_SH"
+  start_namespace_daemons
   port=8632
-  ippeveprinter -r _print -n localhost -p "$port" -d "$PWD/spool" -k -f image/pwg-raster,image/urf,image/jpeg \
-    -F image/pwg-raster -M Quillop -m "MXW-W5 Thermal Printer" "Reference" > ippeve.log 2>&1 &
-  pids+=("$!")
-  for _ in $(seq 50); do
-    ipptool -T 2 "ipp://127.0.0.1:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1 && break
-    sleep 0.2
-  done
-  ipptool -T 2 "ipp://127.0.0.1:$port/ipp/print" get-printer-attributes.test > /dev/null ||
-    { echo "ippeveprinter did not come up:" >&2; cat ippeve.log >&2; exit 1; }
+  start_ippeveprinter "$port" "$PWD/spool"
   QUILLOP_BENCH_IPPEVEPRINTER="127.0.0.1:$port" "$QUILLOP_BENCH" --benchmark_filter=getPrinterAttributes \
     --benchmark_min_time=2 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_format=json > results.json

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -17,6 +19,13 @@ namespace {
 
 bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+// The room one read lands in, shared by the connections of a thread (they read one at a time): a read of up to
+// HTTPConnection::readSize bytes then costs no allocation, and touches only the pages it fills.
+char* readRoom() {
+    static thread_local const std::unique_ptr<char[]> room(new char[HTTPConnection::readSize]);
+    return room.get();
 }
 
 // Deleting a notifier inside its own signal is unsafe; it goes at the next turn.
@@ -113,11 +122,9 @@ void HTTPConnection::readRequestBytes() {
     // Never more than one byte past the limit, which is enough to refuse the request.
     const std::size_t want = std::min(readSize, maxRequest + 1 - received_);
     if (parser_.readsBody() && !makeRoomForBody(want)) return;
-    const std::size_t old = unread_.size();
-    unread_.resize(old + want);
-    const ssize_t count = ::recv(descriptor_, unread_.data() + old, want, 0);
+    char* room = readRoom();
+    const ssize_t count = ::recv(descriptor_, room, want, 0);
     const int error = errno;
-    unread_.resize(old + std::size_t(std::max<ssize_t>(count, 0)));
     if (count < 0 && wouldBlock(error)) return;
     const bool failed = count < 0;
     const bool ended = count == 0;
@@ -131,8 +138,18 @@ void HTTPConnection::readRequestBytes() {
         refuse(413, "The request is larger than 25 MB.");
         return;
     }
-    HTTPParseResult result = parser_.parse(unread_);
-    unread_.erase(0, parser_.taken());
+    // The parser reads straight from the room unless bytes of an earlier read are still waiting; only what it
+    // leaves is kept.
+    const std::string_view fresh(room, std::size_t(std::max<ssize_t>(count, 0)));
+    const bool carried = !unread_.empty();
+    if (carried) unread_.append(fresh);
+    const std::string_view unread = carried ? std::string_view(unread_) : fresh;
+    HTTPParseResult result = parser_.parse(unread);
+    if (carried) {
+        unread_.erase(0, parser_.taken());
+    } else {
+        unread_.assign(unread.substr(parser_.taken()));
+    }
     if (!readingBody_ && parser_.readsBody()) {
         // The header block is whole: from now on the body is held to its rate.
         readingBody_ = true;
@@ -153,6 +170,8 @@ void HTTPConnection::readRequestBytes() {
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
+        // The handing over orders this before whatever the request's task does next.
+        quietForAnswer_ = output_.empty();
         onRequest(this, std::move(*request));
         return;
     }
@@ -196,6 +215,20 @@ void HTTPConnection::sendFinal(std::string bytes) {
     lastProgress_ = clock_.now();
     armTimer();
     queue(bytes);
+}
+
+std::size_t HTTPConnection::sendAnswerNow(std::string_view bytes) {
+    // While the request is handled the queue's thread leaves the socket alone: no notifier, no timer, nothing
+    // queued. Only the sending itself happens here; the connection's state is the queue's.
+    if (!quietForAnswer_) return 0;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        // A full socket or a failure is left to sendFinal, which waits for room or ends the connection.
+        if (count <= 0) break;
+        sent += std::size_t(count);
+    }
+    return sent;
 }
 
 void HTTPConnection::queue(std::string_view bytes) {
@@ -270,9 +303,14 @@ std::optional<Instant> HTTPConnection::deadline() const {
 }
 
 void HTTPConnection::armTimer() {
-    timer_.cancel();
     const std::optional<Instant> due = deadline();
+    // A timer that fires no later than the deadline serves as it is: when it fires early, checkTimer sets the
+    // next one. Most deadlines only move later, so most connections set one timer for reading and one for
+    // draining.
+    if (due && timer_.isPending() && armedFor_ <= *due) return;
+    timer_.cancel();
     if (!due) return;
+    armedFor_ = *due;
     timer_ = clock_.callAfter(*due - clock_.now(), [this] { checkTimer(); });
 }
 

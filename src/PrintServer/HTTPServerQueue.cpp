@@ -44,8 +44,15 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
     } catch (...) {
         response = HTTPResponse::error(500, "The request failed.");
     }
+    std::string bytes = response->serialized();
+    // Straight from the task's thread, so that the client has its answer without waiting for the queue's; the
+    // connection cannot end while it waits for the answer, so it is still there. The queue then sends whatever
+    // the socket did not take, and ends the connection.
+    HTTPConnection* waiting = connection.data();
+    const std::size_t sent = waiting ? waiting->sendAnswerNow(bytes) : 0;
     co_await resumeOn(queue->context());
-    if (connection) connection->sendFinal(response->serialized());
+    bytes.erase(0, sent);
+    if (connection) connection->sendFinal(std::move(bytes));
 }
 
 } // namespace

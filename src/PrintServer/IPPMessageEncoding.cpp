@@ -10,7 +10,9 @@ constexpr std::size_t maxLength = 65'535;
 
 class Encoder {
 public:
-    std::string out;
+    explicit Encoder(std::string& out) : out(out) {}
+
+    std::string& out;
 
     void byte(std::uint8_t b) { out += char(b); }
     void unsigned16(std::size_t n) {
@@ -84,23 +86,27 @@ private:
 
 } // namespace
 
+void IPPAttribute::encode(std::string& out) const {
+    Encoder e(out);
+    // An attribute without values is left out: it has nothing to put in the value-tag position.
+    for (std::size_t i = 0; i < values.size(); ++i)
+        e.value(i == 0 ? std::string_view(name) : std::string_view(), values[i]);
+}
+
 std::string IPPMessage::encoded() const {
-    Encoder e;
+    std::string out;
+    Encoder e(out);
     e.byte(majorVersion);
     e.byte(minorVersion);
     e.unsigned16(code);
     e.int32(std::int32_t(requestID));
     for (const IPPGroup& group : groups) {
         e.byte(group.tag.rawValue);
-        for (const IPPAttribute& attribute : group.attributes) {
-            // An attribute without values is left out: it has nothing to put in the value-tag position.
-            for (std::size_t i = 0; i < attribute.values.size(); ++i)
-                e.value(i == 0 ? std::string_view(attribute.name) : std::string_view(), attribute.values[i]);
-        }
+        for (const IPPAttribute& attribute : group.attributes) attribute.encode(out);
     }
     e.byte(0x03);
-    e.out += data;
-    return std::move(e.out);
+    out += data;
+    return out;
 }
 
 } // namespace quillop

@@ -195,11 +195,12 @@ private:
     std::variant<HTTPResponse, IPPMessage> readRequest(const HTTPRequest& request) const;
 
     // Operations facet.
+    // The answer of every request but a Get-Printer-Attributes that passes the checks, for which it is none.
     // `client`: the address the request came from.
-    QCoro::Task<IPPMessage> respond(IPPMessage request, std::string host, std::string client);
-    // The answer of every request that needs no wait; none for a Get-Printer-Attributes that passed the checks.
     std::optional<IPPMessage> respondAtOnce(const IPPMessage& request, const std::string& host,
                                             const std::string& client);
+    // The checks every request passes first: its version, its request ID, its leading operation attributes.
+    static std::optional<IPPMessage> checkRequest(const IPPMessage& request);
     static IPPMessage answer(const IPPMessage& request, std::uint16_t status, std::optional<std::string> message,
                              std::vector<IPPGroup> groups = {});
     static std::optional<IPPMessage> checkOperationAttributes(const IPPMessage& request);
@@ -222,9 +223,21 @@ private:
                                                     const std::set<std::string>& names) const;
 
     // Attributes facet.
-    QCoro::Task<IPPMessage> printerAttributes(IPPMessage request, std::string host);
-    QCoro::Task<std::vector<IPPAttribute>> printerDescription(std::string host);
-    std::vector<IPPAttribute> description(const std::string& host, const PrinterReport& report) const;
+    // What the printer attributes show of the backend's report and of the job table; everything else in them is
+    // fixed for the life of the queue, but for the host they are asked through and the up-time.
+    struct Shown {
+        bool idle = true;
+        std::string message;
+        std::vector<std::string> reasons;
+        int supplyLevel = -3;
+        int queued = 0;
+        Instant stateChanged{};
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown(const PrinterReport& report) const;
+    std::vector<IPPAttribute> description(const std::string& host, const Shown& shown) const;
+    // The encoded answer to a Get-Printer-Attributes that passed the checks, given the backend's report.
+    std::string printerAttributes(const IPPMessage& request, const std::string& host, const PrinterReport& report);
 
     // Job processing facet.
     QCoro::Task<> process(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
@@ -261,6 +274,14 @@ private:
     std::optional<std::pair<std::int32_t, CancelSource>> decoding_;
     // Fires when the application quits: every decoding stops, so that the process can end at once.
     CancelSource quitting_;
+    // The printer attributes as last encoded, each one apart (its name and its bytes), and what they showed:
+    // clients poll them, and they are made again only when something they show has changed.
+    struct EncodedDescription {
+        std::string host;
+        Shown shown;
+        std::vector<std::pair<std::string, std::string>> attributes;
+    };
+    std::optional<EncodedDescription> description_;
 };
 
 } // namespace quillop

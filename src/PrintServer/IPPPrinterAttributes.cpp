@@ -1,7 +1,5 @@
 #include "PrintServer/IPPPrinter.h"
 
-#include "Runtime/MainThread.h"
-
 #include <ctime>
 
 namespace quillop {
@@ -28,39 +26,6 @@ IPPValue uri(std::string u) {
 }
 IPPValue resolution203() {
     return IPPValue::Resolution{203, 203, 3};
-}
-
-// What the printer is doing, from the backend's report and the queue's own jobs.
-struct PrinterState {
-    bool idle = true;
-    std::string message;
-    std::vector<std::string> reasons;
-    int supplyLevel = -3;
-};
-
-PrinterState printerState(const PrinterReport& report, bool idle) {
-    PrinterState state;
-    state.idle = idle;
-    // An absent paper flag counts as paper present.
-    const bool noPaper = report.paper == false;
-    const std::string offline = "The printer isn't connected over Bluetooth. Is it switched on?";
-    if (report.simulating) {
-        state.message = "Simulating: prints are saved to History, not printed.";
-    } else if (report.connected && noPaper) {
-        state.message = "Out of paper.";
-        state.reasons = {"media-empty-error"};
-    } else if (report.connected) {
-        state.message = idle ? "Ready." : "Printing.";
-    } else if (noPaper) {
-        state.message = offline;
-        state.reasons = {"offline-report", "media-empty-error"};
-    } else {
-        state.message = offline;
-        state.reasons = {"offline-report"};
-    }
-    // -3: the amount is not known, but some remains.
-    state.supplyLevel = noPaper ? 0 : -3;
-    return state;
 }
 
 } // namespace
@@ -109,31 +74,67 @@ IPPValue IPPPrinter::dateTime(Date date) {
     return IPPValue::DateTime{std::move(bytes)};
 }
 
-QCoro::Task<IPPMessage> IPPPrinter::printerAttributes(IPPMessage request, std::string host) {
-    const std::set<std::string> names = requestedAttributes(request, {"all"});
-    std::vector<IPPAttribute> attributes = co_await printerDescription(std::move(host));
-    if (!names.count("all") && !names.count("printer-description") && !names.count("job-template"))
-        std::erase_if(attributes, [&](const IPPAttribute& a) { return !names.count(a.name); });
-    co_return answer(request, IPPStatus::ok, std::nullopt, {IPPGroup{IPPGroup::Tag::printer, std::move(attributes)}});
-}
-
-QCoro::Task<std::vector<IPPAttribute>> IPPPrinter::printerDescription(std::string host) {
-    std::shared_ptr<IPPPrinter> self = shared_from_this();
-    std::optional<PrinterReport> report = co_await backend_->status(std::nullopt);
-    co_await resumeOn(executor_);
-    // A backend that knows no printer for the queue reads as a printer that is not connected.
-    if (!report) report = PrinterReport{};
-    co_return description(host, *report);
-}
-
-std::vector<IPPAttribute> IPPPrinter::description(const std::string& host, const PrinterReport& report) const {
-    const bool idle =
+IPPPrinter::Shown IPPPrinter::shown(const PrinterReport& report) const {
+    Shown state;
+    state.idle =
         std::none_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state == Job::State::processing; });
-    const PrinterState state = printerState(report, idle);
-    const int queued = int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) {
+    state.queued = int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) {
         return j.state == Job::State::pending || j.state == Job::State::processing;
     }));
+    state.stateChanged = stateChanged_;
+    // An absent paper flag counts as paper present.
+    const bool noPaper = report.paper == false;
+    const char* const offline = "The printer isn't connected over Bluetooth. Is it switched on?";
+    if (report.simulating) {
+        state.message = "Simulating: prints are saved to History, not printed.";
+    } else if (report.connected && noPaper) {
+        state.message = "Out of paper.";
+        state.reasons = {"media-empty-error"};
+    } else if (report.connected) {
+        state.message = state.idle ? "Ready." : "Printing.";
+    } else if (noPaper) {
+        state.message = offline;
+        state.reasons = {"offline-report", "media-empty-error"};
+    } else {
+        state.message = offline;
+        state.reasons = {"offline-report"};
+    }
+    // -3: the amount is not known, but some remains.
+    state.supplyLevel = noPaper ? 0 : -3;
+    return state;
+}
 
+std::string IPPPrinter::printerAttributes(const IPPMessage& request, const std::string& host,
+                                          const PrinterReport& report) {
+    Shown now = shown(report);
+    if (!description_ || description_->host != host || description_->shown != now) {
+        EncodedDescription made{host, now, {}};
+        for (const IPPAttribute& attribute : description(host, now)) {
+            std::string bytes;
+            attribute.encode(bytes);
+            made.attributes.emplace_back(attribute.name, std::move(bytes));
+        }
+        description_ = std::move(made);
+    }
+    const std::set<std::string> names = requestedAttributes(request, {"all"});
+    const bool everything = names.count("all") || names.count("printer-description") || names.count("job-template");
+    // The answer without attributes ends with an empty printer group, then the end tag: they go in between.
+    std::string out = answer(request, IPPStatus::ok, std::nullopt, {IPPGroup{IPPGroup::Tag::printer, {}}}).encoded();
+    out.pop_back();
+    for (const auto& [name, bytes] : description_->attributes) {
+        if (!everything && !names.count(name)) continue;
+        out += bytes;
+        // The one value that moves on its own: an integer, the attribute's last four bytes.
+        if (name == "printer-up-time") {
+            const auto upTime = std::uint32_t(queueTime());
+            for (int i = 0; i < 4; ++i) out[out.size() - 1 - i] = char(upTime >> (8 * i) & 0xFF);
+        }
+    }
+    out += char(0x03);
+    return out;
+}
+
+std::vector<IPPAttribute> IPPPrinter::description(const std::string& host, const Shown& state) const {
     std::vector<IPPValue> mediaCols, mediaSizes, mediaKeywords, formats, icons, operationCodes;
     for (const Media& media : supportedMedia) {
         mediaCols.push_back(mediaCol(media.width, media.height));
@@ -147,7 +148,8 @@ std::vector<IPPAttribute> IPPPrinter::description(const std::string& host, const
     for (Operation operation : operations) operationCodes.push_back(enumeration(std::int32_t(operation)));
     const std::string supply = "index=1;class=supplyThatIsConsumed;type=other;unit=percent;maxcapacity=100;level=" +
                                std::to_string(state.supplyLevel) + ";";
-    const auto stateChangeTime = std::chrono::duration_cast<std::chrono::seconds>(stateChanged_ - started_).count() + 1;
+    const auto stateChangeTime =
+        std::chrono::duration_cast<std::chrono::seconds>(state.stateChanged - started_).count() + 1;
 
     return std::vector<IPPAttribute>{
         {"charset-configured", {IPPValue::Charset{"utf-8"}}},
@@ -224,7 +226,7 @@ std::vector<IPPAttribute> IPPPrinter::description(const std::string& host, const
         {"printer-resolution-default", {resolution203()}},
         {"printer-resolution-supported", {resolution203()}},
         {"printer-state", {enumeration(state.idle ? 3 : 4)}},
-        {"printer-state-change-date-time", {dateTime(dateOf(stateChanged_))}},
+        {"printer-state-change-date-time", {dateTime(dateOf(state.stateChanged))}},
         {"printer-state-change-time", {integer(std::int32_t(std::min<std::int64_t>(stateChangeTime, INT32_MAX)))}},
         {"printer-state-message", {text(state.message)}},
         {"printer-state-reasons", keywords(state.reasons.empty() ? std::vector<std::string>{"none"} : state.reasons)},
@@ -238,7 +240,7 @@ std::vector<IPPAttribute> IPPPrinter::description(const std::string& host, const
         {"pwg-raster-document-resolution-supported", {resolution203()}},
         {"pwg-raster-document-sheet-back", {keyword("normal")}},
         {"pwg-raster-document-type-supported", {keyword("sgray_8")}},
-        {"queued-job-count", {integer(queued)}},
+        {"queued-job-count", {integer(state.queued)}},
         {"sides-default", {keyword("one-sided")}},
         {"sides-supported", {keyword("one-sided")}},
         {"uri-authentication-supported", {keyword("none")}},

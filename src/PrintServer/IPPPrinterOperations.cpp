@@ -116,20 +116,16 @@ std::set<std::string> IPPPrinter::requestedAttributes(const IPPMessage& request,
     return names;
 }
 
-QCoro::Task<IPPMessage> IPPPrinter::respond(IPPMessage request, std::string host, std::string client) {
-    std::optional<IPPMessage> answered = respondAtOnce(request, host, client);
-    if (answered) co_return std::move(*answered);
-    // Only the printer attributes wait: they ask the backend how the printer is.
-    IPPMessage attributes = co_await printerAttributes(std::move(request), std::move(host));
-    co_return attributes;
+std::optional<IPPMessage> IPPPrinter::checkRequest(const IPPMessage& request) {
+    if (request.majorVersion != 1 && request.majorVersion != 2)
+        return answer(request, IPPStatus::versionNotSupported, "Only IPP 1.1 and 2.0.");
+    if (request.requestID == 0) return answer(request, IPPStatus::badRequest, "The request ID can't be 0.");
+    return checkOperationAttributes(request);
 }
 
 std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, const std::string& host,
                                                     const std::string& client) {
-    if (request.majorVersion != 1 && request.majorVersion != 2)
-        return answer(request, IPPStatus::versionNotSupported, "Only IPP 1.1 and 2.0.");
-    if (request.requestID == 0) return answer(request, IPPStatus::badRequest, "The request ID can't be 0.");
-    if (auto failed = checkOperationAttributes(request)) return failed;
+    if (auto failed = checkRequest(request)) return failed;
 
     switch (Operation(request.code)) {
     case Operation::printJob:

@@ -143,16 +143,32 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     // g++ 12 mishandles class temporaries inside coroutines' conditional expressions: every value is built in a
     // plain statement first.
     std::shared_ptr<IPPPrinter> self = shared_from_this();
-    co_await resumeOn(executor_);
+    // Reading the request touches nothing of the queue's state, so it is done on the caller's thread; requests
+    // that are not IPP are answered there.
     std::variant<HTTPResponse, IPPMessage> read = readRequest(request);
     if (auto* refused = std::get_if<HTTPResponse>(&read)) co_return std::move(*refused);
     // The document is the bulk of the request; keep only the decoded copy.
     request.body = std::string();
     const std::string host = header(request, "host", "localhost");
-    IPPMessage answer = co_await respond(std::get<IPPMessage>(std::move(read)), host, request.peer);
+    const IPPMessage message = std::get<IPPMessage>(std::move(read));
     HTTPResponse response;
     response.contentType = "application/ipp";
-    response.body = answer.encoded();
+    // The printer attributes, which clients poll, need the backend's report: it is asked from here, so that the
+    // request then reaches the executor once, rather than going there, out to the backend and back.
+    const bool attributes = Operation(message.code) == Operation::getPrinterAttributes && !checkRequest(message);
+    std::optional<PrinterReport> report;
+    if (attributes) {
+        std::optional<PrinterReport> asked = co_await backend_->status(std::nullopt);
+        report = std::move(asked);
+    }
+    co_await resumeOn(executor_);
+    if (attributes) {
+        // A backend that knows no printer for the queue reads as a printer that is not connected.
+        if (!report) report = PrinterReport{};
+        response.body = printerAttributes(message, host, *report);
+    } else {
+        response.body = respondAtOnce(message, host, request.peer).value().encoded();
+    }
     co_return response;
 }
 

@@ -115,6 +115,9 @@ struct IPPAttribute {
     // Of the first value; none when there is no value.
     std::optional<std::string> string() const;
     std::optional<std::int32_t> integer() const;
+    // Appends the attribute as a message carries it within its group: each value with its tag, the name with
+    // the first. An attribute without values adds nothing.
+    void encode(std::string& out) const;
 
     bool operator==(const IPPAttribute&) const = default;
 };

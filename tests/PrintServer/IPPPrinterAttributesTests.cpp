@@ -263,6 +263,97 @@ TEST_F(IPPAttributes, TimesCountWholeSecondsFromTheStart) {
               std::vector<IPPValue>{IPPPrinter::dateTime(clock.date())});
 }
 
+// Clients poll the printer attributes, and the queue keeps their answer between requests: every change of what
+// it shows is in the very next answer, for a few attributes and for all of them alike, and the answer is still
+// one canonical IPP message.
+TEST_F(IPPAttributes, EveryChangeShowsInTheNextAnswer) {
+    struct Shown {
+        std::string message;
+        std::vector<std::string> reasons;
+        int queued;
+        int upTime;
+        int changeTime;
+        std::string uri;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Shown shown;
+    };
+    const std::string simulating = "Simulating: prints are saved to History, not printed.";
+    std::string host = "h:1";
+    std::int32_t job = 0;
+    const Step steps[] = {
+        {"as started", [] {}, {"Ready.", {"none"}, 0, 1, 1, "ipp://h:1/ipp/print"}},
+        {"time passes",
+         [&] { clock.advance(std::chrono::seconds(3)); },
+         {"Ready.", {"none"}, 0, 4, 1, "ipp://h:1/ipp/print"}},
+        {"the paper runs out",
+         [&] { backend->report = makeReport(true, false); },
+         {"Out of paper.", {"media-empty-error"}, 0, 4, 1, "ipp://h:1/ipp/print"}},
+        {"a job waits for its document",
+         [&] { job = createJob(); },
+         {"Out of paper.", {"media-empty-error"}, 1, 4, 1, "ipp://h:1/ipp/print"}},
+        {"the job is canceled",
+         [&] {
+             clock.advance(std::chrono::seconds(2));
+             send(request(Operation::cancelJob, {jobID(job)}));
+         },
+         {"Out of paper.", {"media-empty-error"}, 0, 6, 6, "ipp://h:1/ipp/print"}},
+        {"simulation",
+         [&] { backend->report = makeReport(false, false, true); },
+         {simulating, {"none"}, 0, 6, 6, "ipp://h:1/ipp/print"}},
+        {"another host",
+         [&] { host = "desk.local:8631"; },
+         {simulating, {"none"}, 0, 6, 6, "ipp://desk.local:8631/ipp/print"}},
+        {"the printer is ready",
+         [&] { backend->report = makeReport(true, true); },
+         {"Ready.", {"none"}, 0, 6, 6, "ipp://desk.local:8631/ipp/print"}},
+    };
+    const std::vector<std::string> polled{"printer-state-message",     "printer-state-reasons",
+                                          "queued-job-count",          "printer-up-time",
+                                          "printer-state-change-time", "printer-uri-supported"};
+    for (const Step& step : steps) {
+        step.change();
+        for (const bool everything : {false, true}) {
+            std::vector<IPPAttribute> extra;
+            if (!everything) {
+                IPPAttribute names{"requested-attributes", {}};
+                for (const std::string& name : polled) names.values.push_back(IPPValue::Keyword{name});
+                extra.push_back(std::move(names));
+            }
+            const HTTPResponse raw = http(httpPost(request(Operation::getPrinterAttributes, std::move(extra)), host));
+            const IPPMessage answer = decodedOrFail(raw.body);
+            EXPECT_EQ(answer.encoded(), raw.body) << step.what;
+            EXPECT_EQ(names(answer).size(), everything ? allNames.size() : polled.size()) << step.what;
+            EXPECT_EQ(text(answer, "printer-state-message"), step.shown.message) << step.what;
+            EXPECT_EQ(values(answer, "printer-state-reasons"), IPPPrinter::keywords(step.shown.reasons)) << step.what;
+            EXPECT_EQ(values(answer, "queued-job-count"), std::vector<IPPValue>{IPPValue::Integer{step.shown.queued}})
+                << step.what;
+            EXPECT_EQ(values(answer, "printer-up-time"), std::vector<IPPValue>{IPPValue::Integer{step.shown.upTime}})
+                << step.what;
+            EXPECT_EQ(values(answer, "printer-state-change-time"),
+                      std::vector<IPPValue>{IPPValue::Integer{step.shown.changeTime}})
+                << step.what;
+            EXPECT_EQ(text(answer, "printer-uri-supported"), step.shown.uri) << step.what;
+        }
+    }
+}
+
+// Each queue keeps its own answer: two queues of one backend answer with their own names and paths.
+TEST_F(IPPAttributes, EachQueueAnswersWithItsOwnName) {
+    std::shared_ptr<IPPPrinter> base = printer;
+    makePrinter({}, {"Quillop Shelf", "MXW-W5 Thermal Printer", QUuid::createUuid(), "/ipp/print-1a2b3c4d"});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(text(attributes(), "printer-name"), "Quillop Shelf");
+        EXPECT_EQ(text(attributes(), "printer-uri-supported"), "ipp://h:1/ipp/print-1a2b3c4d");
+        std::swap(base, printer);
+        EXPECT_EQ(text(attributes(), "printer-name"), "Quillop");
+        EXPECT_EQ(text(attributes(), "printer-uri-supported"), "ipp://h:1/ipp/print");
+        std::swap(base, printer);
+    }
+}
+
 TEST_F(IPPAttributes, DatesAreElevenBytesInUTC) {
     using namespace std::chrono;
     const Date date =

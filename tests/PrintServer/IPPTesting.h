@@ -119,8 +119,8 @@ protected:
 
     HTTPResponse http(HTTPRequest request) { return runVirtual(clock, printer->handle(std::move(request))); }
 
-    // Sends the request and decodes the answer, which must be a 200 IPP answer.
-    IPPMessage send(const IPPMessage& request, std::optional<std::string> host = "printer.local:8631") {
+    // The request as a client posts it to the queue.
+    HTTPRequest httpPost(const IPPMessage& request, std::optional<std::string> host = "printer.local:8631") const {
         HTTPRequest http;
         http.method = "POST";
         http.path = "/ipp/print";
@@ -128,7 +128,12 @@ protected:
         if (host) http.headers["host"] = *host;
         http.body = request.encoded();
         http.peer = client;
-        HTTPResponse response = this->http(std::move(http));
+        return http;
+    }
+
+    // Sends the request and decodes the answer, which must be a 200 IPP answer.
+    IPPMessage send(const IPPMessage& request, std::optional<std::string> host = "printer.local:8631") {
+        HTTPResponse response = http(httpPost(request, std::move(host)));
         EXPECT_EQ(response.status, 200) << response.body;
         EXPECT_EQ(response.contentType, "application/ipp");
         return decodedOrFail(response.body);

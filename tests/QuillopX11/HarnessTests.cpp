@@ -5,10 +5,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace quillop {
 namespace {
@@ -123,6 +127,80 @@ TEST_F(XHarnessTest, TheTrayAndTheCompositorRunBesideTheWindows) {
     const bool docked = test::waitUntil(redInTray);
     test::saveGrab("screen", x().grabRoot());
     EXPECT_TRUE(docked) << "the tray icon did not show in the tray at the top of the screen";
+}
+
+// A card on a shadow that lets the desktop through, in a window with an alpha channel.
+class Card final : public QWidget {
+public:
+    static constexpr int shadow = 16;
+    static inline const QColor shade{0, 0, 0, 96};
+    static inline const QColor face{250, 236, 190};
+    Card() {
+        setWindowFlag(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedSize(220, 140);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), shade);
+        painter.fillRect(rect().adjusted(shadow, shadow, -shadow, -shadow), face);
+    }
+};
+
+class FlatDesktop final : public QWidget {
+public:
+    static inline const QColor colour{96, 110, 124};
+    FlatDesktop() { setWindowFlag(Qt::FramelessWindowHint); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+// The channels' largest difference.
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Under a compositor the screen shows a translucent window blended over what is below it and a second
+// top-level window (a popup menu) as it painted, as soon as they were drawn. (xwd -root, which puts the screen
+// together from every window's own pixels once windows of two visuals are up, showed the shadow black and the
+// menu not at all.)
+TEST_F(XHarnessTest, TheScreenShowsWhatTheCompositorPainted) {
+    ASSERT_TRUE(x().startCompositor());
+    FlatDesktop desktop;
+    desktop.setGeometry(QRect(QPoint(0, 0), x().size()));
+    ASSERT_TRUE(showAndWait(desktop));
+
+    Card card;
+    card.move(100, 100);
+    ASSERT_TRUE(showAndWait(card));
+    QMenu menu;
+    menu.addAction("Print");
+    menu.addAction("Open…");
+    menu.addAction("Quit");
+    menu.popup(QPoint(700, 120));
+    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible() && x().isViewable(menu.winId()); }));
+    flush();
+    const QImage painted = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Grabbed at once, without waiting for a compositor of its own accord.
+    const QImage screen = x().grabRoot();
+    test::saveGrab("screen", screen);
+    ASSERT_EQ(screen.size(), x().size());
+    const QRgb shadow = qRgb(FlatDesktop::colour.red() * (255 - Card::shade.alpha()) / 255,
+                             FlatDesktop::colour.green() * (255 - Card::shade.alpha()) / 255,
+                             FlatDesktop::colour.blue() * (255 - Card::shade.alpha()) / 255);
+    const QPoint corner = card.pos();
+    for (const QPoint at : {QPoint(2, 2), QPoint(card.width() - 3, card.height() - 3), QPoint(Card::shadow / 2, 70)})
+        EXPECT_LE(distance(screen.pixel(corner + at), shadow), 2)
+            << "the shadow at " << at.x() << "," << at.y() << " is #" << std::hex << screen.pixel(corner + at);
+    EXPECT_EQ(screen.pixel(corner + QPoint(110, 70)), Card::face.rgb());
+    EXPECT_EQ(screen.pixel(corner + QPoint(card.width() + 2, 70)), FlatDesktop::colour.rgb());
+    EXPECT_TRUE(screen.copy(QRect(menu.pos(), menu.size())) == painted)
+        << "the menu on the screen differs from what it painted";
 }
 
 } // namespace

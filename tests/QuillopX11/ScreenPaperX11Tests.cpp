@@ -12,6 +12,7 @@
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/RealClock.h"
 #include "TopLevelWindows.h"
+#include "WindowTesting.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
 
@@ -36,34 +37,8 @@ PrintJob stripes(int rows) {
     return PrintJob{"Stripes", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
 }
 
-// The pixels of `expected` that are opaque and differ in `shown` at `at`.
-int differingOpaque(const QImage& shown, QPoint at, const QImage& expected) {
-    const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
-    int differing = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x) {
-            const QRgb w = want.pixel(x, y);
-            if (qAlpha(w) != 255) continue;
-            differing += (shown.pixel(at.x() + x, at.y() + y) & 0xffffff) != (w & 0xffffff);
-        }
-    return differing;
-}
-
-// xwininfo's value of a field, such as "Width" or "Override Redirect State".
-QString field(const QString& info, const QString& name) {
-    for (const QString& line : info.split('\n'))
-        if (line.trimmed().startsWith(name + ":")) return line.section(':', 1).trimmed();
-    return {};
-}
-
-// A plain grey desktop under the paper, so that what the paper leaves transparent shows.
-class Desktop final : public QWidget {
-public:
-    Desktop() { setWindowFlag(Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(96, 110, 124)); }
-};
+using test::Desktop;
+using test::differingOpaque;
 
 TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoomsUnderThePointer) {
     ASSERT_TRUE(x().startCompositor());
@@ -85,11 +60,11 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
     // Untouched by any window manager, at the top centre: 222 points of paper, 14 more on each side and 44
     // below its 67 points.
     const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
-    EXPECT_EQ(field(info, "Override Redirect State"), "yes") << info.toStdString();
-    EXPECT_EQ(field(info, "Absolute upper-left X"), "515");
-    EXPECT_EQ(field(info, "Absolute upper-left Y"), "0");
-    EXPECT_EQ(field(info, "Width"), "250");
-    EXPECT_EQ(field(info, "Height"), "111");
+    EXPECT_EQ(test::windowField(info, "Override Redirect State"), "yes") << info.toStdString();
+    EXPECT_EQ(test::windowField(info, "Absolute upper-left X"), "515");
+    EXPECT_EQ(test::windowField(info, "Absolute upper-left Y"), "0");
+    EXPECT_EQ(test::windowField(info, "Width"), "250");
+    EXPECT_EQ(test::windowField(info, "Height"), "111");
 
     // At one pixel a point the paper shows the strip halved: its pixels reach the screen as they are.
     PaperStrip strip;
@@ -203,10 +178,10 @@ TEST_F(ScreenPaperX11Test, TheApplicationFeedsAnAPIPrintOutOfTheTopOfTheScreen) 
     // At the top centre of the 640-point screen: 250 points wide, its top on the screen's top.
     ASSERT_EQ(windows.size(), 1u);
     const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(windows.front())}).output);
-    EXPECT_EQ(field(info, "Override Redirect State"), "yes") << info.toStdString();
-    EXPECT_EQ(field(info, "Width"), "500");
-    EXPECT_EQ(field(info, "Absolute upper-left X"), "390");
-    EXPECT_EQ(field(info, "Absolute upper-left Y"), "0");
+    EXPECT_EQ(test::windowField(info, "Override Redirect State"), "yes") << info.toStdString();
+    EXPECT_EQ(test::windowField(info, "Width"), "500");
+    EXPECT_EQ(test::windowField(info, "Absolute upper-left X"), "390");
+    EXPECT_EQ(test::windowField(info, "Absolute upper-left Y"), "0");
     QThread::msleep(200);
     test::saveGrab("hanging", x().grabRoot());
     app.stop();

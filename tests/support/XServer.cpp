@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRect>
 
 #include <cerrno>
 #include <cstdio>
@@ -146,25 +147,68 @@ std::vector<XWindow> XServer::visibleWindowsOf(qint64 pid) const {
     return windows;
 }
 
+// A connection of this process to the server, with its cookie.
+class XServer::Connection {
+public:
+    explicit Connection(const XServer& server) {
+        QByteArray name = "MIT-MAGIC-COOKIE-1";
+        QByteArray cookie = server.cookie_;
+        xcb_auth_info_t auth{int(name.size()), name.data(), int(cookie.size()), cookie.data()};
+        connection_ = xcb_connect_to_display_with_auth_info(server.display_.toLatin1(), &auth, nullptr);
+    }
+    ~Connection() { xcb_disconnect(connection_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool ok() const { return !xcb_connection_has_error(connection_); }
+    xcb_connection_t* get() const { return connection_; }
+    xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data; }
+
+    bool selectionOwned(const QByteArray& selection) const {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()), nullptr);
+        if (!atom) return false;
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        return owned;
+    }
+
+    // The pixels of the root window in `area` as the screen holds them (32 bits a pixel at depth 24, least
+    // significant byte first, as Xvfb keeps them); a null image otherwise.
+    QImage readRoot(const QRect& area) const {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const xcb_screen_t* root = screen();
+        if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || root->root_depth != 24) return {};
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(area.x()),
+                                              int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                                nullptr);
+        if (!reply) return {};
+        QImage image;
+        if (xcb_get_image_data_length(reply) == area.width() * area.height() * 4) {
+            image = QImage(area.size(), QImage::Format_RGB32);
+            const auto* from = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
+            for (int y = 0; y < area.height(); ++y) {
+                auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+                for (int x = 0; x < area.width(); ++x) to[x] = 0xFF000000u | *from++;
+            }
+        }
+        std::free(reply);
+        return image;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
 bool XServer::selectionOwned(const QByteArray& selection) const {
     if (!isRunning()) return false;
-    QByteArray name = "MIT-MAGIC-COOKIE-1";
-    xcb_auth_info_t auth{int(name.size()), name.data(), int(cookie_.size()), const_cast<char*>(cookie_.data())};
-    xcb_connection_t* connection = xcb_connect_to_display_with_auth_info(display_.toLatin1(), &auth, nullptr);
-    bool owned = false;
-    if (!xcb_connection_has_error(connection)) {
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(selection.size()), selection.constData()), nullptr);
-        if (atom) {
-            xcb_get_selection_owner_reply_t* owner =
-                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            owned = owner && owner->owner != XCB_NONE;
-            std::free(owner);
-            std::free(atom);
-        }
-    }
-    xcb_disconnect(connection);
-    return owned;
+    const Connection connection(*this);
+    return connection.ok() && connection.selectionOwned(selection);
 }
 
 QImage XServer::grab(const QStringList& which) const {
@@ -173,8 +217,41 @@ QImage XServer::grab(const QStringList& which) const {
     return imageFromXWD(result.output).value_or(QImage());
 }
 
+// Windows drawn under a compositor reach the screen only when it paints them, in its own time, after it has
+// read the damage they made. It handles its events in order and paints what they damaged before it waits for
+// more: a pixel of a colour not on the screen, shown by a window mapped now, shows once everything drawn
+// before has been painted too; its window is then taken away again and its area painted back.
+bool XServer::waitForCompositorPaint(Connection& connection) const {
+    if (!connection.selectionOwned("_NET_WM_CM_S0")) return true;
+    xcb_connection_t* c = connection.get();
+    const xcb_screen_t* screen = connection.screen();
+    // A corner out of the tray's and the pointer's usual way.
+    const QRect corner(0, screen->height_in_pixels - 1, 1, 1);
+    const auto shown = [&] {
+        const QImage pixel = connection.readRoot(corner);
+        return pixel.isNull() ? std::optional<QRgb>() : std::optional<QRgb>(pixel.pixel(0, 0) & 0xFFFFFFu);
+    };
+    const std::optional<QRgb> before = shown();
+    if (!before) return false;
+    const QRgb marker = ~*before & 0xFFFFFFu;
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {marker, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(corner.x()), int16_t(corner.y()), 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    const bool painted = waitUntil([&] { return shown() == marker; }, std::chrono::seconds(10));
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    const bool cleared = waitUntil([&] { return shown() != marker; }, std::chrono::seconds(10));
+    return painted && cleared;
+}
+
 QImage XServer::grabRoot() const {
-    return grab({"-root"});
+    Connection connection(*this);
+    if (!connection.ok() || !waitForCompositorPaint(connection)) return {};
+    return connection.readRoot(QRect(QPoint(0, 0), size_));
 }
 
 QImage XServer::grabWindow(XWindow window) const {

@@ -59,9 +59,12 @@ public:
     // Whether some client owns the selection (e.g. "_NET_WM_CM_S0" for a compositor).
     bool selectionOwned(const QByteArray& selection) const;
 
-    // What the X server holds, read back with xwd: the whole screen, or one window (only where nothing covers
-    // it). A null image when the grab failed.
+    // What the screen shows, read from the root window itself: with a compositor running, once it has painted
+    // everything drawn before the call (windows of other visuals and translucent ones as it blended them).
+    // A null image when the grab failed.
     QImage grabRoot() const;
+    // What one window holds itself, read back with xwd (only where nothing covers it; a window of 32 bits
+    // keeps its alpha, unblended). A null image when the grab failed.
     QImage grabWindow(XWindow window) const;
 
     // A client that keeps running beside the test, stopped before the server.
@@ -76,7 +79,9 @@ public:
     static void setShared(XServer* server);
 
 private:
+    class Connection;
     QImage grab(const QStringList& which) const;
+    bool waitForCompositorPaint(Connection& connection) const;
     bool waitForSelection(const QByteArray& selection) const;
 
     QTemporaryDir folder_;

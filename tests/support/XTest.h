@@ -9,7 +9,8 @@
 //
 // A case derives from XTest and has:
 //   x()                       the server (XServer): display(), environment() for programs run on it,
-//                             grabRoot() / grabWindow(id) (what the server holds, read back with xwd),
+//                             grabRoot() (what the screen shows, once a running compositor has painted all
+//                             that was drawn before), grabWindow(id) (one window's own pixels, with xwd),
 //                             xdotool(...) for real input, xwininfo(...), property(id, name) from xprop,
 //                             waitForViewable(id), visibleWindowsOf(pid), selectionOwned(name),
 //                             startCompositor() (xcompmgr), startTray() (trayer), startClient(program, ...);

@@ -2,6 +2,7 @@
 // 16000-row strip and while that strip zooms, and the longest wait between two paints. A 1512 × 982-point screen
 // at two pixels a point, as the application runs there; run it as `taskset -c 0,1 QuillopBench
 // --benchmark_filter=paperOnScreen` to hold the application and the X server to two cores.
+#include "BenchApplication.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
@@ -10,7 +11,6 @@
 #include "Runtime/RealClock.h"
 #include "support/TaskTesting.h"
 #include "support/Waiting.h"
-#include "support/XServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,24 +28,8 @@ using namespace quillop;
 
 namespace {
 
-// The X server and the application object, made once for the program.
 QApplication* application() {
-    static std::unique_ptr<test::XServer> server;
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        server = std::make_unique<test::XServer>();
-        if (!server->start(QSize(3024, 1964))) return nullptr;
-        setenv("DISPLAY", server->display().toUtf8().constData(), 1);
-        setenv("XAUTHORITY", server->authority().toUtf8().constData(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("QT_SCALE_FACTOR", "2", 1);
-        unsetenv("WAYLAND_DISPLAY");
-        static int argc = 1;
-        static char name[] = "QuillopBench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return app.get();
+    return bench::x11Application();
 }
 
 // The times at which the paper view was painted.

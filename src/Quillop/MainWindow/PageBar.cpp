@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace quillop {
 
@@ -19,7 +20,17 @@ PageBar::PageBar(QWidget* parent) : QWidget(parent), title_(new QLabel(this)) {
     QFont font = WindowStyle::font(WindowStyle::Text::title3, this->font());
     font.setWeight(QFont::Bold);
     title_->setFont(font);
-    grid->addWidget(title_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    subtitle_ = new QLabel(this);
+    subtitle_->setContentsMargins(16, 0, 12, 0);
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setFont(WindowStyle::font(WindowStyle::Text::caption, this->font()));
+    WindowStyle::setTextColor(*subtitle_, WindowStyle::secondary(palette()));
+    subtitle_->hide();
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
+    grid->addLayout(titles, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     principal_ = new QHBoxLayout();
     principal_->setSpacing(8);
     // Across the whole bar, so that it stands in the middle however wide the title and the actions are.
@@ -42,6 +53,15 @@ void PageBar::setTitle(const QString& title) {
     title_->setText(title);
 }
 
+QString PageBar::subtitle() const {
+    return subtitle_->text();
+}
+
+void PageBar::setSubtitle(const QString& subtitle) {
+    subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
+}
+
 void PageBar::addPrincipal(QWidget* control) {
     principal_->addWidget(control);
 }
@@ -52,6 +72,7 @@ void PageBar::addAction(QWidget* action) {
 
 void PageBar::clear() {
     title_->clear();
+    setSubtitle(QString());
     WindowStyle::clearLayout(*principal_);
     WindowStyle::clearLayout(*actions_);
 }

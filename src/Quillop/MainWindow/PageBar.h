@@ -17,6 +17,9 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // A secondary line under the title (a page's count of things); empty takes no room.
+    QString subtitle() const;
+    void setSubtitle(const QString& subtitle);
     // Controls in the middle of the bar.
     void addPrincipal(QWidget* control);
     // Actions at the right end, in the order added.
@@ -26,6 +29,7 @@ public:
 
 private:
     QLabel* title_;
+    QLabel* subtitle_;
     QHBoxLayout* principal_;
     QHBoxLayout* actions_;
 };

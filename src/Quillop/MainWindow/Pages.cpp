@@ -2,6 +2,7 @@
 
 #include "Quillop/MainWindow/Compose/ImagePage.h"
 #include "Quillop/MainWindow/Compose/TextPage.h"
+#include "Quillop/MainWindow/History/HistoryPage.h"
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/Settings/SettingsPage.h"
 #include "Quillop/MainWindow/SidebarItems.h"
@@ -19,7 +20,7 @@ QWidget* makePage(AppModel& model, AppModel::Tab tab, PageBar& bar) {
     case AppModel::Tab::settings:
         return new SettingsPage(model, bar);
     case AppModel::Tab::history:
-        break;
+        return new HistoryPage(model, bar);
     }
     // Each page is titled after its sidebar item.
     bar.setTitle(sidebarItem(tab).label);

@@ -223,6 +223,73 @@ QPainterPath chevron(bool up) {
     return stroked(path, 2.2);
 }
 
+QPainterPath trash() {
+    QPainterPath can(QPointF(6, 7));
+    can.lineTo(7.2, 20);
+    can.lineTo(16.8, 20);
+    can.lineTo(18, 7);
+    QPainterPath shape = stroked(can).united(stroked(segment({4, 6.5}, {20, 6.5})));
+    shape = shape.united(stroked(roundedRect(9.5, 3.5, 14.5, 6.5, 1)));
+    shape = shape.united(stroked(segment({10, 10}, {10.4, 16.8}), 1.5));
+    return shape.united(stroked(segment({14, 10}, {13.6, 16.8}), 1.5));
+}
+
+QPainterPath xmarkCircleFill() {
+    QPainterPath cross = stroked(segment({8.6, 8.6}, {15.4, 15.4}), 2.2);
+    cross = cross.united(stroked(segment({15.4, 8.6}, {8.6, 15.4}), 2.2));
+    return circle(12, 12, 10).subtracted(cross);
+}
+
+QPainterPath squareStack() {
+    QPainterPath shape = stroked(roundedRect(4, 8, 20, 21, 2.4));
+    shape = shape.united(stroked(segment({6.5, 5.2}, {17.5, 5.2})));
+    return shape.united(stroked(segment({8.5, 2.5}, {15.5, 2.5})));
+}
+
+QPainterPath macwindow() {
+    QPainterPath shape = stroked(roundedRect(3, 4.5, 21, 19.5, 2.4));
+    shape = shape.united(stroked(segment({3, 8.8}, {21, 8.8})));
+    shape.addPath(circle(6, 6.7, 0.8));
+    shape.addPath(circle(8.5, 6.7, 0.8));
+    return shape;
+}
+
+QPainterPath network() {
+    QPainterPath meridian;
+    meridian.addEllipse(QPointF(12, 12), 4, 9);
+    QPainterPath shape = stroked(circle(12, 12, 9)).united(stroked(meridian, 1.4));
+    shape = shape.united(stroked(segment({3, 12}, {21, 12}), 1.4));
+    shape = shape.united(stroked(segment({4.6, 7.5}, {19.4, 7.5}), 1.2));
+    return shape.united(stroked(segment({4.6, 16.5}, {19.4, 16.5}), 1.2));
+}
+
+QPainterPath person2() {
+    QPainterPath shape = circle(9, 8, 3.4);
+    QPainterPath body;
+    body.addEllipse(QPointF(9, 19.5), 6.6, 5);
+    shape = shape.united(body.intersected(roundedRect(1, 13, 17, 19.5, 0)));
+    QPainterPath other = circle(16.5, 8.5, 2.8);
+    QPainterPath otherBody;
+    otherBody.addEllipse(QPointF(17.2, 19), 5, 4.4);
+    other = other.united(otherBody.intersected(roundedRect(12, 14, 23, 19, 0)));
+    return shape.united(other.subtracted(circle(9, 8, 4.6)).subtracted(roundedRect(1, 12, 17.2, 20.5, 3)));
+}
+
+QPainterPath squares2Layers() {
+    QPainterPath top(QPointF(12, 3.5));
+    top.lineTo(20.5, 8);
+    top.lineTo(12, 12.5);
+    top.lineTo(3.5, 8);
+    top.closeSubpath();
+    QPainterPath lower(QPointF(3.5, 12.5));
+    lower.lineTo(12, 17);
+    lower.lineTo(20.5, 12.5);
+    QPainterPath lowest(QPointF(3.5, 16.5));
+    lowest.lineTo(12, 21);
+    lowest.lineTo(20.5, 16.5);
+    return stroked(top).united(stroked(lower)).united(stroked(lowest));
+}
+
 } // namespace
 
 QPainterPath outline(std::string_view symbol) {
@@ -236,6 +303,13 @@ QPainterPath outline(std::string_view symbol) {
     if (symbol == "align.horizontal.left") return alignHorizontalLeft();
     if (symbol == "align.horizontal.center") return alignHorizontalCenter();
     if (symbol == "align.horizontal.right") return mirrored(alignHorizontalLeft());
+    if (symbol == "trash") return trash();
+    if (symbol == "xmark.circle.fill") return xmarkCircleFill();
+    if (symbol == "square.stack") return squareStack();
+    if (symbol == "macwindow") return macwindow();
+    if (symbol == "network") return network();
+    if (symbol == "person.2") return person2();
+    if (symbol == "square.2.layers.3d") return squares2Layers();
     if (symbol == "text.alignleft") return textAlignLeft();
     if (symbol == "photo") return photo();
     if (symbol == "clock") return clock();

@@ -34,6 +34,13 @@ const std::map<std::string_view, QStringList>& themeTable() {
         {"align.horizontal.center", {"format-justify-center-symbolic", "format-justify-center"}},
         {"align.horizontal.right", {"format-justify-right-symbolic", "format-justify-right"}},
         {"cpu", {"application-x-firmware-symbolic", "application-x-firmware"}},
+        {"trash", {"user-trash-symbolic", "user-trash"}},
+        {"xmark.circle.fill", {"window-close-symbolic", "window-close"}},
+        {"square.stack", {"edit-copy-symbolic", "edit-copy"}},
+        {"macwindow", {"focus-windows-symbolic", "preferences-system-windows"}},
+        {"network", {"network-wired-symbolic", "network-wired"}},
+        {"person.2", {"system-users-symbolic", "system-users"}},
+        {"square.2.layers.3d", {"view-paged-symbolic", "view-paged"}},
         // The chevrons first, where the theme has them; the arrows are the standard names.
         {"chevron.up", {"pan-up-symbolic", "go-up-symbolic", "go-up"}},
         {"chevron.down", {"pan-down-symbolic", "go-down-symbolic", "go-down"}},

@@ -58,6 +58,10 @@ QColor secondary(const QPalette& palette) {
     return mixed(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.45);
 }
 
+QColor tertiary(const QPalette& palette) {
+    return mixed(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
+}
+
 QColor accent(const QPalette& palette) {
     return palette.color(QPalette::Highlight);
 }

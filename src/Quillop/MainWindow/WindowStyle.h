@@ -21,6 +21,8 @@ QFont semibold(Text style, const QFont& body);
 
 // Secondary text and symbols: the text colour, faded.
 QColor secondary(const QPalette& palette);
+// Hints and large decorative symbols: fainter than secondary.
+QColor tertiary(const QPalette& palette);
 // The accent: the palette's highlight.
 QColor accent(const QPalette& palette);
 // Errors and problems; warnings. Darker on a light window, lighter on a dark one, so that both read.

@@ -42,12 +42,13 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
-    // The updater first of all, so that it runs from the start; the pins come after the screen paper once they
-    // exist, and the hub's approval notifications last.
+    // The updater first of all, so that it runs from the start; then the pins after the screen paper; the hub's
+    // approval notifications last, once they exist.
     updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
     history_ = std::make_unique<PrintHistory>(dataFolder("History"), clock_);
     frames_ = std::make_unique<FrameClock>(clock_, FrameClock::displayInterval());
     screenPaper_ = std::make_unique<ScreenPaper>(clock_, *frames_);
+    pins_ = std::make_unique<Pins>(dataFolder("Pins"), *frames_);
     readSettings();
     printers_ = makePrinters(settings_, lighterWhenHot_, intensity_);
     QUILLOP_REQUIRE(printers_ != nullptr, "the printer manager factory made no manager");

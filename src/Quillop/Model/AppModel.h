@@ -33,6 +33,7 @@
 #include "Quillop/LocalServer/LocalServerRouter.h"
 #include "Quillop/Model/AppPrinters.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Pins/Pins.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
@@ -100,6 +101,7 @@ public:
     Updates& updates() const { return *updates_; }
     PrintHistory& history() const { return *history_; }
     ScreenPaper& screenPaper() const { return *screenPaper_; }
+    Pins& pins() const { return *pins_; }
     AppSettings& settings() { return settings_; }
 
     // Observable properties.
@@ -164,8 +166,9 @@ public:
     std::function<std::optional<std::string>()> linkedPersonName = [] { return std::optional<std::string>(); };
     // Brings up the main window; does nothing until the window exists.
     std::function<void()> openWindow = [] {};
-    // Pins a print to the desktop as a note, with the date it carries; does nothing until the pins exist.
-    std::function<void(PrintJob, Date)> pinToDesktop = [](PrintJob, Date) {};
+    // Pins a print to the desktop as a note, with the date it carries. Empty until the pins exist; the windows
+    // offer pinning only while it is set.
+    std::function<void(PrintJob, Date)> pinToDesktop;
 
     // Stops a replaced server and calls `closed` once its listener is closed. Tests hold a stop here to show that
     // the next server waits for it.
@@ -271,6 +274,8 @@ private:
     std::optional<ServedQueue> serveQueue(const AirPrinter& queue);
     BonjourAdvertiser::TXTItems queueTXT(const AirPrinter& queue, const std::string& adminURL) const;
     PaperActions paperActions();
+    // Pins a print through the desktop pins; false, with the status line telling, when it couldn't be stored.
+    bool pinPrint(PrintJob job, Date date, std::optional<ScreenPoint> anchor, std::optional<Screen> screen);
 
     Clock& clock_;
     AppSettings settings_;
@@ -279,6 +284,7 @@ private:
     // The frame clock of everything that moves on screen, on the model's clock; it outlives the screen paper.
     std::unique_ptr<FrameClock> frames_;
     std::unique_ptr<ScreenPaper> screenPaper_;
+    std::unique_ptr<Pins> pins_;
 
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;

@@ -64,6 +64,7 @@ QCoro::Task<> AppModel::printAgain(HistoryEntry entry, std::shared_ptr<AppPrinte
 }
 
 void AppModel::pinEntry(const HistoryEntry& entry) {
+    if (!pinToDesktop) return;
     // The status line stays as it is: pinning is no print.
     auto rows = history_->rows(entry);
     if (!rows) {

@@ -41,6 +41,13 @@ PaperActions AppModel::paperActions() {
     return actions;
 }
 
+bool AppModel::pinPrint(PrintJob job, Date date, std::optional<ScreenPoint> anchor, std::optional<Screen> screen) {
+    const std::string title = job.title;
+    if (pins_->pin(std::move(job), date, anchor, std::move(screen))) return true;
+    setMessage(Message{"Couldn't pin “" + title + "”.", true});
+    return false;
+}
+
 void AppModel::start() {
     QUILLOP_REQUIRE(!started_, "the model starts once");
     started_ = true;
@@ -63,7 +70,15 @@ void AppModel::start() {
     };
     printers_->showOnScreen = [self](PrintJob job) { return showOnPaper(self, std::move(job)); };
     screenPaper_->actions = paperActions();
-    // The desktop pins take the paper's pinned prints and the same actions once they exist.
+    screenPaper_->onPin = [self](PrintJob job, Date date, std::optional<ScreenPoint> anchor,
+                                 std::optional<Screen> screen) {
+        return self && self->pinPrint(std::move(job), date, anchor, std::move(screen));
+    };
+    pins_->actions = paperActions();
+    pinToDesktop = [self](PrintJob job, Date date) {
+        if (self) self->pinPrint(std::move(job), date, std::nullopt, std::nullopt);
+    };
+    pins_->restore();
 
     printers_->start();
     restartServer();

@@ -2,14 +2,24 @@
 
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/ScreenPaper/ScreenSpace.h"
+#include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QGuiApplication>
 
 namespace quillop {
 
-PaperPanel::PaperPanel(bool ignoresMouse)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint) {
+namespace {
+
+Qt::WindowFlags flagsFor(PaperPanel::Level level) {
+    const Qt::WindowFlags common =
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+    if (level == PaperPanel::Level::desktop) return common | Qt::WindowStaysOnBottomHint;
+    return common | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+}
+
+} // namespace
+
+PaperPanel::PaperPanel(bool ignoresMouse, Level level) : QWidget(nullptr, flagsFor(level)), level_(level) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -44,6 +54,8 @@ void PaperPanel::setFrame(const ScreenRect& frame) {
 }
 
 void PaperPanel::orderFrontRegardless() {
+    // The window manager forgets a window's workspace state when it is withdrawn: told again at every map.
+    if (level_ == Level::desktop && !isVisible()) X11WindowState::keepOnEveryWorkspace(*this);
     show();
     // Over the windows mapped since; only X lets a client restack its windows.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) raise();

@@ -8,16 +8,25 @@ namespace quillop {
 
 class LayerView;
 
-// The borderless window that shows the paper, and every canvas of a throw-away animation: transparent where
-// nothing is drawn, never taking the keyboard focus nor activating the application, above other windows on
-// every workspace (under X11 the window manager leaves it alone: override-redirect). Its frame is kept in the
-// global screen space and given to the window as the whole pixels around it; the content view's layers stay
-// where the frame says.
+// The borderless window that shows the paper, every canvas of a throw-away animation, and the desktop pins:
+// transparent where nothing is drawn, never taking the keyboard focus nor activating the application. Its
+// frame is kept in the global screen space and given to the window as the whole pixels around it; the content
+// view's layers stay where the frame says.
 class PaperPanel : public QWidget {
     Q_OBJECT
 public:
+    enum class Level {
+        // Above other windows on every workspace (under X11 the window manager leaves it alone:
+        // override-redirect).
+        overWindows,
+        // On the desktop: below every normal window, on every workspace, in no task bar or pager.
+        desktop,
+    };
+
     // A panel that lets pointer events through to what lies below it when `ignoresMouse`.
-    explicit PaperPanel(bool ignoresMouse = false);
+    explicit PaperPanel(bool ignoresMouse = false, Level level = Level::overWindows);
+
+    Level level() const { return level_; }
 
     // The view that fills the panel; the panel owns it.
     void setContentView(LayerView* view);
@@ -38,6 +47,7 @@ protected:
 private:
     void placeContent();
 
+    Level level_;
     LayerView* content_ = nullptr;
     ScreenRect frame_;
 };

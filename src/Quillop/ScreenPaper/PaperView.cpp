@@ -1,6 +1,7 @@
 #include "Quillop/ScreenPaper/PaperView.h"
 
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/ScreenPaper/ContextMenu.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -67,12 +68,7 @@ void PaperView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool PaperView::popUpMenu(Vec2 point, QPoint globalPosition) {
-    std::unique_ptr<QMenu> menu = makeMenu(point);
-    if (!menu) return false;
-    QMenu* shown = menu.release();
-    shown->setAttribute(Qt::WA_DeleteOnClose);
-    shown->popup(globalPosition);
-    return true;
+    return popUpContextMenu(makeMenu(point), globalPosition);
 }
 
 } // namespace quillop

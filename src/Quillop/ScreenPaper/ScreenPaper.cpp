@@ -53,6 +53,7 @@ std::pair<PaperPanel*, PaperView*> ScreenPaper::makePanel() {
     view->onMouseUp = [self](Vec2 point) {
         if (self) self->mouseUp(point);
     };
+    view->makeMenu = [self](Vec2 point) { return self ? self->menu(point) : std::unique_ptr<QMenu>(); };
     panel_->setContentView(view);
     view_ = view;
     // The screens tell of every change; the paper follows them while it hangs.

@@ -7,6 +7,7 @@
 #include "PrintRendering/PaperModels/Vector.h"
 #include "PrintRendering/PrintJob.h"
 #include "Quillop/Layers/Animation.h"
+#include "Quillop/ScreenPaper/PaperActions.h"
 #include "Quillop/ScreenPaper/PaperButtons.h"
 #include "Quillop/ScreenPaper/PaperGestures.h"
 #include "Quillop/ScreenPaper/PaperSlot.h"
@@ -41,17 +42,6 @@ class PaperPanel;
 class DragFollower;
 class PaperView;
 class RandomSource;
-
-// What the paper's and the pins' buttons call back into the application for.
-struct PaperActions {
-    // The kept Bluetooth printers: identifier text and name.
-    std::function<std::vector<std::pair<std::string, std::string>>()> printers = [] {
-        return std::vector<std::pair<std::string, std::string>>{};
-    };
-    // Prints the job again on the printer with that identifier text.
-    std::function<void(PrintJob, std::string)> print = [](PrintJob, std::string) {};
-    std::function<void()> showHistory = [] {};
-};
 
 // The virtual printers' paper: every print to a virtual printer comes out of the top of the screen and hangs
 // there, newest at the top, in one strip of paper. It zooms to twice its size while the pointer rests on it,
@@ -106,9 +96,10 @@ public:
 
     PaperActions actions;
     // Pins a print to the desktop: its job, when it came out, where it was dropped (none: the default place) and
-    // the screen (none: the pins choose).
-    std::function<void(PrintJob, Date, std::optional<ScreenPoint>, std::optional<Screen>)> onPin =
-        [](PrintJob, Date, std::optional<ScreenPoint>, std::optional<Screen>) {};
+    // the screen (none: the pins choose). Answers whether the pin was stored; until the application sets it,
+    // nothing is, and a print taken off for it hangs again.
+    std::function<bool(PrintJob, Date, std::optional<ScreenPoint>, std::optional<Screen>)> onPin =
+        [](PrintJob, Date, std::optional<ScreenPoint>, std::optional<Screen>) { return false; };
 
     // The panel and its view, made and wired the first time.
     std::pair<PaperPanel*, PaperView*> makePanel();
@@ -135,8 +126,12 @@ public:
     // The print under a point of the view: the newest above the paper, the oldest below it.
     std::optional<int> printIndex(Vec2 point) const;
     std::optional<int> index(const Hanging& hanging) const;
-    // Takes the print off the strip and hands it to `onPin`.
+    // Takes the print off the strip and hands it to `onPin`; a print that could not be pinned hangs again where
+    // it was.
     void pin(const Hanging& hanging);
+    // The context menu at a point of the view: the print's actions when one lies there, throwing away and the
+    // history; none while nothing hangs or a lifted print is dragged.
+    std::unique_ptr<QMenu> menu(Vec2 point);
     // The pointer moved over the view (none: it left): zoom, buttons and the print they serve follow it.
     void mouseMoved(std::optional<Vec2> point);
     // The blank rows above the newest print.

@@ -61,13 +61,15 @@ void ScreenPaper::pin(const Hanging& hanging) {
     const std::optional<int> i = index(hanging);
     if (!i) return;
     Hanging pinned = strip_.remove(*i);
+    const bool stored =
+        onPin(pinned.job, pinned.cameOut, std::nullopt, slot_ ? std::optional<Screen>(slot_->screen) : std::nullopt);
+    // Not pinned: the print stays where it hung.
+    if (!stored) strip_.insert(std::move(pinned), *i);
     pictureIsCurrent_ = false;
     if (strip_.isEmpty())
         hide();
     else
         layout(false);
-    onPin(std::move(pinned.job), pinned.cameOut, std::nullopt,
-          slot_ ? std::optional<Screen>(slot_->screen) : std::nullopt);
 }
 
 } // namespace quillop

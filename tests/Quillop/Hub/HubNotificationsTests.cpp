@@ -142,7 +142,8 @@ TEST_F(HubNotificationsOnBus, ActionsArriveAndPostsReplaceAndWithdraw) {
     notifications.onOpenInbox = [&] { ++inboxOpened; };
     notifications.requestPermission();
 
-    QImage picture(384, 100, QImage::Format_Grayscale8);
+    // A few rows: the notification service logs every byte of the picture as text, slowly on a loaded machine.
+    QImage picture(384, 8, QImage::Format_Grayscale8);
     picture.fill(Qt::black);
     QByteArray png;
     QBuffer buffer(&png);
@@ -161,7 +162,7 @@ TEST_F(HubNotificationsOnBus, ActionsArriveAndPostsReplaceAndWithdraw) {
                                      "approval.\" [\"default\", \"\", \"print\", \"Print\", \"deny\", \"Deny\", "
                                      "\"always\", \"Always Print from Sender\", \"block\", \"Block Sender\"] "
                                      "{\"category\": \"x-quillop.hub-waiting\", \"image-data\": "
-                                     "dbus.Struct((dbus.Int32(384), dbus.Int32(100), dbus.Int32(1536), "
+                                     "dbus.Struct((dbus.Int32(384), dbus.Int32(8), dbus.Int32(1536), "
                                      "dbus.Boolean(True), dbus.Int32(8), dbus.Int32(4), dbus.Array([dbus.Byte(0)"))
         << notifies[0].left(600).toStdString();
     // The second post of the same print replaced the first one's notification (the service's id 1); the body

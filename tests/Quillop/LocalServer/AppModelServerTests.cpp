@@ -1,4 +1,5 @@
 #include "PrintServer/HTTPServer.h"
+#include "PrintServer/IPPMessage.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace quillop {
 namespace {
@@ -42,6 +44,45 @@ protected:
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         return probe.serverPort();
+    }
+
+    // Get-Printer-Attributes of the base queue, through the server on loopback, with the main thread's events
+    // running meanwhile (the queue asks the application for the printer's report there). The printer attributes
+    // group; empty when no whole answer came.
+    static std::vector<IPPAttribute> printerAttributes(int port) {
+        IPPMessage request;
+        request.majorVersion = 2;
+        request.minorVersion = 0;
+        request.code = 0x000B;
+        request.requestID = 1;
+        request.groups.push_back(IPPGroup{IPPGroup::Tag::operation,
+                                          {{"attributes-charset", {IPPValue::Charset{"utf-8"}}},
+                                           {"attributes-natural-language", {IPPValue::NaturalLanguage{"en"}}},
+                                           {"printer-uri", {IPPValue::URI{"ipp://localhost/ipp/print"}}}}});
+        const std::string body = request.encoded();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return {};
+        socket.write(QByteArray::fromStdString("POST /ipp/print HTTP/1.1\r\nContent-Type: application/ipp\r\n"
+                                               "Content-Length: " +
+                                               std::to_string(body.size()) + "\r\n\r\n" + body));
+        QByteArray answer;
+        waitFor([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        answer += socket.readAll();
+        const qsizetype head = answer.indexOf("\r\n\r\n");
+        if (!answer.startsWith("HTTP/1.1 200") || head < 0) return {};
+        IPPDecodeResult decoded = IPPMessage::decode(answer.mid(head + 4).toStdString());
+        const auto* message = std::get_if<IPPMessage>(&decoded);
+        if (!message || message->groups.size() < 2) return {};
+        return message->groups[1].attributes;
+    }
+    static std::string text(const std::vector<IPPAttribute>& attributes, std::string_view name) {
+        for (const IPPAttribute& attribute : attributes)
+            if (attribute.name == name) return attribute.string().value_or("");
+        return {};
     }
 
     VirtualClock clock;
@@ -151,6 +192,34 @@ TEST_F(AppModelServerTest, TheNextServerListensOnlyOnceTheReplacedOneHasClosed) 
     ASSERT_TRUE(waitFor([&] { return seen.size() >= before + 2; }));
     EXPECT_EQ(seen[before], HTTPServerState::starting());
     EXPECT_EQ(seen[before + 1], HTTPServerState::listening(std::uint16_t(port))) << seen[before + 1].description();
+}
+
+// A queue keeps its printer attributes' answer between requests; what the application changes shows in the next
+// one: the printer's state, and the AirPrint name, which makes new queues.
+TEST_F(AppModelServerTest, ThePrinterAttributesFollowThePrinterAndTheName) {
+    const int port = freePort();
+    AppSettings().setInteger("serverPort", port);
+    AppModel& m = model(1);
+    auto& desk = static_cast<test::FakeAppPrinter&>(*printers->connection(printers->kept().printers().front().id));
+    m.setAirPrintEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return m.serverState().kind == HTTPServerState::Kind::listening; }))
+        << m.serverState().description();
+    std::vector<IPPAttribute> shown = printerAttributes(port);
+    EXPECT_EQ(text(shown, "printer-name"), "Quillop");
+    EXPECT_EQ(text(shown, "printer-state-message"), "Ready.");
+
+    desk.ready = false;
+    printers->updated();
+    shown = printerAttributes(port);
+    EXPECT_EQ(text(shown, "printer-state-reasons"), "offline-report");
+    EXPECT_EQ(text(shown, "printer-state-message"), "The printer isn't connected over Bluetooth. Is it switched on?");
+
+    std::vector<HTTPServerState> seen;
+    QObject::connect(&m, &AppModel::serverStateChanged, &m, [&] { seen.push_back(m.serverState()); });
+    m.setAirPrintName("Kitchen");
+    ASSERT_TRUE(waitFor([&] { return !seen.empty() && seen.back().kind == HTTPServerState::Kind::listening; }))
+        << m.serverState().description();
+    EXPECT_EQ(text(printerAttributes(port), "printer-name"), "Kitchen");
 }
 
 } // namespace

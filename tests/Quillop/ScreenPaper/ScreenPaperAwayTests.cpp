@@ -53,6 +53,7 @@ TEST_F(ScreenPaperAwayTest, PinningTheOnlyPrintHidesThePaperAndHandsThePrintOn) 
     std::vector<Pinned> pinned;
     paper->onPin = [&](PrintJob job, Date cameOut, std::optional<ScreenPoint> at, std::optional<Screen> screen) {
         pinned.push_back({std::move(job), cameOut, at, screen});
+        return true;
     };
     hang(100);
     hang(30);

@@ -1,0 +1,39 @@
+#pragma once
+
+// The X server and the application object of the benchmarks that show windows, made once for the program: a
+// 3024 × 1964 screen at two pixels a point, as on a laptop.
+
+#include "support/XServer.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace quillop::bench {
+
+// Null when no X server can be started, or when the program already runs an application on another platform.
+inline QApplication* x11Application() {
+    static std::unique_ptr<test::XServer> server;
+    static std::unique_ptr<QApplication> app;
+    if (app) return app.get();
+    if (QCoreApplication::instance() != nullptr) {
+        auto* running = qobject_cast<QApplication*>(QCoreApplication::instance());
+        return running != nullptr && QGuiApplication::platformName() == QLatin1String("xcb") ? running : nullptr;
+    }
+    server = std::make_unique<test::XServer>();
+    if (!server->start(QSize(3024, 1964))) return nullptr;
+    setenv("DISPLAY", server->display().toUtf8().constData(), 1);
+    setenv("XAUTHORITY", server->authority().toUtf8().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    static int argc = 1;
+    static char name[] = "QuillopBench";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    return app.get();
+}
+
+} // namespace quillop::bench

@@ -1,0 +1,180 @@
+// The swing of a dragged pin on a real X server, on a 1512 × 982-point screen at two pixels a point: while the
+// pointer swings a pin to and fro for 1.5 s and then lets go until the sheet has settled, how often the swing's
+// window is painted, the longest wait between two paints, and how late the frame clock's frames come on the main
+// thread; and what painting one whole frame of the swinging sheet costs. Run it as `taskset -c 0,1 QuillopBench
+// --benchmark_filter=pinSwing` to hold the application and the X server to two cores.
+#include "BenchApplication.h"
+#include "PrintRendering/PaperModels/PaperPicture.h"
+#include "Quillop/Layers/DisplayLink.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/LayerView.h"
+#include "Quillop/Pins/PinPanel.h"
+#include "Quillop/Pins/PinView.h"
+#include "Quillop/Pins/Pins.h"
+#include "Quillop/Pins/Swing.h"
+#include "Quillop/ScreenPaper/ScreenSpace.h"
+#include "Runtime/RealClock.h"
+#include "support/Waiting.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace quillop;
+
+namespace {
+
+PrintJob note(int rows) {
+    std::vector<Scanline> lines;
+    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return (x / 4 + i / 4) % 5 < 2 && i % 24 < 20; });
+    return PrintJob{"Note", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
+}
+
+void moveTo(ScreenPoint point) {
+    QCursor::setPos(ScreenSpace::toQt(point, ScreenSpace::primaryGeometry()).toPoint());
+}
+
+// The times, in nanoseconds, at which the swing's window was painted.
+class SwingPaints final : public QObject {
+public:
+    SwingPaints(PinPanel& panel, QElapsedTimer& clock) : panel_(panel), clock_(clock) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~SwingPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<qint64> times;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && panel_.swing() != nullptr &&
+            watched == panel_.swing()->window().contentView())
+            times.push_back(clock_.nsecsElapsed());
+        return false;
+    }
+
+private:
+    PinPanel& panel_;
+    QElapsedTimer& clock_;
+};
+
+double worstGapMs(const std::vector<qint64>& times) {
+    qint64 worst = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) worst = std::max(worst, times[i] - times[i - 1]);
+    return double(worst) / 1e6;
+}
+
+void pinSwingOnScreen(benchmark::State& state) {
+    if (bench::x11Application() == nullptr) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    RealClock clock;
+    FrameClock frames(clock, FrameClock::displayInterval());
+    const double interval = toSeconds(frames.interval()) * 1e3;
+    QTemporaryDir folder;
+    Pins pins(folder.path(), frames);
+    moveTo({20, 20});
+    if (!pins.pin(note(int(state.range(0))), Date{}, ScreenPoint{700, 900}, std::nullopt)) {
+        state.SkipWithError("the pin was not stored");
+        return;
+    }
+    PinPanel& panel = *pins.panels().begin()->second;
+    test::waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The frame clock's frames as the main thread runs them.
+    std::vector<qint64> ticks;
+    DisplayLink watch([&](const DisplayLink::Frame&) { ticks.push_back(elapsed.nsecsElapsed()); });
+    SwingPaints paints(panel, elapsed);
+
+    double fps = 0, worstPaint = 0, worstFrame = 0, late = 0, settleMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        paints.times.clear();
+        ticks.clear();
+        const ScreenPoint grab{700, 890};
+        moveTo(grab);
+        panel.mouseDown();
+        // To and fro, 200 points each way at 1.2 swings a second, the pointer read every 4 ms.
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 1500) {
+            const double t = double(held.elapsed()) / 1e3;
+            moveTo({grab.x + 200 * std::sin(2 * std::numbers::pi * 1.2 * t), grab.y});
+            panel.mouseDragged();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 4);
+        }
+        const qint64 released = elapsed.nsecsElapsed();
+        panel.mouseUp();
+        if (!test::waitUntil([&] { return panel.swing() == nullptr; }, std::chrono::seconds(10)))
+            state.SkipWithError("the swing did not settle");
+        settleMs = std::max(settleMs, double(elapsed.nsecsElapsed() - released) / 1e6);
+
+        const std::vector<qint64>& p = paints.times;
+        if (p.size() >= 2) fps += double(p.size() - 1) / (double(p.back() - p.front()) / 1e9);
+        worstPaint = std::max(worstPaint, worstGapMs(p));
+        worstFrame = std::max(worstFrame, worstGapMs(ticks));
+        for (std::size_t i = 1; i < ticks.size(); ++i) late += double(ticks[i] - ticks[i - 1]) / 1e6 > 1.5 * interval;
+        ++runs;
+        // The pin goes back for the next run.
+        panel.setAnchor({700, 900});
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
+    state.counters["swingFps"] = fps / std::max(1, runs);
+    state.counters["worstPaintGapMs"] = worstPaint;
+    state.counters["worstFrameGapMs"] = worstFrame;
+    state.counters["lateFrames"] = late / std::max(1, runs);
+    state.counters["settleMs"] = settleMs;
+}
+BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One whole frame of the swing's window, the sheet turned by 0.2 radians, painted at two pixels a point: the
+// most a frame can cost when nothing but the sheet's turn changed.
+void pinSwingFramePaint(benchmark::State& state) {
+    if (bench::x11Application() == nullptr) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    std::optional<RgbaPicture> picture = PaperPicture::image(note(int(state.range(0))).rows, 1, 444, 0);
+    PinView view(std::make_shared<const RgbaPicture>(std::move(*picture)), 2);
+    const ScreenRect frame = PinPanel::frameRule({700, 900}, {view.picture().width(), view.picture().height()}, 1, 2);
+    view.layout({frame.width, frame.height});
+    const ScreenPoint grab{frame.midX(), frame.maxY() - 10};
+    const SwingMotion motion(frame, grab);
+    const auto root = Layer::make();
+    root->setFrame({0, 0, motion.side, motion.side});
+    const std::shared_ptr<Layer> sheet = view.swingSheet();
+    sheet->setAnchorPoint({(grab.x - frame.minX()) / frame.width, (grab.y - frame.minY()) / frame.height});
+    sheet->setPosition({motion.side / 2, motion.side / 2});
+    sheet->setTransform(Matrix4::rotation({0, 0, 1}, 0.2));
+    root->addSublayer(sheet);
+    // The window's backing store, kept from frame to frame as the view's is.
+    QImage store(int(motion.side * 2), int(motion.side * 2), QImage::Format_ARGB32_Premultiplied);
+    store.setDevicePixelRatio(2);
+    const QRectF whole(0, 0, motion.side, motion.side);
+    for (auto _ : state) {
+        QPainter painter(&store);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(whole, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        LayerPainter::paint(painter, *root, motion.side, whole);
+        benchmark::DoNotOptimize(store.constBits());
+    }
+    state.counters["windowPoints"] = motion.side;
+}
+BENCHMARK(pinSwingFramePaint)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "Quillop/Pins/PinPanel.h"
+
+#include "Quillop/Layers/DisplayLink.h"
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/Transaction.h"
+#include "Quillop/Pins/PinView.h"
+#include "Quillop/Pins/Swing.h"
+#include "Quillop/ScreenPaper/Screens.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace quillop {
+
+namespace {
+
+constexpr double fadeInSeconds = 0.25;
+constexpr double fadeOutSeconds = 0.2;
+
+} // namespace
+
+PinPanel::PinPanel(std::shared_ptr<const RgbaPicture> picture, double scale, ScreenPoint anchor, FrameClock& frames,
+                   std::shared_ptr<Pointer> pointer)
+    : PaperPanel(false, Level::desktop), frames_(frames), pointer_(std::move(pointer)), anchor_(anchor),
+      scale_(scale), dots_{picture->width(), picture->height()}, view_(new PinView(std::move(picture), scale)) {
+    setWindowTitle(QStringLiteral("Quillop pin"));
+    setContentView(view_);
+    QPointer<PinPanel> self(this);
+    view_->onHover = [self](bool) {
+        if (self) self->checkHover();
+    };
+    view_->onMouseDown = [self] {
+        if (self) self->mouseDown();
+    };
+    view_->onMouseDragged = [self] {
+        if (self) self->mouseDragged();
+    };
+    view_->onMouseUp = [self] {
+        if (self) self->mouseUp();
+    };
+    view_->makeMenu = [self] { return self ? self->makeMenu() : std::unique_ptr<QMenu>(); };
+    reframe();
+}
+
+PinPanel::~PinPanel() {
+    hovering_.cancel();
+}
+
+ScreenRect PinPanel::frameRule(ScreenPoint anchor, PaperPicture::Size dots, double zoom, double scale) {
+    const double width = std::ceil(double(dots.width) * 0.5 * zoom * scale) / scale;
+    const double height = std::ceil(double(dots.height) * 0.5 * zoom * scale) / scale;
+    return {anchor.x - width / 2, anchor.y - height, width, height};
+}
+
+void PinPanel::setAnchor(ScreenPoint anchor) {
+    anchor_ = anchor;
+    reframe();
+}
+
+void PinPanel::reframe() {
+    applyFrame(frameRule(anchor_, dots_, zoom_, scale_));
+}
+
+void PinPanel::applyFrame(const ScreenRect& frame) {
+    setFrame(frame);
+    view_->layout({frame.width, frame.height});
+}
+
+double PinPanel::alpha() const {
+    return view_->layer()->opacity();
+}
+
+void PinPanel::setAlpha(double alpha) {
+    view_->layer()->removeAnimation("fade");
+    view_->layer()->setOpacity(alpha);
+}
+
+void PinPanel::fadeIn() {
+    Layer& root = *view_->layer();
+    setAlpha(1);
+    orderFrontRegardless();
+    BasicAnimation fade("opacity", 0.0, 1.0);
+    fade.duration = fadeInSeconds;
+    root.addAnimation(fade, "fade");
+}
+
+void PinPanel::fadeOut(std::function<void()> done) {
+    hovering_.cancel();
+    // No more zooming.
+    resizing_ = true;
+    Layer& root = *view_->layer();
+    const double from = root.presentation().opacity;
+    Transaction transaction;
+    QPointer<PinPanel> self(this);
+    transaction.setCompletion([self, done = std::move(done)] {
+        if (self) self->orderOut();
+        done();
+    });
+    BasicAnimation fade("opacity", from, 0.0);
+    fade.duration = fadeOutSeconds;
+    root.addAnimation(fade, "fade");
+    root.setOpacity(0);
+}
+
+void PinPanel::setPicture(std::shared_ptr<const RgbaPicture> picture) {
+    dots_ = {picture->width(), picture->height()};
+    view_->setPicture(std::move(picture));
+    reframe();
+}
+
+void PinPanel::scaleChanged(double scale) {
+    scale_ = scale;
+    view_->setScale(scale);
+    reframe();
+}
+
+} // namespace quillop

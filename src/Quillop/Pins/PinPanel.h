@@ -1,0 +1,101 @@
+#pragma once
+
+#include "PrintHistory/ScreenGeometry.h"
+#include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/RgbaPicture.h"
+#include "Quillop/ScreenPaper/PaperPanel.h"
+#include "Runtime/Clock.h"
+
+#include <QMenu>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillop {
+
+class DisplayLink;
+class FrameClock;
+class PinView;
+class Pointer;
+class Swing;
+
+// The window of one desktop pin: a sheet of paper on the desktop, below other windows on every workspace,
+// that never takes the keyboard focus. It hangs from its anchor, the top centre of its frame, and keeps the
+// anchor wherever its size changes: it zooms to twice its size while the pointer rests on it 0.35 s, moves
+// with a drag (a swinging copy of the sheet showing meanwhile), turns and fades. Its frame follows one rule:
+// the picture at half a point a pixel times the zoom, raised to whole device pixels. Its time runs on the frame
+// clock. Main thread only.
+class PinPanel final : public PaperPanel {
+    Q_OBJECT
+public:
+    // Where a drag began: the pointer and the anchor.
+    struct Dragging {
+        ScreenPoint mouse;
+        ScreenPoint anchor;
+    };
+
+    // A hidden panel for the sheet picture at one pixel a dot on a screen of `scale` pixels a point; the owner
+    // shows it. `frames` and `pointer` outlive it.
+    PinPanel(std::shared_ptr<const RgbaPicture> picture, double scale, ScreenPoint anchor, FrameClock& frames,
+             std::shared_ptr<Pointer> pointer);
+    ~PinPanel() override;
+
+    // After a drag that moved the pin: its anchor and the pointer.
+    std::function<void(ScreenPoint, ScreenPoint)> onMoved = [](ScreenPoint, ScreenPoint) {};
+    std::function<std::unique_ptr<QMenu>()> makeMenu = [] { return std::unique_ptr<QMenu>(); };
+
+    // The frame of a pin with that anchor and picture size at a zoom and a screen's scale.
+    static ScreenRect frameRule(ScreenPoint anchor, PaperPicture::Size dots, double zoom, double scale);
+
+    ScreenPoint anchor() const { return anchor_; }
+    // Moves the pin to hang from another point, at its zoom now.
+    void setAnchor(ScreenPoint anchor);
+    double scale() const { return scale_; }
+    PaperPicture::Size dots() const { return dots_; }
+    PinView* view() const { return view_; }
+    double zoom() const { return zoom_; }
+    bool isResizing() const { return resizing_; }
+    const std::optional<Dragging>& dragging() const { return dragging_; }
+    Swing* swing() const { return swing_.get(); }
+    // How opaque the whole pin is (its own alpha, not an animation's).
+    double alpha() const;
+    void setAlpha(double alpha);
+
+    // Shows it, fading in over 0.25 s.
+    void fadeIn();
+    // Fades it out over 0.2 s, then takes it off the screen and calls `done`.
+    void fadeOut(std::function<void()> done);
+    // A new picture after a turn: the frame takes its size around the same anchor, the sheet cross-fades.
+    void setPicture(std::shared_ptr<const RgbaPicture> picture);
+    // The screen's scale changed: the frame is worked out again.
+    void scaleChanged(double scale);
+
+    // Zooms in after the pointer rested 0.35 s on the pin, or out at once once it left.
+    void checkHover();
+    void mouseDown();
+    void mouseDragged();
+    void mouseUp();
+
+private:
+    // Sets the frame by the rule at the zoom now.
+    void reframe();
+    void applyFrame(const ScreenRect& frame);
+    void animateZoom(double zoom, std::function<void()> done);
+    bool pointerInside() const;
+
+    FrameClock& frames_;
+    std::shared_ptr<Pointer> pointer_;
+    ScreenPoint anchor_;
+    double scale_;
+    PaperPicture::Size dots_;
+    PinView* view_;
+    double zoom_ = 1;
+    TimerHandle hovering_;
+    bool resizing_ = false;
+    std::unique_ptr<DisplayLink> zooming_;
+    std::optional<Dragging> dragging_;
+    std::unique_ptr<Swing> swing_;
+};
+
+} // namespace quillop

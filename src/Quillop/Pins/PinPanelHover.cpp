@@ -1,0 +1,63 @@
+#include "Quillop/Layers/DisplayLink.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/TimingFunction.h"
+#include "Quillop/Pins/PinPanel.h"
+#include "Quillop/ScreenPaper/Screens.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillop {
+
+namespace {
+
+// The pointer rests this long on a pin before it zooms in; leaving zooms out at once.
+constexpr Duration hoverWait = seconds(0.35);
+constexpr double zoomSeconds = 0.2;
+
+} // namespace
+
+bool PinPanel::pointerInside() const {
+    return frame().contains(pointer_->location());
+}
+
+void PinPanel::checkHover() {
+    if (resizing_ || dragging_) return;
+    hovering_.cancel();
+    const bool inside = pointerInside();
+    if (inside == (zoom_ > 1)) return;
+    QPointer<PinPanel> self(this);
+    hovering_ = frames_.clock().callAfter(inside ? hoverWait : Duration::zero(), [self, inside] {
+        if (!self) return;
+        PinPanel& panel = *self;
+        if (panel.resizing_ || panel.dragging_ || panel.pointerInside() != inside) return;
+        panel.zoom_ = inside ? 2 : 1;
+        panel.resizing_ = true;
+        panel.animateZoom(panel.zoom_, [self] {
+            if (!self) return;
+            self->resizing_ = false;
+            self->checkHover();
+        });
+    });
+}
+
+void PinPanel::animateZoom(double zoom, std::function<void()> done) {
+    const ScreenRect from = frame();
+    const ScreenRect to = frameRule(anchor_, dots_, zoom, scale_);
+    const double start = frames_.now();
+    // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
+    zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
+        const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);
+        const double p = TimingFunction::easeInEaseOut().value(t);
+        const double width = from.width + (to.width - from.width) * p;
+        const double height = from.height + (to.height - from.height) * p;
+        applyFrame({anchor_.x - width / 2, anchor_.y - height, width, height});
+        if (t < 1) return;
+        const std::function<void()> finished = done;
+        zooming_.reset();
+        finished();
+    });
+}
+
+} // namespace quillop

@@ -1,0 +1,60 @@
+#include "Quillop/Pins/Swing.h"
+
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerView.h"
+#include "Quillop/ScreenPaper/PaperPanel.h"
+
+namespace quillop {
+
+namespace {
+
+// The swing's window stays this long after the pin shows again, so that the two never both show nothing.
+constexpr Duration windowLingers = seconds(0.05);
+
+} // namespace
+
+Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::function<void()> done,
+             const ScreenRect& frame, ScreenPoint grab, double scale, FrameClock& frames)
+    : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)),
+      window_(std::make_shared<PaperPanel>(true, PaperPanel::Level::desktop)), showPin_(std::move(showPin)),
+      done_(std::move(done)) {
+    const double side = motion_.side;
+    auto* view = new LayerView();
+    view->layer()->setContentsScale(scale);
+    window_->setContentView(view);
+    window_->setWindowTitle(QStringLiteral("Quillop pin"));
+    // The sheet turns about the grab point, which sits at the window's centre.
+    sheet_->setAnchorPoint({(grab.x - frame.minX()) / frame.width, (grab.y - frame.minY()) / frame.height});
+    sheet_->setPosition({side / 2, side / 2});
+    view->layer()->addSublayer(sheet_);
+    window_->setFrame({grab.x - side / 2, grab.y - side / 2, side, side});
+    window_->orderFrontRegardless();
+    link_ = std::make_unique<DisplayLink>([this](const DisplayLink::Frame& f) { tick(f); });
+}
+
+Swing::~Swing() = default;
+
+void Swing::setMouse(ScreenPoint mouse) {
+    motion_.mouse = {mouse.x, mouse.y};
+    const double side = motion_.side;
+    window_->setFrame({mouse.x - side / 2, mouse.y - side / 2, side, side});
+}
+
+void Swing::tick(const DisplayLink::Frame& frame) {
+    const bool rested = motion_.step(frame.targetTimestamp);
+    sheet_->setTransform(Matrix4::rotation({0, 0, 1}, motion_.angle));
+    if (rested) finish();
+}
+
+void Swing::finish() {
+    link_.reset();
+    showPin_();
+    // The window goes a moment after the pin is back; the closure keeps it until then.
+    frames_.clock().callAfter(windowLingers, [window = window_] { window->orderOut(); });
+    // Last: the owner may destroy the swing here.
+    std::function<void()> done = std::move(done_);
+    done();
+}
+
+} // namespace quillop

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "PrintHistory/ScreenGeometry.h"
+#include "Quillop/Layers/DisplayLink.h"
+#include "Quillop/Pins/SwingMotion.h"
+
+#include <functional>
+#include <memory>
+
+namespace quillop {
+
+class FrameClock;
+class Layer;
+class LayerView;
+class PaperPanel;
+
+// What shows a pin while the user drags it: a copy of its sheet in a square window of its own that lets the
+// pointer through, hanging from the grab point at the window's centre and swaying with the pointer's motion,
+// one pendulum step a frame on a display link. The real pin is only moved, never turned. Once let go and
+// settled, it shows the pin again, takes its own window away 0.05 s later and tells that it is done. Main
+// thread only.
+class Swing {
+public:
+    // `sheet` is the copy of the pin's layers; `frame` the pin's frame and `grab` the pointer when the drag
+    // began; `scale` the screen's pixels per point. `done` may destroy the swing.
+    Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::function<void()> done,
+          const ScreenRect& frame, ScreenPoint grab, double scale, FrameClock& frames);
+    ~Swing();
+    Swing(const Swing&) = delete;
+    Swing& operator=(const Swing&) = delete;
+
+    // The pointer moved: the window follows it.
+    void setMouse(ScreenPoint mouse);
+    // The button went up: the sheet settles upright.
+    void release() { motion_.holding = false; }
+
+    const SwingMotion& motion() const { return motion_; }
+    const std::shared_ptr<Layer>& sheet() const { return sheet_; }
+    PaperPanel& window() const { return *window_; }
+
+private:
+    void tick(const DisplayLink::Frame& frame);
+    void finish();
+
+    FrameClock& frames_;
+    SwingMotion motion_;
+    std::shared_ptr<Layer> sheet_;
+    std::shared_ptr<PaperPanel> window_;
+    std::unique_ptr<DisplayLink> link_;
+    std::function<void()> showPin_;
+    std::function<void()> done_;
+};
+
+} // namespace quillop

@@ -1,0 +1,253 @@
+// Desktop pins on a real X server with a compositor: a pin is a managed window below the others, on every
+// workspace, that takes no focus; a drag by the real pointer shows the click-through swing in its place and the
+// release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels.
+#include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/RgbaPictureImage.h"
+#include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Pins/PinPanel.h"
+#include "Quillop/Pins/PinView.h"
+#include "Quillop/Pins/Pins.h"
+#include "Quillop/Pins/Swing.h"
+#include "Runtime/RealClock.h"
+#include "WindowTesting.h"
+#include "support/XTest.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillop {
+namespace {
+
+class PinsX11Test : public test::XTest {
+protected:
+    // A compositor and a plain desktop under the pins, which are stored in a folder of the test's own.
+    void SetUp() override {
+        test::XTest::SetUp();
+        ASSERT_TRUE(x().startCompositor());
+        desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+        ASSERT_TRUE(showAndWait(desktop));
+        pins = std::make_unique<Pins>(folder.path(), frames);
+    }
+    void TearDown() override {
+        pins.reset();
+        test::XTest::TearDown();
+    }
+
+    // The pointer, through the X server, with this process's events delivered after it.
+    static void pointer(const QStringList& arguments) {
+        ASSERT_TRUE(x().xdotool(arguments).ok());
+        test::waitUntil([] { return true; });
+    }
+
+    test::Desktop desktop;
+    RealClock clock;
+    FrameClock frames{clock, FrameClock::displayInterval()};
+    QTemporaryDir folder;
+    std::unique_ptr<Pins> pins;
+};
+
+PrintJob checks(int rows, std::string title) {
+    std::vector<Scanline> lines;
+    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return ((x / 8) + (i / 8)) % 2 == 0 && x > 40; });
+    return PrintJob{std::move(title), std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
+}
+
+TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
+
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(100, "Groceries"), Date{}, std::nullopt, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    const test::XWindow window = panel.winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+
+    // At the first default place of the 1280 × 800 screen: its top right corner 24 points in.
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1280 - 141, 800 - 24}));
+    EXPECT_EQ(panel.geometry(), QRect(1022, 24, 234, 92));
+    const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
+    EXPECT_EQ(test::windowField(info, "Override Redirect State"), "no") << "the window manager keeps it";
+    const QString states = x().property(window, "_NET_WM_STATE").value_or(QString());
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_BELOW")) << states.toStdString();
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_STICKY")) << states.toStdString();
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_SKIP_TASKBAR")) << states.toStdString();
+    EXPECT_EQ(x().property(window, "_NET_WM_DESKTOP").value_or(QString()), "4294967295");
+    const QString hints = QString::fromUtf8(x().run("xprop", {"-id", QString::number(window), "WM_HINTS"}).output);
+    EXPECT_TRUE(hints.contains("Client accepts input or input focus: False")) << hints.toStdString();
+
+    // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place.
+    pointer({"mousemove", "1139", "32"});
+    pointer({"mousedown", "1"});
+    for (int x = 1137; x >= 1089; x -= 2) pointer({"mousemove", QString::number(x), "32"});
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+    QPointer<PaperPanel> swing = &panel.swing()->window();
+    ASSERT_TRUE(x().waitForViewable(swing->winId()));
+    EXPECT_TRUE(swing->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 776}));
+    // Up to the screen's top edge: the pin follows the pointer above it.
+    for (int y = 30; y >= 0; y -= 2) pointer({"mousemove", "1089", QString::number(y)});
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 808}));
+    // Quickly to the left: the sheet swings.
+    double most = 0;
+    const auto tilt = [&] {
+        if (panel.swing() != nullptr) most = std::max(most, std::abs(panel.swing()->motion().angle));
+        return most > 0.02;
+    };
+    for (int x = 1069; x >= 909; x -= 20) {
+        pointer({"mousemove", QString::number(x), "0"});
+        tilt();
+    }
+    test::waitUntil(tilt, std::chrono::seconds(2));
+    test::saveGrab("swinging", x().grabRoot());
+    EXPECT_GT(most, 0.02);
+
+    pointer({"mouseup", "1"});
+    // Released with its top above the screen: it comes back down to the top, and the store holds that.
+    EXPECT_EQ(panel.anchor(), (ScreenPoint{909, 800}));
+    EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_EQ(panel.alpha(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return !swing || !swing->isVisible(); })) << "the swing's window goes";
+    EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
+    test::saveGrab("released", x().grabRoot());
+}
+
+// Two pins, one turned a quarter clockwise: at one pixel a point each shows its sheet halved, pixel for pixel
+// (the pin head aside), over the desktop.
+TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(240, "Shopping"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    ASSERT_TRUE(pins.pin(checks(180, "Turned"), Date{}, ScreenPoint{850, 700}, std::nullopt));
+    const QUuid turnedId = pins.board().pins().back().id;
+    PinPanel& flat = *pins.panel(pins.board().pins().front().id);
+    PinPanel& turned = *pins.panel(turnedId);
+    pins.turn(turnedId, checks(180, "Turned"), 1);
+    ASSERT_TRUE(x().waitForViewable(flat.winId()) && x().waitForViewable(turned.winId()));
+    EXPECT_EQ(flat.geometry(), QRect(400 - 117, 100, 234, 162));
+    EXPECT_EQ(turned.geometry(), QRect(850 - 66, 100, 132, 234));
+
+    struct Shown {
+        const PinPanel& panel;
+        QImage sheet;
+    };
+    const std::vector<Shown> shown{
+        {flat, toImage(*PaperPicture::halve(*PaperPicture::image(checks(240, "").rows, 1, 444, 0)))},
+        {turned, toImage(*PaperPicture::halve(*PaperPicture::image(checks(180, "").rows, 1, 444, 1)))},
+    };
+    QImage screen;
+    const auto differing = [&](const Shown& s) {
+        const QRect head(s.sheet.width() / 2 - 9, 14 - 9, 18, 18);
+        return test::differingOpaque(screen, s.panel.geometry().topLeft(), s.sheet, head);
+    };
+    const bool painted = test::waitUntil([&] {
+        screen = x().grabRoot();
+        return !screen.isNull() && differing(shown[0]) == 0 && differing(shown[1]) == 0;
+    });
+    test::saveGrab("two-pins", screen);
+    EXPECT_TRUE(painted) << differing(shown[0]) << " and " << differing(shown[1]) << " pixels differ";
+
+    // Each pin's window is clear around its sheet, and its shadow only darkens what lies below.
+    QImage composed = screen;
+    for (const Shown& s : shown) {
+        const QImage own = x().grabWindow(s.panel.winId());
+        ASSERT_EQ(own.size(), s.panel.geometry().size());
+        ASSERT_TRUE(own.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(own.pixel(own.width() - 1, 0)), 0);
+        // Up from the bottom edge in the middle: clear, then the shadow's partial alpha, then the sheet.
+        int y = own.height() - 1;
+        while (y > 0 && qAlpha(own.pixel(own.width() / 2, y)) == 0) --y;
+        EXPECT_LT(qAlpha(own.pixel(own.width() / 2, y)), 255) << "a shadow below the sheet";
+        composed = test::overDesktop(composed, s.panel.geometry(), own);
+    }
+    test::saveGrab("two-pins-over-desktop", composed);
+    // The pin heads are red, 14 points below each top.
+    for (const Shown& s : shown) {
+        const QPoint head = s.panel.geometry().topLeft() + QPoint(s.sheet.width() / 2, 14);
+        const QColor colour = screen.pixelColor(head);
+        EXPECT_GT(colour.red(), colour.green() + 100) << colour.name().toStdString();
+        EXPECT_GT(colour.red(), colour.blue() + 100) << colour.name().toStdString();
+    }
+}
+
+// The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its
+// pin head and stores the turn; "Unpin" takes the pin off the board and its window away.
+TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
+
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(100, "Fish & Chips"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    const QUuid id = pins.board().pins().front().id;
+    PinPanel& panel = *pins.panel(id);
+    const test::XWindow window = panel.winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+    EXPECT_EQ(panel.geometry(), QRect(400 - 117, 100, 234, 92));
+
+    // A right click on the sheet, then a click on an item of the menu that opened.
+    QMenu* menu = nullptr;
+    const auto openMenu = [&] {
+        pointer({"mousemove", "400", "160"});
+        pointer({"click", "3"});
+        // Open once the menu has drawn itself: its window shows the dark text of its items.
+        return test::waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !x().isViewable(menu->winId())) return false;
+            const QImage shown = x().grabWindow(menu->winId());
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 80) return true;
+            return false;
+        });
+    };
+    const auto choose = [&](const QString& title) {
+        const QList<QAction*> items = menu->actions();
+        const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == title; });
+        if (item == items.end()) return false;
+        const QPoint at = menu->mapToGlobal(menu->actionGeometry(*item).center());
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        // Chosen once the item under the pointer is the menu's active one.
+        if (!test::waitUntil([&] { return menu->activeAction() == *item; })) return false;
+        pointer({"click", "1"});
+        return true;
+    };
+
+    ASSERT_TRUE(openMenu());
+    std::vector<QString> titles;
+    for (QAction* item : menu->actions()) titles.push_back(item->isSeparator() ? "—" : item->text());
+    EXPECT_EQ(titles,
+              (std::vector<QString>{"Save “Fish && Chips”", "Copy", "—", "Rotate Left", "Rotate Right", "—", "Unpin"}));
+    // The harness's compositor leaves the menu's place clear in a grab of the root: the menu's own pixels
+    // are laid over it.
+    test::saveGrab("menu", test::overDesktop(x().grabRoot(), menu->geometry(), x().grabWindow(menu->winId())));
+    ASSERT_TRUE(choose("Rotate Right"));
+    // The pointer rested on the sheet long enough to zoom it: away from it, it is back at rest.
+    pointer({"mousemove", "1000", "700"});
+    // Turned a quarter: as tall as it was wide, still hanging from the same pin head.
+    ASSERT_TRUE(test::waitUntil([&] { return panel.geometry().size() == QSize(92, 234); }));
+    EXPECT_EQ(panel.geometry().topLeft(), QPoint(400 - 46, 100));
+    EXPECT_EQ(pins.board().pins().front().turns, 1);
+    // On the screen once the cross-fade has ended: the sheet's bottom margin, below where it used to end, shows
+    // the paper's own white.
+    QImage turnedScreen;
+    EXPECT_TRUE(test::waitUntil([&] {
+        turnedScreen = x().grabRoot();
+        return !turnedScreen.isNull() && qGray(turnedScreen.pixel(400, 100 + 224)) > 240;
+    }));
+    test::saveGrab("turned", turnedScreen);
+
+    const QString png = pins.board().pngURL(id).toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(png));
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(choose("Unpin"));
+    ASSERT_TRUE(test::waitUntil([&] { return pins.board().pins().empty(); }));
+    EXPECT_FALSE(QFileInfo::exists(png));
+    EXPECT_TRUE(test::waitUntil([&] { return !x().isViewable(window); })) << "the pin fades away";
+}
+
+} // namespace
+} // namespace quillop
