@@ -3,6 +3,7 @@
 #include "PrintRendering/PaperModels/Rounding.h"
 #include "Quillop/Hub/HubAppIdentity.h"
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/Pins/Pins.h"
 #include "Quillop/ScreenPaper/DragFollower.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/PaperView.h"
@@ -24,19 +25,6 @@ namespace {
 // The sheet picture's side and top margins, in dots, around the printed rows.
 constexpr double sideMargin = 12;
 constexpr double topMargin = 42;
-
-// The screen that holds a point; the nearest one when none does.
-std::optional<Screen> screenAt(const std::vector<Screen>& screens, ScreenPoint point) {
-    std::optional<Screen> nearest;
-    double best = 0;
-    for (const Screen& s : screens) {
-        if (s.frame.contains(point)) return s;
-        const double dx = std::max({s.frame.minX() - point.x, 0.0, point.x - s.frame.maxX()});
-        const double dy = std::max({s.frame.minY() - point.y, 0.0, point.y - s.frame.maxY()});
-        if (!nearest || dx * dx + dy * dy < best) nearest = s, best = dx * dx + dy * dy;
-    }
-    return nearest;
-}
 
 void removeFolderOf(const std::optional<QString>& file) {
     if (!file) return;
@@ -178,7 +166,7 @@ void ScreenPaper::dragEnded(Qt::DropAction action, ScreenPoint end, bool withinA
     if (pins) {
         removeFolderOf(ripped.file);
         const ScreenPoint anchor{end.x + ripped.toAnchor.x, end.y + ripped.toAnchor.y};
-        const bool stored = pinTo(ripped.hanging, anchor, screenAt(screens_->all(), end));
+        const bool stored = pinTo(ripped.hanging, anchor, Pins::screen(*screens_, end));
         // A pin that could not be stored hangs again where it was.
         if (!stored) hangAgain(ripped);
         hideOrRefresh();
@@ -206,19 +194,20 @@ void ScreenPaper::dragEnded(Qt::DropAction action, ScreenPoint end, bool withinA
 
 namespace quillop {
 
-std::optional<QString> ScreenPaper::dragFileOf(const Hanging&) {
-    return std::nullopt;
+std::optional<QString> ScreenPaper::dragFileOf(const Hanging& print) {
+    return PaperActions::dragFile(print.job, print.cameOut);
 }
 
 bool ScreenPaper::pinTo(const Hanging& print, ScreenPoint anchor, std::optional<Screen> screen) {
-    onPin(print.job, print.cameOut, anchor, std::move(screen));
-    return true;
+    return onPin(print.job, print.cameOut, anchor, std::move(screen));
 }
 
 } // namespace quillop
 
 namespace quillop {
 
-void ScreenPaper::savePicture(const Hanging&) {}
+void ScreenPaper::savePicture(const Hanging& print) {
+    PaperActions::save(print.job, print.cameOut);
+}
 
 } // namespace quillop

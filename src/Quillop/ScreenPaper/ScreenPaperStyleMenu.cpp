@@ -1,3 +1,4 @@
+#include "Quillop/ScreenPaper/ActionItem.h"
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/PixelIcons.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
@@ -60,14 +61,18 @@ void ScreenPaper::throwStyleMenu() {
     const QColor text = menu->palette().color(QPalette::Text);
     QPointer<ScreenPaper> self(this);
     for (const StyleItem& item : styleItems) {
-        QAction* action = menu->addAction(menuIcon(item.icon(), item.tinted, text), QString::fromUtf8(item.title));
         const ThrowAway::Style style = item.style;
-        QObject::connect(action, &QAction::triggered, this, [self, print, style] {
-            // Once the menu's own event is done.
-            QTimer::singleShot(0, [self, print, style] {
-                if (self) self->discard(print, style);
-            });
-        });
+        auto* action = new ActionItem(
+            item.title,
+            [self, print, style] {
+                // Once the menu's own event is done.
+                QTimer::singleShot(0, [self, print, style] {
+                    if (self) self->discard(print, style);
+                });
+            },
+            menu.get());
+        action->setIcon(menuIcon(item.icon(), item.tinted, text));
+        menu->addAction(action);
     }
     QObject::connect(menu.get(), &QMenu::aboutToHide, this, [self] {
         if (!self) return;
