@@ -1,10 +1,14 @@
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 
+#include "PrintRendering/PaperModels/RandomSource.h"
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/ScreenPaper/DragFollower.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 
+#include <QDrag>
+#include <QMenu>
 #include <QPointer>
 
 #include <algorithm>
@@ -16,10 +20,17 @@ ScreenPaper::ScreenPaper(Clock& clock, FrameClock& frames, QObject* parent)
 
 ScreenPaper::ScreenPaper(Clock& clock, FrameClock& frames, std::unique_ptr<Screens> screens,
                          std::unique_ptr<Pointer> pointer, QObject* parent)
-    : QObject(parent), clock_(clock), frames_(frames), screens_(std::move(screens)), pointer_(std::move(pointer)) {}
+    : QObject(parent), random(&systemRandom()), clock_(clock), frames_(frames), screens_(std::move(screens)),
+      pointer_(std::move(pointer)) {
+    runDrag = [](QDrag& drag, Qt::DropActions offered) {
+        const Qt::DropAction action = drag.exec(offered, Qt::CopyAction);
+        return DragResult{action, drag.target() != nullptr};
+    };
+}
 
 ScreenPaper::~ScreenPaper() {
     hovering_.cancel();
+    holding_.cancel();
 }
 
 std::pair<PaperPanel*, PaperView*> ScreenPaper::makePanel() {
@@ -32,6 +43,15 @@ std::pair<PaperPanel*, PaperView*> ScreenPaper::makePanel() {
     };
     view->onScroll = [self](double delta) {
         if (self) self->scroll(delta);
+    };
+    view->onMouseDown = [self](Vec2 point) {
+        if (self) self->mouseDown(point);
+    };
+    view->onMouseDragged = [self](Vec2 point) {
+        if (self) self->mouseDragged(point);
+    };
+    view->onMouseUp = [self](Vec2 point) {
+        if (self) self->mouseUp(point);
     };
     view->makeMenu = [self](Vec2 point) { return self ? self->menu(point) : std::unique_ptr<QMenu>(); };
     panel_->setContentView(view);

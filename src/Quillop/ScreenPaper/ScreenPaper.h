@@ -9,8 +9,11 @@
 #include "Quillop/Layers/Animation.h"
 #include "Quillop/ScreenPaper/PaperActions.h"
 #include "Quillop/ScreenPaper/PaperButtons.h"
+#include "Quillop/ScreenPaper/PaperGestures.h"
 #include "Quillop/ScreenPaper/PaperSlot.h"
 #include "Quillop/ScreenPaper/Screens.h"
+#include "Quillop/ScreenPaper/ThrowAway.h"
+#include "Quillop/ScreenPaper/ThrowDrivers.h"
 #include "Runtime/Clock.h"
 #include "Runtime/Time.h"
 
@@ -36,7 +39,9 @@ namespace quillop {
 class FrameClock;
 class LayerView;
 class PaperPanel;
+class DragFollower;
 class PaperView;
+class RandomSource;
 
 // The virtual printers' paper: every print to a virtual printer comes out of the top of the screen and hangs
 // there, newest at the top, in one strip of paper. It zooms to twice its size while the pointer rests on it,
@@ -53,38 +58,16 @@ public:
     using Hanging = PaperStrip::Hanging;
 
     // The pointer gesture under way on the paper.
-    struct NoGesture {
-        bool operator==(const NoGesture&) const = default;
-    };
-    // Pressed on the paper, not yet moved 3 points up or down; `print` is the index under the press.
-    struct Pressed {
-        Vec2 at;
-        int print = 0;
-        bool operator==(const Pressed&) const = default;
-    };
-    // Dragging the paper up, from the press point.
-    struct Pushing {
-        Vec2 from;
-        bool operator==(const Pushing&) const = default;
-    };
-    // Dragging the paper down, on the print with that index.
-    struct Pulling {
-        Vec2 from;
-        int print = 0;
-        bool operator==(const Pulling&) const = default;
-    };
-    // Pressed on a paper button that serves that print.
-    struct ButtonPress {
-        PaperButtons::Button button;
-        Vec2 at;
-        Hanging print;
-        bool operator==(const ButtonPress&) const = default;
-    };
-    using Gesture = std::variant<NoGesture, Pressed, Pushing, Pulling, ButtonPress>;
+    using Gesture = PaperGestures::Gesture;
+    using NoGesture = PaperGestures::NoGesture;
+    using Pressed = PaperGestures::Pressed;
+    using Pushing = PaperGestures::Pushing;
+    using Pulling = PaperGestures::Pulling;
+    using ButtonPress = PaperGestures::ButtonPress;
+    using Lift = PaperGestures::Lift;
 
     // A print lifted off the paper and dragged away: how, which, where it was, and what is dragged.
     struct Ripped {
-        enum class Lift { rip, copy, pin };
         Lift lift = Lift::rip;
         Hanging hanging;
         int index = 0;
@@ -154,6 +137,67 @@ public:
     // The blank rows above the newest print.
     int topRows() const;
 
+    // The pointer on the paper, as the paper view tells of it (points of the view): a press that is not a
+    // context-menu click, a move with the button down, the release.
+    void mouseDown(Vec2 point);
+    void mouseDragged(Vec2 point);
+    void mouseUp(Vec2 point);
+    // Lets a dragged paper spring back to its rest in 0.2 s.
+    void settle();
+    // What a paper button released over itself does for its print: save it, pin it, throw it away.
+    void buttonAction(PaperButtons::Button button, const Hanging& print);
+    // The menu of throw styles under the shred button, while that is still held down.
+    void throwStyleMenu();
+
+    // Lifting a print off: takes it off by the pointer (at `at` in the view) as a rip, a copy or a pin, and drags
+    // it until the drag ends. The sheet follows the pointer in a window of its own.
+    void lift(const Hanging& print, Vec2 at, Lift kind);
+    // The drag moved: a rip shows the pinned picture while Alt is held, and will end in a pin.
+    void dragMoved();
+    // The drop actions the drag offers (one of our own windows takes a copy only).
+    Qt::DropActions dragOperations(bool withinApplication) const;
+    // The drag ended with that action, the pointer at `end`; `withinApplication` when a window of ours took it.
+    void dragEnded(Qt::DropAction action, ScreenPoint end, bool withinApplication);
+    // Runs a drag session to its end: the platform's own, or a test's fake in its place.
+    struct DragResult {
+        Qt::DropAction action = Qt::IgnoreAction;
+        bool withinApplication = false;
+    };
+    std::function<DragResult(QDrag&, Qt::DropActions offered)> runDrag;
+    // The drag type of a pin: the application's identifier followed by ".pin".
+    static QString pinDragType();
+    // The window that shows the dragged sheet under the pointer; none when no drag runs.
+    DragFollower* follower() const { return follower_.get(); }
+
+    // Throwing one print away. Where a print lies: its strip rows with the margins of its torn edges, and that
+    // part of the paper on the screen.
+    struct PrintFrame {
+        PaperStrip::RowRange rows;
+        ScreenRect rect;
+    };
+    // A print's picture cut out of the paper as shown, with its frame on the screen, the picture's pixels per
+    // strip row, and the cutter of any row range out of the shown picture (none for an empty range).
+    struct TornPicture {
+        std::shared_ptr<const RgbaPicture> picture;
+        ScreenRect frame;
+        double rowPixels = 0;
+        std::function<std::optional<RgbaPicture>(int from, int to)> crop;
+    };
+    // Throws the print away in that style (none: one chosen for it); the paper leaves its zoom first.
+    void discard(const Hanging& print, std::optional<ThrowAway::Style> style);
+    // Starts the throw's animation, the pointer having been at `mouse` when it was asked for.
+    void throwAway(const Hanging& print, std::optional<ThrowAway::Style> style, ScreenPoint mouse);
+    // A style that suits the print and differs from the last one.
+    ThrowAway::Style automaticThrow(const Hanging& print);
+    std::optional<PrintFrame> printFrame(const Hanging& print) const;
+    std::optional<TornPicture> tornPicture(const Hanging& print) const;
+    // Takes the print off the strip after `delay` seconds, if it still hangs then.
+    void removeAfter(const Hanging& print, double delay);
+    // The animations a throw starts, and where their and the style's random words come from (it outlives the
+    // paper).
+    ThrowDrivers throwDrivers = ThrowDrivers::standard();
+    RandomSource* random;
+
     // For the throw-away animations: a transparent panel that lets the pointer through, over the slot's screen
     // from `left` to `right` and from its bottom up to the slot's top, not yet shown; and its view.
     struct Canvas {
@@ -185,6 +229,15 @@ public:
     const std::optional<Hanging>& target() const { return target_; }
     const std::optional<CanvasRect>& buttonsBand() const { return buttonsBand_; }
     int layouts() const { return layouts_; }
+    const Gesture& gesture() const { return gesture_; }
+    double dragged() const { return dragged_; }
+    bool isDiscarding() const { return discarding_; }
+    std::optional<ThrowAway::Style> lastThrow() const { return lastThrow_; }
+    // The running animation of a throw, kept until it is done.
+    const ThrowDrivers::Running& thrown() const { return thrown_; }
+    const std::optional<Ripped>& ripped() const { return ripped_; }
+    // The menu of throw styles while it is open.
+    QMenu* styleMenu() const;
     // The strip picture the paper shows: the full one, or its half on a screen of less than a pixel a dot.
     const QImage& shownPicture() const { return shownPicture_; }
 
@@ -199,6 +252,32 @@ private:
     std::optional<Screen> startingScreen() const;
     const QImage& chosenPicture();
     void zoomDone(int generation, const ScreenRect& frame);
+    // One pointer event through the gesture's state machine, and its effects carried out.
+    void gestureEvent(const PaperGestures::Event& event);
+    void apply(const PaperGestures::Effect& effect);
+    // The print with that index, lifted as a rip.
+    void ripAt(int index, Vec2 at);
+    // Saves the print's picture as the Save menu item does.
+    void savePicture(const Hanging& print);
+    // The print back on the strip where it was lifted from, below the prints that came out since.
+    void hangAgain(const Ripped& ripped);
+    // The file a rip or a copy offers; none when it cannot be written.
+    static std::optional<QString> dragFileOf(const Hanging& print);
+    // Hands the print to the pins at that anchor; false when it was not stored.
+    bool pinTo(const Hanging& print, ScreenPoint anchor, std::optional<Screen> screen);
+    // A throw that could not start: the print stays.
+    void recover();
+    // The closure every throw's animation calls once at its end; it keeps the canvas until then.
+    ThrowDrivers::Done throwDone(std::shared_ptr<PaperPanel> canvas, bool keepsAnimation);
+    // The set-up of each style; false when a piece is missing.
+    bool throwPlane(const Hanging& print, ScreenPoint mouse);
+    bool throwFire(const Hanging& print);
+    bool throwShredder(const Hanging& print);
+    bool throwToss(const Hanging& print);
+    // The canvas comes up with the animation (kept as `thrown` unless none), and the print leaves a moment later.
+    bool launched(ThrowDrivers::Running animation, PaperPanel& canvas, const Hanging& print);
+    // The canvas over the slot's screen from `left` to `right`, kept by the closure that ends the throw.
+    std::shared_ptr<PaperPanel> sharedCanvas(double left, double right, LayerView** view) const;
     void endAway();
 
     Clock& clock_;
@@ -227,6 +306,11 @@ private:
     Gesture gesture_;
     double dragged_ = 0;
     std::optional<Ripped> ripped_;
+    TimerHandle holding_;
+    std::optional<ThrowAway::Style> lastThrow_;
+    ThrowDrivers::Running thrown_;
+    std::unique_ptr<QMenu> styleMenu_;
+    std::unique_ptr<DragFollower> follower_;
     bool screensChanged_ = false;
     bool zooming_ = false;
 };

@@ -31,8 +31,10 @@ public:
 class FakePointer final : public Pointer {
 public:
     ScreenPoint at{-1000, -1000};
+    // Alt is held.
+    bool option = false;
     ScreenPoint location() const override { return at; }
-    bool optionHeld() const override { return false; }
+    bool optionHeld() const override { return option; }
 };
 
 // A laptop's screen without a camera housing: 1512 × 982 points at 2 pixels a point, a 24-point bar at its top,
