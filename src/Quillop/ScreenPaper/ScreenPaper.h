@@ -150,8 +150,9 @@ public:
     void throwStyleMenu();
 
     // Lifting a print off: takes it off by the pointer (at `at` in the view) as a rip, a copy or a pin, and drags
-    // it until the drag ends. The sheet follows the pointer in a window of its own.
-    void lift(const Hanging& print, Vec2 at, Lift kind);
+    // it until the drag ends. The sheet follows the pointer in a window of its own. The print is taken as a copy:
+    // a print of the strip's own would change under it as the strip loses it.
+    void lift(Hanging print, Vec2 at, Lift kind);
     // The drag moved: a rip shows the pinned picture while Alt is held, and will end in a pin.
     void dragMoved();
     // The drop actions the drag offers (one of our own windows takes a copy only).

@@ -53,7 +53,7 @@ QString ScreenPaper::pinDragType() {
     return QString::fromUtf8(appIdentifier.data(), qsizetype(appIdentifier.size())) + QStringLiteral(".pin");
 }
 
-void ScreenPaper::lift(const Hanging& print, Vec2 at, Lift kind) {
+void ScreenPaper::lift(Hanging print, Vec2 at, Lift kind) {
     if (!slot_ || view_ == nullptr || !view_->layer()) return;
     const std::optional<int> i = index(print);
     if (!i) return;

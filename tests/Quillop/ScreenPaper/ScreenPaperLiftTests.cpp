@@ -27,7 +27,14 @@ struct Dragged {
 
 class ScreenPaperLiftTest : public ScreenPaperTest {
 protected:
-    ScreenPaperLiftTest() {
+    ScreenPaperLiftTest() { wire(); }
+
+    // A new screen paper on these displays, wired to the fakes.
+    void remakeOn(std::vector<Screen> displays) {
+        remake(std::move(displays));
+        wire();
+    }
+    void wire() {
         paper->onPin = [this](PrintJob job, Date cameOut, std::optional<ScreenPoint> at, std::optional<Screen> screen) {
             pins.push_back({PaperStrip::Hanging{std::move(job), cameOut}, at, screen});
             return stores;
@@ -147,6 +154,192 @@ TEST_F(ScreenPaperLiftTest, TheSaveAndPinButtonsDragACopyAndAPin) {
     EXPECT_EQ(drags[1].pin, QByteArray("Note"));
     EXPECT_EQ(pins.size(), 1u);
     EXPECT_TRUE(paper->strip().isEmpty());
+}
+
+// Prints with titles of their own, so that no two compare equal: the strip finds a print by its value.
+std::vector<std::string> titlesOf(const PaperStrip& strip) {
+    std::vector<std::string> titles;
+    for (const auto& p : strip.prints()) titles.push_back(p.job.title);
+    return titles;
+}
+
+TEST_F(ScreenPaperLiftTest, ARefusedRipWithoutAltHangsAgainShiftedByThePrintsThatCameMeanwhile) {
+    struct Case {
+        int cameMeanwhile;
+        std::vector<std::string> after;
+    };
+    for (const Case& c : {Case{0, {"C", "B", "A"}}, Case{2, {"E", "D", "C", "B", "A"}}}) {
+        SCOPED_TRACE(c.cameMeanwhile);
+        remakeOn({laptopScreen()});
+        pins.clear();
+        drags.clear();
+        hang(60, "A");
+        hang(70, "B");
+        hang(80, "C");
+        const std::vector<std::string> names{"D", "E"};
+        during = [&] {
+            for (int i = 0; i < c.cameMeanwhile; ++i) hang(50, names[std::size_t(i)]);
+        };
+        ending = {Qt::IgnoreAction, false};
+        pullOff(onPrint(1));
+        ASSERT_EQ(drags.size(), 1u);
+        EXPECT_EQ(drags[0].countDuring, 2);
+        EXPECT_EQ(titlesOf(paper->strip()), c.after);
+        EXPECT_TRUE(pins.empty());
+        EXPECT_FALSE(paper->ripped());
+        QDir(QFileInfo(drags[0].urls.at(0).toLocalFile()).absolutePath()).removeRecursively();
+    }
+}
+
+TEST_F(ScreenPaperLiftTest, AltAsARefusedRipEndsPinsItUnderTheDraggedPicturesTopCentreOnTheScreenThere) {
+    struct Case {
+        bool altDuring;
+        bool altAtEnd;
+        bool pinned;
+    };
+    Screen second = laptopScreen(2);
+    second.frame = {1512, 0, 1920, 1080};
+    second.visibleFrame = second.frame;
+    for (const Case c :
+         {Case{false, true, true}, Case{true, true, true}, Case{true, false, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.altDuring << c.altAtEnd);
+        remakeOn({laptopScreen(), second});
+        pins.clear();
+        drags.clear();
+        hang(60, "A");
+        hang(70, "B");
+        const ScreenPoint end{2000, 500};
+        ScreenPoint topCentre;
+        during = [&] {
+            pointer->option = c.altDuring;
+            paper->follower()->frame();
+            pointer->at = end;
+            paper->follower()->frame();
+            // Where the follower shows the dragged picture's top centre with the pointer at the end point.
+            const ScreenRect shown = paper->follower()->window().frame();
+            topCentre = {shown.midX(), shown.maxY()};
+            pointer->option = c.altAtEnd;
+        };
+        ending = {Qt::IgnoreAction, false};
+        pullOff(onPrint(0));
+        ASSERT_EQ(drags.size(), 1u);
+        if (c.pinned) {
+            ASSERT_EQ(pins.size(), 1u);
+            EXPECT_EQ(pins[0].print.job.title, "B");
+            ASSERT_TRUE(pins[0].at);
+            EXPECT_NEAR(pins[0].at->x, topCentre.x, 0.5);
+            EXPECT_NEAR(pins[0].at->y, topCentre.y, 0.5);
+            ASSERT_TRUE(pins[0].screen);
+            EXPECT_EQ(pins[0].screen->id, 2u);
+            EXPECT_EQ(titlesOf(paper->strip()), std::vector<std::string>{"A"});
+            // A pin keeps no picture file.
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(drags[0].urls.at(0).toLocalFile()).absolutePath()));
+        } else {
+            EXPECT_TRUE(pins.empty());
+            EXPECT_EQ(titlesOf(paper->strip()), (std::vector<std::string>{"B", "A"}));
+        }
+        QDir(QFileInfo(drags[0].urls.at(0).toLocalFile()).absolutePath()).removeRecursively();
+    }
+}
+
+TEST_F(ScreenPaperLiftTest, APinTheBoardCannotStoreHangsAgainWhereItWas) {
+    // A rip that Alt turns into a pin, and a drag from the pin button.
+    for (const bool fromButton : {false, true}) {
+        SCOPED_TRACE(fromButton);
+        remakeOn({laptopScreen()});
+        pins.clear();
+        drags.clear();
+        stores = false;
+        hang(60, "A");
+        hang(70, "B");
+        hang(80, "C");
+        during = [&] { pointer->option = true; };
+        ending = {Qt::IgnoreAction, false};
+        if (fromButton) {
+            hover(onThePaper());
+            advance(1);
+            ASSERT_TRUE(paper->view()->buttons().isShown);
+            const CanvasRect f = paper->view()->buttons().frameOf(PaperButtons::Button::pin);
+            paper->view()->onMouseDown({f.midX(), f.midY()});
+            paper->view()->onMouseDragged({f.midX(), f.midY() - 3});
+        } else {
+            pullOff(onPrint(1));
+        }
+        ASSERT_EQ(drags.size(), 1u);
+        EXPECT_EQ(drags[0].countDuring, 2);
+        ASSERT_EQ(pins.size(), 1u);
+        // The pin button serves the newest print, under the paper's top edge.
+        EXPECT_EQ(pins[0].print.job.title, fromButton ? "C" : "B");
+        EXPECT_EQ(titlesOf(paper->strip()), (std::vector<std::string>{"C", "B", "A"}));
+        EXPECT_FALSE(paper->ripped());
+        if (!drags[0].urls.isEmpty())
+            QDir(QFileInfo(drags[0].urls[0].toLocalFile()).absolutePath()).removeRecursively();
+    }
+}
+
+TEST_F(ScreenPaperLiftTest, TheDragOffersCopyAndMoveToOtherProgramsAndACopyToOurOwnWindows) {
+    using A = Qt::DropAction;
+    struct Case {
+        const char* name;
+        bool copyButton;
+        bool altDuring;
+        Qt::DropActions elsewhere;
+        Qt::DropActions within;
+    };
+    const Qt::DropActions copyOrMove = A::CopyAction | A::MoveAction;
+    for (const Case& c :
+         {Case{"rip", false, false, copyOrMove, A::CopyAction}, Case{"copy", true, false, A::CopyAction, A::CopyAction},
+          Case{"rip while Alt is held", false, true, A::IgnoreAction, A::IgnoreAction}}) {
+        SCOPED_TRACE(c.name);
+        remakeOn({laptopScreen()});
+        drags.clear();
+        hang(60, "A");
+        Qt::DropActions elsewhere, within;
+        during = [&] {
+            pointer->option = c.altDuring;
+            paper->follower()->frame();
+            elsewhere = paper->dragOperations(false);
+            within = paper->dragOperations(true);
+            pointer->option = false;
+        };
+        ending = {Qt::CopyAction, false};
+        if (c.copyButton) {
+            hover(onThePaper());
+            advance(1);
+            const CanvasRect f = paper->view()->buttons().frameOf(PaperButtons::Button::save);
+            paper->view()->onMouseDown({f.midX(), f.midY()});
+            paper->view()->onMouseDragged({f.midX() + 3, f.midY()});
+        } else {
+            pullOff(onPrint(0));
+        }
+        ASSERT_EQ(drags.size(), 1u);
+        EXPECT_EQ(elsewhere, c.elsewhere);
+        EXPECT_EQ(within, c.within);
+        if (!drags[0].urls.isEmpty())
+            QDir(QFileInfo(drags[0].urls[0].toLocalFile()).absolutePath()).removeRecursively();
+    }
+
+    // What the drop asked for decides the file's fate: a move from another program means it took the file over.
+    struct End {
+        Qt::DropAction action;
+        bool withinApplication;
+        bool folderKept;
+    };
+    for (const End e :
+         {End{A::MoveAction, false, false}, End{A::CopyAction, false, true}, End{A::MoveAction, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << int(e.action) << e.withinApplication);
+        remakeOn({laptopScreen()});
+        drags.clear();
+        during = [] {};
+        hang(60, "A");
+        ending = {e.action, e.withinApplication};
+        pullOff(onPrint(0));
+        ASSERT_EQ(drags.size(), 1u);
+        const QString folder = QFileInfo(drags[0].urls.at(0).toLocalFile()).absolutePath();
+        EXPECT_EQ(QFileInfo::exists(folder), e.folderKept);
+        EXPECT_TRUE(paper->strip().isEmpty());
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace

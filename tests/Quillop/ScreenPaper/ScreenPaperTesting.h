@@ -99,7 +99,7 @@ protected:
         return toSeconds(clock.now() - begin);
     }
     // Shows a print and lets it feed out.
-    void hang(int rows) { finish(*start(printOf(rows))); }
+    void hang(int rows, std::string title = "Note") { finish(*start(printOf(rows, std::move(title)))); }
 
     // The pointer comes to a point of the view, as the view tells the paper.
     void hover(Vec2 point) {
