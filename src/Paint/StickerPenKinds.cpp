@@ -13,7 +13,7 @@ using namespace DesignShapes;
 
 const Pattern checker({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
 const Pattern diagonal({0x88, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44});
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr bool opaque = false;
 constexpr bool overlay = true;
 

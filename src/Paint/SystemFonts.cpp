@@ -23,7 +23,7 @@ struct ObjectSetDeleter {
 struct CharSetDeleter {
     void operator()(FcCharSet* s) const { FcCharSetDestroy(s); }
 };
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using FontPattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
@@ -52,7 +52,7 @@ std::optional<SystemFont> fontOf(FcPattern* pattern) {
 
 // The faces whose name of one kind is the name, ignoring case; the first by file, for a stable choice.
 std::optional<SystemFont> listed(const char* object, std::string_view name) {
-    Pattern pattern(FcPatternCreate());
+    FontPattern pattern(FcPatternCreate());
     const std::string text(name);
     FcPatternAddString(pattern.get(), object, reinterpret_cast<const FcChar8*>(text.c_str()));
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
@@ -75,7 +75,7 @@ std::optional<SystemFont> matched(FcPattern* pattern) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern, &result));
+    FontPattern match(FcFontMatch(nullptr, pattern, &result));
     if (!match) return std::nullopt;
     return fontOf(match.get());
 }
@@ -94,14 +94,14 @@ std::optional<SystemFont> systemFontNamed(std::string_view name) {
         if (auto font = listed(FC_POSTSCRIPT_NAME, name)) return font;
         if (auto font = listed(FC_FULLNAME, name)) return font;
     }
-    Pattern pattern(FcPatternCreate());
+    FontPattern pattern(FcPatternCreate());
     const std::string text(name);
     if (!text.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(text.c_str()));
     return matched(pattern.get());
 }
 
 std::optional<SystemFont> systemFontWith(char32_t scalar, std::string_view likeName) {
-    Pattern pattern(FcPatternCreate());
+    FontPattern pattern(FcPatternCreate());
     const std::string text(likeName);
     if (!text.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(text.c_str()));
     std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
@@ -110,7 +110,7 @@ std::optional<SystemFont> systemFontWith(char32_t scalar, std::string_view likeN
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FontPattern match(FcFontMatch(nullptr, pattern.get(), &result));
     FcCharSet* has = nullptr;
     // The best match may still lack the character when no font has it.
     if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||

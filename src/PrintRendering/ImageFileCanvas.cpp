@@ -1,5 +1,6 @@
 #include "PrintRendering/ImageFileCanvas.h"
 
+#include "PrintRendering/ImageFile.h"
 #include "PrintRendering/ImageFileError.h"
 
 #include <algorithm>
@@ -22,6 +23,12 @@ void drawOnWhite(Raster& paper, const QImage& picture, int x) {
             target[column] = std::uint8_t(qGray(qRed(p) + uncovered, qGreen(p) + uncovered, qBlue(p) + uncovered));
         }
     }
+}
+
+int checkedRows(std::int64_t rows) {
+    if (rows < 2) rows = 1;
+    if (rows > ImageFile::maxRows) throw ImageImportError::tooTall(rows);
+    return int(rows);
 }
 
 } // namespace quillop::ImageFileCanvas

@@ -10,13 +10,6 @@
 namespace quillop::ImageFile {
 
 namespace {
-// The height a picture may have, or tooTall; a picture never yields 0 rows.
-int checkedRows(std::int64_t rows) {
-    if (rows < 2) rows = 1;
-    if (rows > maxRows) throw ImageImportError::tooTall(rows);
-    return int(rows);
-}
-
 // The picture, already at its final size, on white paper `width` wide with its left edge at column x.
 Raster onWhitePaper(const QImage& picture, int width, int x) {
     Raster paper(width, picture.height());
@@ -43,7 +36,7 @@ Raster fittedRaster(const QImage& picture, int width, ImageAlignment alignment, 
     // Shrink to fit, never enlarge.
     double scale = width < turnedWidth ? width / turnedWidth : 1.0;
     int w = int(std::min<std::int64_t>(width, std::llround(turnedWidth * scale)));
-    int h = checkedRows(std::llround(turnedHeight * scale));
+    int h = ImageFileCanvas::checkedRows(std::llround(turnedHeight * scale));
 
     int x = 0;
     switch (alignment) {
@@ -63,7 +56,7 @@ Raster fittedRaster(const QImage& picture, int width, ImageAlignment alignment, 
 Raster scaledRaster(const QImage& picture, int width) {
     QUILLOP_REQUIRE(width >= 1, "pictures are scaled to a positive width");
     if (picture.isNull()) throw ImageImportError::unreadable();
-    int h = checkedRows(std::llround(double(picture.height()) * width / picture.width()));
+    int h = ImageFileCanvas::checkedRows(std::llround(double(picture.height()) * width / picture.width()));
     return onWhitePaper(resampled(picture, width, h), width, 0);
 }
 

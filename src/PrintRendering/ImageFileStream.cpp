@@ -169,12 +169,6 @@ Raster storedScaled(std::span<const std::uint8_t> bytes, const QByteArray& data,
     return scaledLines(*picture, width, height);
 }
 
-int checkedRows(std::int64_t rows) {
-    if (rows < 2) rows = 1;
-    if (rows > maxRows) throw ImageImportError::tooTall(rows);
-    return int(rows);
-}
-
 enum class Fit { shrinkToFit, fillWidth };
 
 Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageAlignment alignment,
@@ -211,12 +205,12 @@ Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageA
     int w = width;
     int h = 0;
     if (fit == Fit::fillWidth) {
-        h = checkedRows(std::llround(turnedHeight * width / turnedWidth));
+        h = ImageFileCanvas::checkedRows(std::llround(turnedHeight * width / turnedWidth));
     } else {
         // Shrunk to fit, never enlarged.
         const double scale = width < turnedWidth ? width / turnedWidth : 1.0;
         w = int(std::min<std::int64_t>(width, std::llround(turnedWidth * scale)));
-        h = checkedRows(std::llround(turnedHeight * scale));
+        h = ImageFileCanvas::checkedRows(std::llround(turnedHeight * scale));
     }
     if (beforeDecoding) beforeDecoding(h);
 

@@ -12,7 +12,7 @@
 namespace quillop {
 
 namespace {
-std::optional<PeripheralError> errorOf(const QDBusMessage& reply) {
+std::optional<PeripheralError> peripheralErrorOf(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ErrorMessage) return std::nullopt;
     const QString text = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
     return PeripheralError{text.toStdString()};
@@ -133,7 +133,7 @@ void BlueZPeripheral::setNotifyValue(bool enabled, const GattCharacteristic& cha
                    enabled ? QStringLiteral("StartNotify") : QStringLiteral("StopNotify"), {}, this,
                    [this, generation, enabled, characteristic, path](const QDBusMessage& reply) {
                        if (generation != generation_ || !isUp()) return;
-                       const auto error = errorOf(reply);
+                       const auto error = peripheralErrorOf(reply);
                        if (!error) {
                            if (enabled) {
                                notifying_.insert_or_assign(path, characteristic.uuid);

@@ -16,7 +16,7 @@ QImage solid(int width, int height, QColor colour) {
     return image;
 }
 
-std::int64_t inkCount(const Bitmap& b) {
+std::int64_t importedInk(const Bitmap& b) {
     return std::ranges::count_if(b.bits(), [](std::uint8_t d) { return d != 0; });
 }
 
@@ -43,7 +43,7 @@ TEST(PictureImport, ScalesAndSizesOfTheDocument) {
         EXPECT_EQ(imported->picture.width(), c.docWidth);
         EXPECT_EQ(imported->picture.height(), c.docHeight);
         EXPECT_EQ(imported->picture.inkBounds(), (Rect{c.left, 0, c.right, c.docHeight}));
-        EXPECT_EQ(inkCount(imported->picture), (c.right - c.left) * c.docHeight);
+        EXPECT_EQ(importedInk(imported->picture), (c.right - c.left) * c.docHeight);
     }
     EXPECT_FALSE(importPicture(QImage()).has_value());
     EXPECT_FALSE(importPicture(QImage(0, 5, QImage::Format_ARGB32)).has_value());
@@ -66,7 +66,7 @@ TEST(PictureImport, TransparentPixelsArePaperAndOnlyMidtonesDiffuse) {
     EXPECT_EQ(imported->picture.width(), 96);
     // Centred: (96 − 40) / 2 = 28 columns of paper on the left.
     EXPECT_EQ(imported->picture.inkBounds(), (Rect{38, 5, 48, 15}));
-    EXPECT_EQ(inkCount(imported->picture), 100);
+    EXPECT_EQ(importedInk(imported->picture), 100);
 
     // Black and white pictures stay crisp; one grey of 100 turns diffusion on for the whole picture.
     std::vector<float> grey(16 * 4, 240.f);
@@ -81,11 +81,11 @@ TEST(PictureImport, TransparentPixelsArePaperAndOnlyMidtonesDiffuse) {
     // An even grey of 192 comes out as a halftone of about a quarter ink; 223 is no midtone and stays paper.
     std::vector<float> flat(64 * 64, 192.f);
     const Bitmap halftone = pictureDots(flat, 64, 64);
-    const double share = double(inkCount(halftone)) / (64.0 * 64.0);
+    const double share = double(importedInk(halftone)) / (64.0 * 64.0);
     EXPECT_GT(share, 0.15);
     EXPECT_LT(share, 0.35);
     flat.assign(64 * 64, 223.f);
-    EXPECT_EQ(inkCount(pictureDots(flat, 64, 64)), 0);
+    EXPECT_EQ(importedInk(pictureDots(flat, 64, 64)), 0);
 }
 
 TEST(PictureImport, EncodedPicturesDecodeWithinQtsLimits) {

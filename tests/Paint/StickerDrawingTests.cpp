@@ -35,7 +35,7 @@ std::vector<Size> goldenSizes(StickerKind kind) {
     return sizes;
 }
 
-std::int64_t inkCount(const Bitmap& b) {
+std::int64_t stickerInk(const Bitmap& b) {
     std::int64_t n = 0;
     for (auto dot : b.bits()) n += dot != 0;
     return n;
@@ -121,12 +121,12 @@ TEST_F(StickerDrawing, StampsAreWornOutlinesWithoutPaper) {
         const StickerWords words = *stickerSpec(kind).words;
         const DrawnSticker a = drawnSticker(kind, 64, 51, std::nullopt, words.text);
         EXPECT_TRUE(a.paper.isBlank()) << rawValue(kind);
-        EXPECT_GT(inkCount(a.ink), 0);
+        EXPECT_GT(stickerInk(a.ink), 0);
         // Unworn, the same drawing has strictly more ink.
         Pen pen(64, 51);
         pen.drawShape(kind, Pattern::white());
         fitWords(pen, words.box, words.angle, words.text);
-        EXPECT_GT(inkCount(pen.ink), inkCount(a.ink));
+        EXPECT_GT(stickerInk(pen.ink), stickerInk(a.ink));
         pen.wear();
         EXPECT_EQ(pen.ink, a.ink);
     }
@@ -135,14 +135,14 @@ TEST_F(StickerDrawing, StampsAreWornOutlinesWithoutPaper) {
 TEST_F(StickerDrawing, ThinLinesJoinTheirEndsWithOneDotSteps) {
     Pen pen(80, 64);
     pen.thinLine(2, 2, 12, 6);
-    EXPECT_EQ(inkCount(pen.ink), 11);
+    EXPECT_EQ(stickerInk(pen.ink), 11);
     EXPECT_EQ(pen.ink.dot(2, 2), 1);
     EXPECT_EQ(pen.ink.dot(12, 6), 1);
     EXPECT_TRUE(pen.paper.isBlank());
     // Ends outside the pen draw only the dots inside.
     Pen small(8, 8);
     small.thinLine(-40, 0, 120, 0);
-    EXPECT_EQ(inkCount(small.ink), 8);
+    EXPECT_EQ(stickerInk(small.ink), 8);
 }
 
 TEST_F(StickerDrawing, WordsPickTheLargestSizeThatFits) {

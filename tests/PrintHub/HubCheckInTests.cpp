@@ -30,7 +30,7 @@ QByteArray check(const QList<QByteArray>& ready, const QList<QByteArray>& waitin
     return "{\"ready\":[" + ready.join(',') + "],\"waiting\":[" + waiting.join(',') + "]" + extra + "}";
 }
 
-const HubBytes& picture() {
+const HubBytes& checkInPicture() {
     static const HubBytes png = [] {
         std::vector<Scanline> rows(8, Scanline([](int x) { return x < 100; }));
         return *RowImage::png(rows);
@@ -58,7 +58,7 @@ struct CheckInFixture {
             const std::string id = path.substr(0, path.find('/'));
             if (r.url.ends_with("/claim")) {
                 auto it = claims.find(id);
-                return it != claims.end() ? it->second : HubResponse{200, picture(), std::nullopt};
+                return it != claims.end() ? it->second : HubResponse{200, checkInPicture(), std::nullopt};
             }
             if (r.url.ends_with("/result")) {
                 QJsonObject body = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(r.body->data()),
@@ -197,7 +197,7 @@ TEST(HubCheckIn, BuildsTheJobFromThePrintAndReportsSimulatedPrints) {
     EXPECT_EQ(job.source, PrintSource::hub);
     EXPECT_EQ(job.sender, "From Ann via Slack");
     EXPECT_EQ(job.printer, "P1");
-    EXPECT_EQ(job.rows, *RowImage::rows(picture()));
+    EXPECT_EQ(job.rows, *RowImage::rows(checkInPicture()));
     EXPECT_EQ(f.printer->jobs[1].title, "Print");
     EXPECT_EQ(f.printer->jobs[1].sender, "From Ann");
     EXPECT_FALSE(f.printer->jobs[1].printer);

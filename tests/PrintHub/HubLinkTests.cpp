@@ -113,7 +113,7 @@ HubRequest request(std::string method, std::string url, std::optional<std::strin
     return r;
 }
 
-struct RedirectCase {
+struct LinkRedirectCase {
     int status;
     const char* proposedMethod;
     const char* proposedURL;
@@ -122,7 +122,7 @@ struct RedirectCase {
 
 TEST(PermanentRedirect, FollowsOnlyPermanentMovesOfTheSameEndpointOverHttps) {
     const HubRequest first = request("POST", "https://hub.example/api/device/check?a=1");
-    const RedirectCase cases[] = {
+    const LinkRedirectCase cases[] = {
         {301, "POST", "https://new.example/api/device/check?a=1", true},
         {308, "POST", "https://new.example:9443/api/device/check?a=1", true},
         {302, "POST", "https://new.example/api/device/check?a=1", false},

@@ -80,8 +80,8 @@ std::vector<std::uint8_t> rowOf(const Raster& r, int y) {
     return std::vector<std::uint8_t>(r.pixels().begin() + y * r.width(), r.pixels().begin() + (y + 1) * r.width());
 }
 
-// The threshold tone: a dot is black below grey 160.
-const Tone threshold{HalftoneMethod::threshold, 0, 0, {}};
+// The thresholdTone tone: a dot is black below grey 160.
+const Tone thresholdTone{HalftoneMethod::threshold, 0, 0, {}};
 
 TEST(DocumentFormat, SniffingAndRawValues) {
     struct Case {
@@ -232,7 +232,7 @@ TEST(DocumentPages, CopiesAreCollatedWithSeparators) {
     two.fill(1, 0, 1, 5, 0);
     Raster blank(384, 40);
     std::vector<Raster> pages{one, blank, two};
-    auto strip = DocumentPages::rows(pages, 3, threshold);
+    auto strip = DocumentPages::rows(pages, 3, thresholdTone);
     // 1, 2, 1, 2, 1, 2 with five separators; the blank page is dropped.
     ASSERT_EQ(strip.size(), std::size_t(3 * (3 + 5) + 5 * 50));
     std::size_t at = 0;
@@ -248,9 +248,9 @@ TEST(DocumentPages, CopiesAreCollatedWithSeparators) {
             for (int r = 0; r < height; ++r, ++at) EXPECT_TRUE(strip[at].dot(page)) << copy << "," << page;
         }
     }
-    EXPECT_EQ(DocumentPages::rows(pages, 0, threshold).size(), std::size_t(3 + 50 + 5));
-    EXPECT_EQ(DocumentPages::rows(pages, -4, threshold).size(), std::size_t(3 + 50 + 5));
-    EXPECT_TRUE(DocumentPages::rows({blank, blank}, 2, threshold).empty());
+    EXPECT_EQ(DocumentPages::rows(pages, 0, thresholdTone).size(), std::size_t(3 + 50 + 5));
+    EXPECT_EQ(DocumentPages::rows(pages, -4, thresholdTone).size(), std::size_t(3 + 50 + 5));
+    EXPECT_TRUE(DocumentPages::rows({blank, blank}, 2, thresholdTone).empty());
 }
 
 // The longest print is known long before a hostile document ends: decoding stops there.
@@ -263,7 +263,7 @@ TEST(DocumentPages, DecodingStopsOnceThePrintIsTooLong) {
     for (bool straightToRows : {false, true}) {
         try {
             if (straightToRows)
-                DocumentPages::rows(urfStream(0, pages), DocumentFormat::urf, 384, 1, threshold);
+                DocumentPages::rows(urfStream(0, pages), DocumentFormat::urf, 384, 1, thresholdTone);
             else
                 DocumentPages::decode(urfStream(0, pages), DocumentFormat::urf, 384);
             FAIL() << "decoded";
@@ -276,7 +276,7 @@ TEST(DocumentPages, DecodingStopsOnceThePrintIsTooLong) {
     // Copies count: one page of 3000 rows three times with two separators.
     RasterPage one{384, 3000, 8, 8, 18, solidLines(384, 3000, 0)};
     try {
-        DocumentPages::rows(urfStream(1, {one}), DocumentFormat::urf, 384, 3, threshold);
+        DocumentPages::rows(urfStream(1, {one}), DocumentFormat::urf, 384, 3, thresholdTone);
         FAIL() << "decoded";
     } catch (const PrintFailure& failure) {
         EXPECT_EQ(failure, PrintFailure::tooLong(9100));
@@ -284,7 +284,7 @@ TEST(DocumentPages, DecodingStopsOnceThePrintIsTooLong) {
 
     // Exactly 8000 rows is a valid print: two copies of 3975 rows and one separator.
     RasterPage fits{384, 3975, 8, 8, 18, solidLines(384, 3975, 0)};
-    EXPECT_EQ(DocumentPages::rows(urfStream(1, {fits}), DocumentFormat::urf, 384, 2, threshold).size(), 8000u);
+    EXPECT_EQ(DocumentPages::rows(urfStream(1, {fits}), DocumentFormat::urf, 384, 2, thresholdTone).size(), 8000u);
 }
 
 // Blank pages print nothing but cost as much to decode as any other: every decoded page counts against the
@@ -295,7 +295,7 @@ TEST(DocumentPages, BlankPagesCountAgainstThePageBudget) {
     const Bytes urf = urfStream(0, std::vector<RasterPage>(1000, white));
     int decoded = 0;
     try {
-        DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, threshold, &decoded);
+        DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, thresholdTone, &decoded);
         FAIL() << "decoded";
     } catch (const DocumentError& error) {
         EXPECT_EQ(error.message(), "The document is longer than 100 pages.");
@@ -303,18 +303,18 @@ TEST(DocumentPages, BlankPagesCountAgainstThePageBudget) {
     EXPECT_EQ(decoded, 50);
     // Fifty of them are within it, and print nothing.
     EXPECT_TRUE(
-        DocumentPages::rows(urfStream(50, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, threshold)
+        DocumentPages::rows(urfStream(50, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, thresholdTone)
             .empty());
 
     // A PDF of a thousand blank pages of two A4 lengths (1,075 rows) ends at the same page, and one of 10,000 tall
     // pages (65,280 rows each) before its first is drawn.
     const std::string pdf = pdfOfPages(1000, 10, 28);
     const std::span<const std::uint8_t> pdfBytes(reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size());
-    EXPECT_THROW(DocumentPages::rows(pdfBytes, DocumentFormat::pdf, 384, 1, threshold, &decoded), DocumentError);
+    EXPECT_THROW(DocumentPages::rows(pdfBytes, DocumentFormat::pdf, 384, 1, thresholdTone, &decoded), DocumentError);
     EXPECT_EQ(decoded, 50);
     const std::string tall = tallBlankPdf(10'000);
     const std::span<const std::uint8_t> tallBytes(reinterpret_cast<const std::uint8_t*>(tall.data()), tall.size());
-    EXPECT_THROW(DocumentPages::rows(tallBytes, DocumentFormat::pdf, 384, 1, threshold, &decoded), DocumentError);
+    EXPECT_THROW(DocumentPages::rows(tallBytes, DocumentFormat::pdf, 384, 1, thresholdTone, &decoded), DocumentError);
     EXPECT_EQ(decoded, 0);
 }
 
@@ -335,7 +335,7 @@ TEST(DocumentPages, DecodingStopsWhenCancelled) {
     EXPECT_EQ(pages, 3);
 
     int decoded = -1;
-    EXPECT_THROW(DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, threshold, &decoded, source.token()),
+    EXPECT_THROW(DocumentPages::rows(urf, DocumentFormat::urf, 384, 1, thresholdTone, &decoded, source.token()),
                  DocumentPages::Cancelled);
     EXPECT_EQ(decoded, 0);
     const std::string pdf = pdfOfPages(3, 612, 792);
@@ -379,10 +379,10 @@ namespace {
 TEST(DocumentPages, PagesTakeTheQueuesTone) {
     Raster grey(384, 4);
     grey.fill(0, 0, 384, 4, 150);
-    auto dark = DocumentPages::rows({grey}, 1, threshold);
+    auto dark = DocumentPages::rows({grey}, 1, thresholdTone);
     ASSERT_EQ(dark.size(), 4u);
     EXPECT_TRUE(dark[0].dot(0) && dark[3].dot(383));
-    // Brightness 0.2 lifts grey 150 to 176, above the threshold tone's 160.
+    // Brightness 0.2 lifts grey 150 to 176, above the thresholdTone tone's 160.
     const Tone lighter{HalftoneMethod::threshold, 0.2, 0, {}};
     auto light = DocumentPages::rows({grey}, 1, lighter);
     ASSERT_EQ(light.size(), 4u);

@@ -8,7 +8,7 @@ using namespace quillop;
 
 namespace {
 
-Raster uniform(int width, int height, std::uint8_t grey) {
+Raster uniformGrey(int width, int height, std::uint8_t grey) {
     return Raster(width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), grey));
 }
 
@@ -36,7 +36,7 @@ TEST(Halftone, ThresholdCutsAtItsLevel) {
 TEST(Halftone, EmptyAndNarrowRasters) {
     for (const auto& h : pictureMethods) {
         EXPECT_TRUE(h.rows(Raster(384, 0)).empty());
-        const auto rows = h.rows(uniform(100, 4, 0));
+        const auto rows = h.rows(uniformGrey(100, 4, 0));
         ASSERT_EQ(rows.size(), 4u);
         for (const auto& row : rows)
             for (int x = 0; x < 384; ++x) ASSERT_EQ(row.dot(x), x < 100) << x;
@@ -45,8 +45,8 @@ TEST(Halftone, EmptyAndNarrowRasters) {
 
 TEST(Halftone, DiffusionPrintsNothingOnWhiteAndEverythingOnBlack) {
     for (const auto& h : {Halftone::floydSteinberg(), Halftone::atkinson()}) {
-        EXPECT_EQ(blackDots(h.rows(uniform(384, 20, 255))), 0);
-        EXPECT_EQ(blackDots(h.rows(uniform(384, 20, 0))), 384 * 20);
+        EXPECT_EQ(blackDots(h.rows(uniformGrey(384, 20, 255))), 0);
+        EXPECT_EQ(blackDots(h.rows(uniformGrey(384, 20, 0))), 384 * 20);
     }
 }
 
@@ -63,8 +63,8 @@ TEST(Halftone, FloydSteinbergPushesTruncatedErrors) {
 TEST(Halftone, FloydSteinbergOnARowOfGrey200) {
     // On a single row only 7/16 of each error stays in the picture: 200, 176, 166, 162, 160, … settle above 127
     // and nothing prints. A second row receives the rest and does print.
-    EXPECT_EQ(dots(Halftone::floydSteinberg().rows(uniform(12, 1, 200))[0], 12), "............");
-    EXPECT_GT(blackDots(Halftone::floydSteinberg().rows(uniform(12, 2, 200))), 0);
+    EXPECT_EQ(dots(Halftone::floydSteinberg().rows(uniformGrey(12, 1, 200))[0], 12), "............");
+    EXPECT_GT(blackDots(Halftone::floydSteinberg().rows(uniformGrey(12, 2, 200))), 0);
 }
 
 TEST(Halftone, AtkinsonSpreadsSixEighths) {
@@ -125,10 +125,10 @@ TEST(Halftone, ThresholdMatrixRule) {
 TEST(Halftone, OrderedScreensAtTheirEnds) {
     for (const auto& [h, matrix] : {std::pair{Halftone::bayer(), &Halftone::bayerMatrix()},
                                     std::pair{Halftone::halftoneDots(), &Halftone::dotMatrix()}}) {
-        EXPECT_EQ(blackDots(h.rows(uniform(384, 16, 0))), 384 * 16);
-        EXPECT_EQ(blackDots(h.rows(uniform(384, 16, 253))), 0);
+        EXPECT_EQ(blackDots(h.rows(uniformGrey(384, 16, 0))), 384 * 16);
+        EXPECT_EQ(blackDots(h.rows(uniformGrey(384, 16, 253))), 0);
         // 252 prints on the rank-0 cell of each tile only.
-        const auto rows = h.rows(uniform(384, 16, 252));
+        const auto rows = h.rows(uniformGrey(384, 16, 252));
         EXPECT_EQ(blackDots(rows), 48 * 2);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 384; ++x)
@@ -148,7 +148,7 @@ TEST(Halftone, SharedScreensAreBuiltOnceAcrossThreads) {
 
 TEST(Halftone, AsciiRowsAreThoseOfItsText) {
     // 20 rows of a 16-pixel face make two lines: 32 rows.
-    const auto rows = Halftone::ascii(AsciiArt{}).rows(uniform(384, 20, 0));
+    const auto rows = Halftone::ascii(AsciiArt{}).rows(uniformGrey(384, 20, 0));
     EXPECT_EQ(rows.size(), 32u);
     EXPECT_GT(blackDots(rows), 0);
     EXPECT_TRUE(Halftone::ascii(AsciiArt{}).rows(Raster(384, 0)).empty());

@@ -12,7 +12,7 @@ using namespace quillop;
 
 namespace {
 
-QImage solid(int w, int h, int grey) {
+QImage solidGrey(int w, int h, int grey) {
     QImage image(w, h, QImage::Format_Grayscale8);
     image.fill(QColor(grey, grey, grey));
     return image;
@@ -59,7 +59,7 @@ TEST(ImageComposition, NothingIsRenderedUntilAPictureIsSet) {
 
 TEST(ImageComposition, AutoRotationTurnsAWidePictureClockwise) {
     // A landscape picture whose top half is black: turned clockwise, the top ends up on the right.
-    QImage picture = solid(1000, 500, 255);
+    QImage picture = solidGrey(1000, 500, 255);
     QPainter(&picture).fillRect(0, 0, 1000, 250, Qt::black);
     ImageComposition c = composition(ImageRotation::automatic);
     c.setPicture(picture, "wide.png", false);
@@ -76,7 +76,7 @@ TEST(ImageComposition, AutoRotationTurnsAWidePictureClockwise) {
 
 TEST(ImageComposition, ANarrowPictureMovesWithTheAlignment) {
     ImageComposition c = composition();
-    c.setPicture(solid(200, 100, 0), "narrow.png", false);
+    c.setPicture(solidGrey(200, 100, 0), "narrow.png", false);
     EXPECT_EQ(c.widthOnPaper(), 200);
     EXPECT_TRUE(c.isNarrowerThanPaper());
     EXPECT_EQ(runs(c.rows()[0]), "92-291");
@@ -95,7 +95,7 @@ TEST(ImageComposition, ANarrowPictureMovesWithTheAlignment) {
 
 TEST(ImageComposition, ToneChangesReRenderTheKeptLayout) {
     ImageComposition c = composition();
-    c.setPicture(solid(100, 10, 150), "grey.png", false); // grey 150 prints at the threshold of 160
+    c.setPicture(solidGrey(100, 10, 150), "grey.png", false); // grey 150 prints at the threshold of 160
     ASSERT_EQ(runs(c.rows()[0]), "142-241");
     const Raster fitted = *c.laidOut();
 
@@ -140,7 +140,7 @@ TEST(ImageComposition, SetPictureResetsTheToneButKeepsTheAsciiOptions) {
         tone.ascii.edges = false;
         c.setTone(tone);
         c.setCrop(ImageComposition::Crop{0, 0, 0.5, 0.5});
-        c.setPicture(solid(50, 50, 0), "photo.jpg", photo);
+        c.setPicture(solidGrey(50, 50, 0), "photo.jpg", photo);
         EXPECT_EQ(c.tone().method, photo ? HalftoneMethod::floydSteinberg : HalftoneMethod::threshold);
         EXPECT_EQ(c.tone().brightness, 0);
         EXPECT_EQ(c.tone().contrast, 0);
@@ -153,7 +153,7 @@ TEST(ImageComposition, SetPictureResetsTheToneButKeepsTheAsciiOptions) {
 
 TEST(ImageComposition, RemovePictureEmptiesEverything) {
     ImageComposition c = composition(ImageRotation::none, FrameStyle::line);
-    c.setPicture(solid(100, 100, 0), "a.png", false);
+    c.setPicture(solidGrey(100, 100, 0), "a.png", false);
     c.setCrop(ImageComposition::Crop{0.1, 0.1, 0.5, 0.5});
     ASSERT_FALSE(c.rows().empty());
     ASSERT_TRUE(c.framing());
@@ -172,7 +172,7 @@ TEST(ImageComposition, RemovePictureEmptiesEverything) {
 
 TEST(ImageComposition, ATooTallPictureFitsAfterATurn) {
     ImageComposition c = composition();
-    c.setPicture(solid(384, 80000, 0), "tall.png", false);
+    c.setPicture(solidGrey(384, 80000, 0), "tall.png", false);
     ASSERT_TRUE(c.problem());
     EXPECT_EQ(*c.problem(), ImageImportError::tooTall(80000));
     EXPECT_TRUE(c.rows().empty());
@@ -190,7 +190,7 @@ TEST(ImageComposition, ATooTallPictureFitsAfterATurn) {
 
 TEST(ImageComposition, PolaroidLeavesRoomForItsMargins) {
     ImageComposition c = composition(ImageRotation::none, FrameStyle::polaroid);
-    c.setPicture(solid(600, 300, 0), "wide.png", false);
+    c.setPicture(solidGrey(600, 300, 0), "wide.png", false);
     ASSERT_TRUE(c.framing());
     EXPECT_EQ(*c.framing(), (ImageComposition::FrameFit{334, 0}));
     EXPECT_EQ(c.widthOnPaper(), 384);
@@ -212,7 +212,7 @@ TEST(ImageComposition, PolaroidLeavesRoomForItsMargins) {
 
 TEST(ImageComposition, ALineFrameIsCentredOnThePaper) {
     ImageComposition c = composition(ImageRotation::none, FrameStyle::line);
-    c.setPicture(solid(100, 100, 255), "white.png", false);
+    c.setPicture(solidGrey(100, 100, 255), "white.png", false);
     EXPECT_EQ(c.widthOnPaper(), 124);
     EXPECT_EQ(*c.framing(), (ImageComposition::FrameFit{100, 0}));
     ASSERT_EQ(c.rows().size(), 124u);
@@ -225,7 +225,7 @@ TEST(ImageComposition, ALineFrameIsCentredOnThePaper) {
 
 TEST(ImageComposition, FrameChangesLayOutAgain) {
     ImageComposition c = composition();
-    c.setPicture(solid(100, 100, 0), "a.png", false);
+    c.setPicture(solidGrey(100, 100, 0), "a.png", false);
     EXPECT_EQ(c.widthOnPaper(), 100);
     EXPECT_FALSE(c.framing());
     c.setFrame(FrameStyle::ornate);
@@ -241,7 +241,7 @@ TEST(ImageComposition, TurnedFilmKeepsItsHolesAlongThePaperEdges) {
     // A wide white picture turned a quarter: the film is drawn about the upright picture with its holes
     // along the top and bottom, which the turn brings to the paper's left and right edges.
     ImageComposition c = composition(ImageRotation::automatic, FrameStyle::film);
-    c.setPicture(solid(1000, 500, 255), "wide.png", false);
+    c.setPicture(solidGrey(1000, 500, 255), "wide.png", false);
     ASSERT_TRUE(c.framing());
     EXPECT_EQ(*c.framing(), (ImageComposition::FrameFit{296, 1})); // 384 − 88 across
     EXPECT_EQ(c.widthOnPaper(), 384);
@@ -258,7 +258,7 @@ TEST(ImageComposition, TurnedFilmKeepsItsHolesAlongThePaperEdges) {
 }
 
 TEST(ImageComposition, CropKeepsAPartOfThePicture) {
-    QImage picture = solid(100, 100, 255);
+    QImage picture = solidGrey(100, 100, 255);
     picture.setPixelColor(25, 25, Qt::black);
     picture.setPixelColor(74, 74, Qt::black);
     picture.setPixelColor(75, 75, Qt::black);

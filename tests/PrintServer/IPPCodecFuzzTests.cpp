@@ -19,7 +19,7 @@ using namespace quillop::test;
 namespace {
 
 // Bytes that steer mutants into the decoder's corners: delimiters, collection tags, lengths at their limits.
-const std::string tokens[] = {hex("03"),
+const std::string ippTokens[] = {hex("03"),
                               hex("01"),
                               hex("34 00 00 00 00"),
                               hex("37 00 00 00 00"),
@@ -32,8 +32,8 @@ const std::string tokens[] = {hex("03"),
                               hex("C3"),
                               hex("44 00 00 00 00")};
 
-std::string mutate(const std::string& bytes, std::mt19937& random) {
-    return mutated(bytes, random, tokens, 48);
+std::string mutateIPP(const std::string& bytes, std::mt19937& random) {
+    return mutated(bytes, random, ippTokens, 48);
 }
 
 bool isKnownFailure(const std::string& message) {
@@ -58,7 +58,7 @@ TEST(IPPCodecFuzz, MutantsNeverBreakTheDecoder) {
     int decoded = 0;
     for (int i = 0; i < iterations; ++i) {
         const std::string& seed = corpus[random() % corpus.size()];
-        const std::string bytes = mutate(seed, random);
+        const std::string bytes = mutateIPP(seed, random);
         IPPDecodeResult result = IPPMessage::decode(bytes);
         if (auto* error = std::get_if<IPPDecodingError>(&result)) {
             ASSERT_TRUE(isKnownFailure(error->message)) << error->message;

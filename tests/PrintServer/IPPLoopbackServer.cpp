@@ -3,10 +3,13 @@
 #include "PrintServer/HTTPRequestParser.h"
 #include "Runtime/MainThread.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <memory>
 
 namespace quillop::test {
@@ -17,8 +20,17 @@ QCoro::Task<HTTPResponse> notFound() {
     co_return HTTPResponse::text("Not found.\n", 404);
 }
 
+// Counts down the answers still being written when it goes, with the coroutine frame that holds it (the
+// argument it was moved from holds nothing).
+struct Answering {
+    std::shared_ptr<std::atomic<int>> count;
+    ~Answering() {
+        if (count) --*count;
+    }
+};
+
 QCoro::Task<> answer(IPPLoopbackServer::Handler handler, QObject* context, QPointer<QTcpSocket> socket,
-                     HTTPRequest request) {
+                     HTTPRequest request, Answering answering) {
     HTTPResponse response = co_await handler(std::move(request));
     co_await resumeOn(context);
     if (!socket) co_return;
@@ -45,6 +57,13 @@ IPPLoopbackServer::IPPLoopbackServer(Handler handler) : handler_(std::move(handl
 }
 
 IPPLoopbackServer::~IPPLoopbackServer() {
+    // Requests still being answered end first: their coroutines would otherwise wait for ever on a thread that
+    // is gone. The handler may need this thread's events (a backend on the main thread), so they are served.
+    const QDeadlineTimer deadline(30'000);
+    while (*answering_ > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
     QMetaObject::invokeMethod(
         context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
@@ -79,7 +98,9 @@ void IPPLoopbackServer::accept() {
                 socket->disconnectFromHost();
                 return;
             }
-            answer(handler_, context_, QPointer<QTcpSocket>(socket), std::get<HTTPRequest>(std::move(result)));
+            ++*answering_;
+            answer(handler_, context_, QPointer<QTcpSocket>(socket), std::get<HTTPRequest>(std::move(result)),
+                   Answering{answering_});
         });
     }
 }
@@ -93,6 +114,16 @@ ServedQueue::ServedQueue(std::shared_ptr<PrintBackend> backend) {
         if (!queue->configuration().matches(request.path)) return notFound();
         return queue->handle(std::move(request));
     });
+}
+
+ServedQueue::~ServedQueue() {
+    server_.reset();
+    // A job's chain and the requests being answered hold the queue: once only this holds it, nothing of it runs.
+    const QDeadlineTimer deadline(30'000);
+    while (printer_.use_count() > 1 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
 }
 
 QString ServedQueue::uri(const QString& path) const {

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -39,12 +40,16 @@ private:
     QObject* context_ = nullptr;
     QTcpServer* listener_ = nullptr;
     quint16 port_ = 0;
+    // Requests read and not yet answered.
+    std::shared_ptr<std::atomic<int>> answering_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // One queue of its own thread and clock, served on loopback; requests to other paths answer 404.
 class ServedQueue {
 public:
     explicit ServedQueue(std::shared_ptr<PrintBackend> backend);
+    // Stops serving, then waits for the jobs still under way, so that none is left running as the test ends.
+    ~ServedQueue();
 
     QString uri(const QString& path = "/ipp/print") const;
     quint16 port() const { return server_->port(); }

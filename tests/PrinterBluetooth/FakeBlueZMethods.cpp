@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 // How often a device in range advertises, and how long BlueZ takes to link or to give up on a device.
 constexpr Duration advertisingInterval = 100ms;
-constexpr Duration linkTime = 30ms;
+constexpr Duration blueZLinkTime = 30ms;
 constexpr Duration failTime = 200ms;
 
 const QString unknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
@@ -161,7 +161,7 @@ void FakeBlueZ::deviceMethod(Device& device, const QDBusMessage& message) {
     const QString path = device.path;
     std::weak_ptr<int> alive = alive_;
     const bool links = device.inRange && !device.refusesLinks;
-    clock_.callAfter(links ? linkTime : failTime, [this, alive, path, message] {
+    clock_.callAfter(links ? blueZLinkTime : failTime, [this, alive, path, message] {
         if (alive.expired()) return;
         Device* device = deviceAt(path);
         if (!device || !powered_ || !device->inRange || device->refusesLinks) {

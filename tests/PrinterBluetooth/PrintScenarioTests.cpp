@@ -15,7 +15,7 @@ using Kind = PrintFailure::Kind;
 
 namespace {
 
-std::string sent(const MXW01Command& command) {
+std::string scenarioSent(const MXW01Command& command) {
     return "→ " + hexBytes(command.packet().bytes());
 }
 
@@ -83,7 +83,7 @@ const std::vector<Scenario>& scenarios() {
          1000,
          [](PrinterHarness& h) { stopAt(h, 500); },
          Kind::stoppedByPrinter,
-         {"← 22 21 AA 00 01 00 FF F3 FF", "The printer stopped the print", sent(MXW01Command::cancel()),
+         {"← 22 21 AA 00 01 00 FF F3 FF", "The printer stopped the print", scenarioSent(MXW01Command::cancel()),
           "← 22 21 AC 00 01 00 00 00 FF"},
          true,
          false},
@@ -91,8 +91,8 @@ const std::vector<Scenario>& scenarios() {
          1000,
          [](PrinterHarness& h) { stopAt(h, 1000); },
          Kind::stoppedByPrinter,
-         {sent(MXW01Command::flush()), "The printer stopped the print",
-          "The printer stopped the print after the last row was sent", sent(MXW01Command::cancel())},
+         {scenarioSent(MXW01Command::flush()), "The printer stopped the print",
+          "The printer stopped the print after the last row was sent", scenarioSent(MXW01Command::cancel())},
          true,
          true},
         {"link lost mid-transfer",
@@ -120,8 +120,8 @@ const std::vector<Scenario>& scenarios() {
          100,
          [](PrinterHarness& h) { h.fake->behaviour.reportsPrintEnd = false; },
          Kind::noCompletion,
-         {sent(MXW01Command::flush()), "No print-complete notification after 24.0 seconds.",
-          sent(MXW01Command::cancel())},
+         {scenarioSent(MXW01Command::flush()), "No print-complete notification after 24.0 seconds.",
+          scenarioSent(MXW01Command::cancel())},
          true,
          true},
         {"link lost while awaiting the end",
@@ -131,7 +131,7 @@ const std::vector<Scenario>& scenarios() {
              disconnectAt(h, 100, 5s);
          },
          Kind::lostConnection,
-         {sent(MXW01Command::flush()), "No print-complete notification after 24.0 seconds."},
+         {scenarioSent(MXW01Command::flush()), "No print-complete notification after 24.0 seconds."},
          false,
          true},
         {"out of paper while printing is no stop",
@@ -177,7 +177,7 @@ TEST(PrintScenarios, EachEndsAsTheTableSays) {
             EXPECT_NE(found, h.log.end()) << "missing or out of order: " << line;
             if (found != h.log.end()) from = found + 1;
         }
-        EXPECT_EQ(!h.linesStartingWith(sent(MXW01Command::cancel()), logFrom).empty(), scenario.cancelSent);
+        EXPECT_EQ(!h.linesStartingWith(scenarioSent(MXW01Command::cancel()), logFrom).empty(), scenario.cancelSent);
 
         if (scenario.pictureComplete) {
             ASSERT_EQ(h.fake->printedRows().size(), job.rows.size() + 1);
@@ -206,7 +206,7 @@ TEST(PrintScenarios, RefusedPrintSendsNoRows) {
     const std::size_t writesFrom = h.fake->writes().size();
     EXPECT_EQ(h.print(patternJob(10))->kind(), Kind::refused);
     EXPECT_EQ(rowWritesFrom(h, writesFrom), 0);
-    EXPECT_TRUE(h.linesStartingWith(sent(MXW01Command::flush())).empty());
+    EXPECT_TRUE(h.linesStartingWith(scenarioSent(MXW01Command::flush())).empty());
 }
 
 TEST(PrintScenarios, OneFullPauseOfThreeSeconds) {

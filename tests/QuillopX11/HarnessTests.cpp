@@ -1,6 +1,7 @@
 // The X server harness itself: what a widget paints reaches the server unchanged, the built application takes
 // the display when there is one, and the desktop's tray and compositor run beside the windows.
 #include "support/XTest.h"
+#include "WindowTesting.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -66,11 +67,7 @@ TEST_F(XHarnessTest, AWidgetReachesTheServerAsItPaints) {
     EXPECT_TRUE(screen.copy(QRect(widget.pos(), widget.size())) == expected);
 }
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using test::freePort;
 
 // Without a platform asked for, the application puts itself on the X server when DISPLAY names one (also in a
 // Wayland session), and runs headless when nothing does.

@@ -113,11 +113,7 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
         test::waitUntil([&] { return !paper.zoomed() && paper.panel()->geometry() == QRect(515, 0, 250, 111); }));
 }
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using test::freePort;
 
 int historyCount(const QString& folder) {
     QFile index(QDir(folder).filePath("history.json"));

@@ -1,6 +1,7 @@
 // The application shell on a real X server: the built application in a tray, without one, and with a
 // StatusNotifierItem host on a session bus of the test's own; a second launch; and the main window's menu commands.
 #include "Brand/Brand.h"
+#include "WindowTesting.h"
 #include "CloseRequest.h"
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/MainWindow/MainWindowController.h"
@@ -35,11 +36,7 @@
 namespace quillop {
 namespace {
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using test::freePort;
 
 const QString program = QStringLiteral(QUILLOP_APP_PROGRAM);
 

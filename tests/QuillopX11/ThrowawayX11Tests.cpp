@@ -31,9 +31,9 @@ namespace quillop {
 namespace {
 
 // A desktop with a little to see through the canvas: a dusk gradient under a faint grid.
-class Desktop final : public QWidget {
+class ThrowDesktop final : public QWidget {
 public:
-    Desktop() { setWindowFlag(Qt::FramelessWindowHint); }
+    ThrowDesktop() { setWindowFlag(Qt::FramelessWindowHint); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -153,7 +153,7 @@ protected:
     VirtualClock clock;
     FrameClock frames{clock, seconds(1.0 / 60)};
     test::SeededWords random{0x5EED};
-    Desktop desktop;
+    ThrowDesktop desktop;
     std::unique_ptr<test::ThrowStage> stage;
     double scale = 1;
     Instant thrownAt;

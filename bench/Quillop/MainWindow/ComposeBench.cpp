@@ -35,8 +35,8 @@ using bench::application;
 using bench::PaintWatch;
 
 // A fresh installation with no printers, and its main window as the application makes it.
-struct Application : bench::FreshInstallation {
-    Application() {
+struct ComposeApplication : bench::FreshInstallation {
+    ComposeApplication() {
         model.openWindow = [this] { controller.show(); };
     }
     QWidget* page() const { return controller.view() ? controller.view()->page() : nullptr; }
@@ -55,7 +55,7 @@ std::string text(int lines, bool list) {
 // argument is the lines of a list, or with a second argument of 1 the rows that a plain text is made to render.
 void BM_KeystrokeToRepaintedPreview(benchmark::State& state) {
     application();
-    Application app;
+    ComposeApplication app;
     app.model.setTab(AppModel::Tab::text);
     const bool list = state.range(1) == 0;
     if (list) {
@@ -103,7 +103,7 @@ QImage photo() {
 // repaints the preview. The rate is the preview's repaints a second.
 void BM_BrightnessDragOverPhoto(benchmark::State& state) {
     application();
-    Application app;
+    ComposeApplication app;
     app.model.loadPicture(photo(), "IMG_0001.JPG", true);
     PaintWatch paints([&] {
         auto* page = dynamic_cast<ImagePage*>(app.page());

@@ -88,13 +88,13 @@ PrintJob longPrint(int rows, int seed) {
     return PrintJob{"Print " + std::to_string(seed), std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
 }
 
-struct Application {
+struct HistoryApplication {
     VirtualClock clock;
     AppModel model{clock, [this](AppSettings& settings, bool lighter, int intensity) {
                        return std::make_unique<ManagedPrinters>(settings, lighter, intensity, clock,
                                                                 [] { return std::unique_ptr<Central>(); });
                    }};
-    Application() {
+    HistoryApplication() {
         if (model.history().entries().size() == PrintHistory::limit) return;
         for (int i = 0; i < int(PrintHistory::limit); ++i)
             model.history().record(longPrint(i % 2 ? 8000 : 1000 + 700 * (i % 10), i), HistoryEntry::Outcome::printed(),
@@ -115,7 +115,7 @@ void BM_HistoryPageOnScreen(benchmark::State& state) {
         state.SkipWithError("no X server");
         return;
     }
-    Application app;
+    HistoryApplication app;
     MainWindowController controller(app.model);
     app.model.setTab(AppModel::Tab::text);
     controller.show();

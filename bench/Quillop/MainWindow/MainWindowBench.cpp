@@ -29,7 +29,7 @@ namespace {
 
 using bench::application;
 using bench::PaintWatch;
-using Application = bench::FreshInstallation;
+using WindowApplication = bench::FreshInstallation;
 
 // The window with the paper column of the Text page's rows, as the Text page lays it out.
 struct Window {
@@ -59,7 +59,7 @@ std::string list(int lines, const char* item) {
 
 void BM_OpenWindowToFirstPaint(benchmark::State& state) {
     application();
-    Application app;
+    WindowApplication app;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<Window>(app.model);
@@ -79,7 +79,7 @@ BENCHMARK(BM_OpenWindowToFirstPaint)->Unit(benchmark::kMillisecond);
 // New rows handed to the preview, to the preview painted: the rows of a 60-line list, or an 8000-row print.
 void BM_NewRowsToRepaintedPreview(benchmark::State& state) {
     application();
-    Application app;
+    WindowApplication app;
     const std::vector<Scanline> rows[2] = {
         state.range(0) == 60 ? MarkdownLayout{}.render(MarkdownDocument(list(60, "Milk"))).rows(128)
                              : std::vector<Scanline>(8000, Scanline([](int x) { return x % 3 == 0; })),
@@ -107,7 +107,7 @@ BENCHMARK(BM_NewRowsToRepaintedPreview)->Arg(60)->Arg(8000)->Unit(benchmark::kMi
 // A 60-line list typed in: the model lays it out anew and the window's preview repaints.
 void BM_TypedListToRepaintedPreview(benchmark::State& state) {
     application();
-    Application app;
+    WindowApplication app;
     Window window(app.model);
     const std::string lists[2] = {list(60, "Milk"), list(60, "Eggs")};
     int shown = 0;

@@ -28,7 +28,7 @@ using namespace quillop;
 
 namespace {
 
-QApplication* application() {
+QApplication* feedApplication() {
     return bench::x11Application();
 }
 
@@ -78,7 +78,7 @@ bool feedOut(ScreenPaper& paper, PrintJob job) {
 }
 
 void paperOnScreen(benchmark::State& state) {
-    if (application() == nullptr) {
+    if (feedApplication() == nullptr) {
         state.SkipWithError("no X server");
         return;
     }

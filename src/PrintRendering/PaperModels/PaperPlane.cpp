@@ -26,7 +26,7 @@ struct Piece {
     std::vector<Matrix4> flats;
 };
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double tan22_5 = 0.4142135623730951;
 constexpr double wingsDown = -1.3439035240356338; // −77°
 constexpr double halvesUp = 1.4835298641951802;   // +85°

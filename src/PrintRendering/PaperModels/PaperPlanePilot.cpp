@@ -11,7 +11,7 @@ namespace quillop {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // An angle difference brought into [−π, π].
 double towards(double target, double heading) {

@@ -13,7 +13,7 @@ namespace quillop {
 
 namespace {
 
-constexpr int rowsPerBlock = 8;
+constexpr int rowsPerWorkerBlock = 8;
 constexpr int maxHelpers = 7;
 
 } // namespace
@@ -36,7 +36,7 @@ struct RowWorkers::Shared {
 
     void work() {
         for (int block = next.fetch_add(1); block < blocks; block = next.fetch_add(1))
-            (*rows)(top + block * rowsPerBlock, std::min(bottom, top + (block + 1) * rowsPerBlock));
+            (*rows)(top + block * rowsPerWorkerBlock, std::min(bottom, top + (block + 1) * rowsPerWorkerBlock));
     }
 
     void serve() {
@@ -89,7 +89,7 @@ RowWorkers::~RowWorkers() {
 
 void RowWorkers::run(int top, int bottom, const std::function<void(int first, int end)>& rows) {
     Shared& s = *shared_;
-    const int blocks = std::max(0, (bottom - top + rowsPerBlock - 1) / rowsPerBlock);
+    const int blocks = std::max(0, (bottom - top + rowsPerWorkerBlock - 1) / rowsPerWorkerBlock);
     {
         const std::lock_guard<std::mutex> held(s.lock);
         s.rows = &rows;

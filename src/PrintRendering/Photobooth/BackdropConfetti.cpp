@@ -8,7 +8,7 @@
 namespace quillop {
 
 namespace {
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // Four double wavy ribbons hanging from the top edge, swaying with the variant.
 void drawStreamers(BackdropCanvas& canvas, BackdropRandom& random, double v) {

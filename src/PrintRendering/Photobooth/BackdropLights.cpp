@@ -7,7 +7,7 @@
 namespace quillop {
 
 namespace {
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The five wires, 61 points each: three swags across the top, then the left and the right side wire.
 std::vector<std::vector<BoothPoint>> wires(const BackdropCanvas& canvas) {

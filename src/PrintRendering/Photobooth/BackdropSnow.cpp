@@ -9,7 +9,7 @@
 namespace quillop {
 
 namespace {
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // Six arms, the long ones with two branches each, each arm drawn whole before the next.
 void drawFlake(BackdropCanvas& canvas, BoothPoint centre, double armLength, double turn, double spin) {

@@ -10,7 +10,7 @@
 namespace quillop {
 
 namespace {
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // A star's corners: `count` of them from straight up, alternately at the outer and the inner radius.
 std::vector<BoothPoint> starCorners(BoothPoint at, int count, double outer, double inner) {

@@ -15,7 +15,7 @@ using quillop::test::printLikePicture;
 
 namespace {
 
-constexpr std::uint64_t seed = 0xBA11;
+constexpr std::uint64_t ballSeed = 0xBA11;
 
 RgbaPicture opaque(int width, int height) {
     RgbaPicture picture = printLikePicture(width, height);
@@ -41,14 +41,14 @@ TEST(PaperBallTest, RadiusIsAFifthOfTheRootOfTheAreaWithin24To60Points) {
         {2000, 900, 1, 60},
     };
     for (const Case& c : cases) {
-        const PaperBall ball = *PaperBall::make(opaque(c.width, c.height), seed, c.perPoint);
+        const PaperBall ball = *PaperBall::make(opaque(c.width, c.height), ballSeed, c.perPoint);
         EXPECT_NEAR(ball.radius(), c.radius, 1e-9) << c.width << " × " << c.height;
     }
 }
 
 TEST(PaperBallTest, NarrowPicturesAreCentredInACanvasRoomyEnoughForTheBall) {
     // 40 × 300 at one pixel a point: radius 24, so the canvas is ceil(62.4) = 63 wide.
-    const PaperBall ball = *PaperBall::make(opaque(40, 300), seed, 1);
+    const PaperBall ball = *PaperBall::make(opaque(40, 300), ballSeed, 1);
     EXPECT_EQ(ball.width(), 63);
     EXPECT_EQ(ball.height(), 300);
     EXPECT_EQ(ball.sheet(), (PixelRect{11, 0, 40, 300}));
@@ -66,7 +66,7 @@ TEST(PaperBallTest, NarrowPicturesAreCentredInACanvasRoomyEnoughForTheBall) {
 TEST(PaperBallTest, AtProgressZeroTheImageIsThePictureCentredInTheCanvas) {
     for (const auto& [w, h] : {std::pair{40, 300}, std::pair{41, 70}, std::pair{300, 120}}) {
         const RgbaPicture picture = opaque(w, h);
-        const PaperBall ball = *PaperBall::make(picture, seed, 1);
+        const PaperBall ball = *PaperBall::make(picture, ballSeed, 1);
         const RgbaPicture image = ball.image(0);
         const PixelRect s = ball.sheet();
         for (int y = 0; y < ball.height(); ++y)
@@ -81,8 +81,8 @@ TEST(PaperBallTest, AtProgressZeroTheImageIsThePictureCentredInTheCanvas) {
     }
     // Half-transparent pixels lose at most the last level to the round trip through their plain colour.
     const RgbaPicture picture = printLikePicture(50, 60);
-    const RgbaPicture image = PaperBall::make(picture, seed, 1)->image(0);
-    const PaperBall ball = *PaperBall::make(picture, seed, 1);
+    const RgbaPicture image = PaperBall::make(picture, ballSeed, 1)->image(0);
+    const PaperBall ball = *PaperBall::make(picture, ballSeed, 1);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 50; ++x)
             for (int b = 0; b < 4; ++b) {
@@ -94,7 +94,7 @@ TEST(PaperBallTest, AtProgressZeroTheImageIsThePictureCentredInTheCanvas) {
 
 TEST(PaperBallTest, BlankPaperAppearsOnlyOnceTheCrumplingIsUnderWay) {
     // A picture with nothing on it: only the blank paper fill can show.
-    const PaperBall ball = *PaperBall::make(RgbaPicture(120, 160), seed, 1);
+    const PaperBall ball = *PaperBall::make(RgbaPicture(120, 160), ballSeed, 1);
     const auto shown = [&](double k) {
         const RgbaPicture image = ball.image(k);
         int count = 0;
@@ -112,7 +112,7 @@ TEST(PaperBallTest, BlankPaperAppearsOnlyOnceTheCrumplingIsUnderWay) {
 }
 
 TEST(PaperBallTest, FinishedBallLiesInsideALumpyCircle) {
-    const PaperBall ball = *PaperBall::make(printLikePicture(200, 500), seed, 1);
+    const PaperBall ball = *PaperBall::make(printLikePicture(200, 500), ballSeed, 1);
     const RgbaPicture image = ball.image(1);
     const Vec2 c{ball.sheet().x + 100.0, ball.sheet().y + 250.0};
     int inside = 0;
@@ -132,7 +132,7 @@ TEST(PaperBallTest, FinishedBallLiesInsideALumpyCircle) {
 }
 
 TEST(PaperBallTest, NearestFacetIsFoundAmongTheNineCellsAround) {
-    const PaperBall ball = *PaperBall::make(printLikePicture(160, 240), seed, 1);
+    const PaperBall ball = *PaperBall::make(printLikePicture(160, 240), ballSeed, 1);
     int creases = 0;
     for (double y = 0.5; y < ball.height(); y += 3.7)
         for (double x = 0.5; x < ball.width(); x += 2.9) {
@@ -161,7 +161,7 @@ TEST(PaperBallTest, NearestFacetIsFoundAmongTheNineCellsAround) {
 }
 
 TEST(PaperBallTest, FinishedBallPictureIsSquareEvenForALongThinPrint) {
-    const PaperBall ball = *PaperBall::make(printLikePicture(40, 1000), seed, 1);
+    const PaperBall ball = *PaperBall::make(printLikePicture(40, 1000), ballSeed, 1);
     const RgbaPicture square = ball.finalImage();
     // Radius 40: the canvas is ceil(104) wide and the square 104 on a side.
     EXPECT_EQ(ball.width(), 104);
@@ -175,15 +175,15 @@ TEST(PaperBallTest, FinishedBallPictureIsSquareEvenForALongThinPrint) {
 }
 
 TEST(PaperBallTest, RefusesEmptyPicturesAndUnusableScales) {
-    EXPECT_FALSE(PaperBall::make(RgbaPicture(0, 5), seed, 1));
-    EXPECT_FALSE(PaperBall::make(RgbaPicture(5, 0), seed, 1));
-    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, 0));
-    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, -1));
-    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, std::nan("")));
-    EXPECT_FALSE(PaperBall::make(opaque(5, 5), seed, 1e9));             // a canvas far past the bound
-    EXPECT_FALSE(PaperBall::make(RgbaPicture(2000, 2000), seed, 1e-4)); // facets far smaller than a pixel
-    EXPECT_FALSE(PaperBall::make(RgbaPicture(3000, 3000), seed, 1));    // a canvas above the bound
-    EXPECT_TRUE(PaperBall::make(RgbaPicture(2000, 4000), seed, 2));
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(0, 5), ballSeed, 1));
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(5, 0), ballSeed, 1));
+    EXPECT_FALSE(PaperBall::make(opaque(5, 5), ballSeed, 0));
+    EXPECT_FALSE(PaperBall::make(opaque(5, 5), ballSeed, -1));
+    EXPECT_FALSE(PaperBall::make(opaque(5, 5), ballSeed, std::nan("")));
+    EXPECT_FALSE(PaperBall::make(opaque(5, 5), ballSeed, 1e9));             // a canvas far past the bound
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(2000, 2000), ballSeed, 1e-4)); // facets far smaller than a pixel
+    EXPECT_FALSE(PaperBall::make(RgbaPicture(3000, 3000), ballSeed, 1));    // a canvas above the bound
+    EXPECT_TRUE(PaperBall::make(RgbaPicture(2000, 4000), ballSeed, 2));
 }
 
 TEST(PaperBallTest, FramesAtFixedProgressAreFixedBySeed) {
@@ -196,8 +196,8 @@ TEST(PaperBallTest, FramesAtFixedProgressAreFixedBySeed) {
                                       {0.5, 0x9725eea10fb7c04c},
                                       {0.75, 0x990e8799843a4f0e},
                                       {1, 0xb35962bd633649fb}};
-    const PaperBall ball = *PaperBall::make(printLikePicture(150, 210), seed, 1.5);
-    const PaperBall other = *PaperBall::make(printLikePicture(150, 210), seed + 1, 1.5);
+    const PaperBall ball = *PaperBall::make(printLikePicture(150, 210), ballSeed, 1.5);
+    const PaperBall other = *PaperBall::make(printLikePicture(150, 210), ballSeed + 1, 1.5);
     for (const Checkpoint& c : checkpoints) {
         const RgbaPicture image = ball.image(c.progress);
         if (c.progress > 0) {
@@ -213,7 +213,7 @@ TEST(PaperBallTest, FramesAtFixedProgressAreFixedBySeed) {
 // An animation's frames: only the part the outline reaches, drawn into a reused buffer (every pixel of the
 // area written over what was there) by kept threads, in either byte order, are the pixels of `image`.
 TEST(PaperBallTest, FramesDrawnIntoAReusedBufferAreTheImages) {
-    const PaperBall ball = *PaperBall::make(printLikePicture(150, 210), seed, 1.5);
+    const PaperBall ball = *PaperBall::make(printLikePicture(150, 210), ballSeed, 1.5);
     RowWorkers workers(2);
     std::vector<std::uint8_t> buffer(std::size_t(ball.width()) * std::size_t(ball.height()) * 4, 0xA5);
     const std::size_t stride = std::size_t(ball.width()) * 4;

@@ -12,9 +12,9 @@ using quillop::test::printLikePicture;
 
 namespace {
 
-constexpr std::uint64_t seed = 0x5EED0F1AE;
+constexpr std::uint64_t fireSeed = 0x5EED0F1AE;
 
-PaperFire makeFire(int width, int height, int block, std::uint64_t s = seed) {
+PaperFire makeFire(int width, int height, int block, std::uint64_t s = fireSeed) {
     auto fire = PaperFire::make(printLikePicture(width, height), block, s);
     EXPECT_TRUE(fire.has_value());
     return *fire;
@@ -38,12 +38,12 @@ TEST(PaperFireTest, CanvasHasRoomForFlamesAboveAndAshBelow) {
 }
 
 TEST(PaperFireTest, RefusesEmptyPicturesBadBlocksAndHugeCanvases) {
-    EXPECT_FALSE(PaperFire::make(RgbaPicture(0, 10), 1, seed));
-    EXPECT_FALSE(PaperFire::make(RgbaPicture(10, 0), 1, seed));
-    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 0, seed));
-    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), -2, seed));
-    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 1 << 20, seed));
-    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 1 << 30, seed));
+    EXPECT_FALSE(PaperFire::make(RgbaPicture(0, 10), 1, fireSeed));
+    EXPECT_FALSE(PaperFire::make(RgbaPicture(10, 0), 1, fireSeed));
+    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 0, fireSeed));
+    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), -2, fireSeed));
+    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 1 << 20, fireSeed));
+    EXPECT_FALSE(PaperFire::make(printLikePicture(10, 10), 1 << 30, fireSeed));
 }
 
 TEST(PaperFireTest, TallerPrintsBurnSlowerWithinTwoToThree) {
@@ -101,7 +101,7 @@ TEST(PaperFireTest, FirstAdvanceWithNoTimeOnlyDrawsTheFlicker) {
 
 TEST(PaperFireTest, BeforeTheFireTheCanvasIsThePictureOnTheSheet) {
     const RgbaPicture picture = printLikePicture(30, 20);
-    const PaperFire fire = *PaperFire::make(picture, 2, seed);
+    const PaperFire fire = *PaperFire::make(picture, 2, fireSeed);
     const RgbaPicture canvas = fire.image();
     for (int y = 0; y < fire.height(); ++y)
         for (int x = 0; x < fire.width(); ++x) {
@@ -185,7 +185,7 @@ TEST(PaperFireTest, FramesAtFixedTimesAreFixedBySeed) {
     };
     PaperFire fire = makeFire(96, 128, 2);
     PaperFire twin = makeFire(96, 128, 2);
-    PaperFire other = makeFire(96, 128, 2, seed + 1);
+    PaperFire other = makeFire(96, 128, 2, fireSeed + 1);
     // Frames drawn in turn into one picture, which starts the wrong size, then holds the frame before.
     RgbaPicture reused(3, 3, std::vector<std::uint8_t>(36, 0xAB));
     const std::uint8_t* memory = nullptr;

@@ -16,8 +16,8 @@ using Nose = PaperPlane::Nose;
 
 namespace {
 
-constexpr std::uint64_t allOnes = ~std::uint64_t(0);
-constexpr std::uint64_t lowest = 0x100; // a closed draw at the bottom of its range
+constexpr std::uint64_t pilotAllOnes = ~std::uint64_t(0);
+constexpr std::uint64_t pilotLowest = 0x100; // a closed draw at the bottom of its range
 constexpr std::uint64_t kindSBend = std::uint64_t(2) << 62;
 
 const CanvasRect screen{0, 0, 1440, 900};
@@ -40,7 +40,7 @@ TEST(PilotTest, UnitFollowsTheCanvasHeight) {
 
 TEST(PilotTest, PlanIsDrawnInItsFixedOrder) {
     // Nose left (no coin): tilt, a short straight, a loop, then one S-bend.
-    ScriptedWords words({allOnes, lowest, 0, lowest, allOnes, 0, kindSBend, heads, allOnes, lowest});
+    ScriptedWords words({pilotAllOnes, pilotLowest, 0, pilotLowest, pilotAllOnes, 0, kindSBend, heads, pilotAllOnes, pilotLowest});
     const PaperPlane wide(500, 300, Nose::left);
     const Pilot pilot(wide, {700, 450}, {700, 450}, screen, words);
     EXPECT_EQ(words.used(), 10u);
@@ -54,8 +54,8 @@ TEST(PilotTest, PlanIsDrawnInItsFixedOrder) {
     EXPECT_EQ(pilot.moment(), (Pilot::Moment{{700, 450}, M_PI, 0, 1}));
 
     // Nose down: a coin picks the side (tails: clockwise); a half turn, then two more manoeuvres.
-    ScriptedWords more({lowest, tails, allOnes, allOnes, lowest, allOnes, allOnes, std::uint64_t(1) << 62, tails,
-                        allOnes, lowest, std::uint64_t(3) << 62, lowest});
+    ScriptedWords more({pilotLowest, tails, pilotAllOnes, pilotAllOnes, pilotLowest, pilotAllOnes, pilotAllOnes, std::uint64_t(1) << 62, tails,
+                        pilotAllOnes, pilotLowest, std::uint64_t(3) << 62, pilotLowest});
     const Pilot down(plane(200, 300), {700, 450}, {700, 450}, screen, more);
     EXPECT_EQ(more.used(), 13u);
     EXPECT_EQ(down.tilt(), 0.1);

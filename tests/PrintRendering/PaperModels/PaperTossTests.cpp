@@ -25,9 +25,9 @@ void PrintTo(PaperToss::Stage stage, std::ostream* os) {
 
 namespace {
 
-constexpr std::uint64_t allOnes = ~std::uint64_t(0);
+constexpr std::uint64_t tossAllOnes = ~std::uint64_t(0);
 // A closed draw of 260 … 420 that gives its bottom (the high word of the product is 0).
-constexpr std::uint64_t lowest = 0x100;
+constexpr std::uint64_t tossLowest = 0x100;
 
 // The stages a toss passes through, each once in order, until it is in (or a minute has passed).
 std::vector<Stage> stages(PaperToss& toss) {
@@ -40,7 +40,7 @@ std::vector<Stage> stages(PaperToss& toss) {
 }
 
 TEST(PaperTossTest, BinStandsOnTheFloorAndIsSizedByTheBall) {
-    ScriptedWords words({lowest, 0});
+    ScriptedWords words({tossLowest, 0});
     const PaperToss toss(20, {1000, 300}, {0, 50, 2000, 800}, words);
     EXPECT_EQ(toss.bin(), (PaperToss::Bin{740, 50, 78, 58, 74}));
     EXPECT_EQ(words.used(), 2u);
@@ -48,26 +48,26 @@ TEST(PaperTossTest, BinStandsOnTheFloorAndIsSizedByTheBall) {
     EXPECT_EQ(toss.position(), (Vec2{1000, 300}));
     EXPECT_EQ(toss.velocity(), (Vec2{}));
 
-    ScriptedWords right({lowest, allOnes});
+    ScriptedWords right({tossLowest, tossAllOnes});
     EXPECT_EQ(PaperToss(20, {1000, 300}, {0, 50, 2000, 800}, right).bin().x, 1260);
 }
 
 TEST(PaperTossTest, BinGoesWhereThereIsRoom) {
     // Near the left edge only the place to the right remains; the random element is still drawn.
-    ScriptedWords oneSide({allOnes, 12345});
+    ScriptedWords oneSide({tossAllOnes, 12345});
     EXPECT_EQ(PaperToss(20, {100, 300}, {0, 0, 800, 600}, oneSide).bin().x, 520);
     EXPECT_EQ(oneSide.used(), 2u);
 
     // With no room on either side the bin goes to the far side of the middle, clamped inside.
-    ScriptedWords none({lowest});
+    ScriptedWords none({tossLowest});
     EXPECT_EQ(PaperToss(20, {200, 300}, {0, 0, 500, 600}, none).bin().x, 449);
     EXPECT_EQ(none.used(), 1u);
-    ScriptedWords noneRight({lowest});
+    ScriptedWords noneRight({tossLowest});
     EXPECT_EQ(PaperToss(20, {300, 300}, {0, 0, 500, 600}, noneRight).bin().x, 51);
 }
 
 TEST(PaperTossTest, DragKeepsTheBallInsideAndReleaseIsCappedAtMaxSpeed) {
-    ScriptedWords words({lowest, 0});
+    ScriptedWords words({tossLowest, 0});
     PaperToss toss(20, {1000, 300}, {0, 50, 2000, 800}, words);
     toss.drag({-5, 5000});
     EXPECT_EQ(toss.position(), (Vec2{20, 830}));
@@ -103,23 +103,23 @@ TEST(PaperTossTest, AimedShotsFollowTheirCourse) {
         std::vector<Stage> stages;
     };
     const std::vector<Case> cases = {
-        {Shot::swish, {heads, lowest}, {Stage::flying, Stage::sinking, Stage::in}},
-        {Shot::swish, {tails, allOnes}, {Stage::flying, Stage::sinking, Stage::in}},
+        {Shot::swish, {heads, tossLowest}, {Stage::flying, Stage::sinking, Stage::in}},
+        {Shot::swish, {tails, tossAllOnes}, {Stage::flying, Stage::sinking, Stage::in}},
         // Beside the bin on the side it came from: the ball clips the rim and drops in.
-        {Shot::miss, {heads, lowest, lowest}, {Stage::flying, Stage::sinking, Stage::in}},
+        {Shot::miss, {heads, tossLowest, tossLowest}, {Stage::flying, Stage::sinking, Stage::in}},
         // Beyond the bin: it comes to rest on the floor and the bin fetches it.
         {Shot::miss,
-         {tails, lowest, lowest},
+         {tails, tossLowest, tossLowest},
          {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
         // Onto either edge of the opening: these bounce out, come to rest and are fetched.
-        {Shot::rim, {heads, lowest}, {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
-        {Shot::rim, {tails, allOnes}, {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
+        {Shot::rim, {heads, tossLowest}, {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
+        {Shot::rim, {tails, tossAllOnes}, {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
         {Shot::miss,
-         {tails, allOnes, allOnes},
+         {tails, tossAllOnes, tossAllOnes},
          {Stage::flying, Stage::fetching, Stage::hopping, Stage::sinking, Stage::in}},
     };
     for (const Case& c : cases) {
-        ScriptedWords place({lowest, 0});
+        ScriptedWords place({tossLowest, 0});
         PaperToss toss(20, {1000, 400}, {0, 50, 2000, 900}, place);
         ScriptedWords words(c.words);
         toss.release(toss.aim(c.shot, words));
@@ -133,9 +133,9 @@ TEST(PaperTossTest, AimedShotsFollowTheirCourse) {
 
 TEST(PaperTossTest, ShotFromBelowTheRimStillRisesAboveIt) {
     // A low canvas: the apex is limited by the top, then raised to 1 point above the higher end.
-    ScriptedWords place({lowest, 0});
+    ScriptedWords place({tossLowest, 0});
     PaperToss toss(20, {700, 40}, {0, 0, 1400, 100}, place);
-    ScriptedWords words({heads, allOnes});
+    ScriptedWords words({heads, tossAllOnes});
     const Vec2 v = toss.aim(Shot::swish, words);
     const double rimTarget = toss.bin().floor + toss.bin().height + 1.2 * 20;
     const double apex = toss.position().y + v.y * v.y / (2 * PaperToss::gravity);
@@ -143,7 +143,7 @@ TEST(PaperTossTest, ShotFromBelowTheRimStillRisesAboveIt) {
 }
 
 TEST(PaperTossTest, SlowBounceStopsAndTheBallAtRestIsFetched) {
-    ScriptedWords place({lowest, 0});
+    ScriptedWords place({tossLowest, 0});
     PaperToss toss(20, {1000, 400}, {0, 50, 2000, 900}, place);
     toss.drag({1000, 70.02}); // just above the floor
     toss.release({200, 0});
@@ -158,7 +158,7 @@ TEST(PaperTossTest, SlowBounceStopsAndTheBallAtRestIsFetched) {
 }
 
 TEST(PaperTossTest, SlowLandingOnTheBinsBottomEndsTheToss) {
-    ScriptedWords place({lowest, 0});
+    ScriptedWords place({tossLowest, 0});
     PaperToss toss(20, {1000, 400}, {0, 50, 2000, 900}, place);
     const PaperToss::Bin bin = toss.bin();
     toss.drag({bin.x, bin.floor + 3 + 18 + 1});
@@ -177,7 +177,7 @@ TEST(PaperTossTest, SlowLandingOnTheBinsBottomEndsTheToss) {
 TEST(PaperTossTest, BallThatNeverGetsInCountsAsInAfterFifteenSeconds) {
     // A canvas lower than the ball: the floor and the top fight over it, so it can never rise into the bin,
     // and the bin fetches it again and again.
-    ScriptedWords place({lowest, 0});
+    ScriptedWords place({tossLowest, 0});
     PaperToss toss(20, {1000, 10}, {0, 0, 2000, 20}, place);
     toss.release({300, 0});
     const std::vector<Stage> seen = stages(toss);

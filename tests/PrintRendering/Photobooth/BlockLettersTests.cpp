@@ -8,7 +8,7 @@ using namespace quillop;
 
 namespace {
 
-std::string rows(const BlockLetters::Text& text) {
+std::string letterRows(const BlockLetters::Text& text) {
     std::string out;
     for (int r = 0; r < BlockLetters::height; ++r) {
         for (int c = 0; c < text.width; ++c) out += text.ink(r, c) ? '#' : '.';
@@ -29,9 +29,9 @@ TEST(BlockLetters, GlyphTable) {
         ASSERT_NE(BlockLetters::glyph(c), nullptr) << std::uint32_t(c);
         EXPECT_EQ(BlockLetters::glyph(c)->width, w) << std::uint32_t(c);
     }
-    EXPECT_EQ(rows(BlockLetters::bitmap("M")), "#...#.\n##.##.\n#.#.#.\n#...#.\n#...#.\n");
-    EXPECT_EQ(rows(BlockLetters::bitmap("\u2665")), ".#.#..\n#####.\n#####.\n.###..\n..#...\n");
-    EXPECT_EQ(rows(BlockLetters::bitmap("@")), ".##..\n#..#.\n#.##.\n#....\n.###.\n");
+    EXPECT_EQ(letterRows(BlockLetters::bitmap("M")), "#...#.\n##.##.\n#.#.#.\n#...#.\n#...#.\n");
+    EXPECT_EQ(letterRows(BlockLetters::bitmap("\u2665")), ".#.#..\n#####.\n#####.\n.###..\n..#...\n");
+    EXPECT_EQ(letterRows(BlockLetters::bitmap("@")), ".##..\n#..#.\n#.##.\n#....\n.###.\n");
 }
 
 TEST(BlockLetters, Normalization) {
@@ -59,7 +59,7 @@ TEST(BlockLetters, StripWidths) {
     EXPECT_EQ(BlockLetters::bitmap("HI  \u25C6  ").width, 24);
     EXPECT_EQ(BlockLetters::bitmap("\u25C6  ").width, 10);
     EXPECT_EQ(BlockLetters::bitmap("").width, 0);
-    EXPECT_EQ(rows(BlockLetters::bitmap("HI")), "#.#.###.\n#.#..#..\n###..#..\n#.#..#..\n#.#.###.\n");
+    EXPECT_EQ(letterRows(BlockLetters::bitmap("HI")), "#.#.###.\n#.#..#..\n###..#..\n#.#..#..\n#.#.###.\n");
 }
 
 Raster words(int variant, const std::vector<std::string>& list, int width = 384, int height = 288) {

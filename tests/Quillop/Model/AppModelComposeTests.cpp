@@ -107,7 +107,7 @@ void PrintTo(const ComposeCase& c, std::ostream* out) {
 
 const std::string shopping = AppModel::defaultMarkdown;
 const Message earlier{"Earlier", false};
-const std::string notConnected = "The printer isn't connected. Is it switched on and nearby?";
+const std::string composeNotConnected = "The printer isn't connected. Is it switched on and nearby?";
 const auto threshold = HalftoneMethod::threshold;
 const auto diffusion = HalftoneMethod::floydSteinberg;
 
@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {},
                     Tab::text,
-                    Message{"Couldn't print Note. " + notConnected, true},
+                    Message{"Couldn't print Note. " + composeNotConnected, true},
                     shopping,
                     {},
                     {},

@@ -12,7 +12,7 @@ namespace {
 
 class PinsTest : public test::PinsTest {};
 
-constexpr double frame = 1.0 / 60;
+using test::frame;
 
 // From the History page (no drop point, no screen): the first pin's top right corner 24 points in from the
 // visible frame's, each next one 28 points further left and down, the ninth back at the first place.

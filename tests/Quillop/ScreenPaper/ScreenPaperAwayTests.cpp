@@ -8,7 +8,7 @@ namespace {
 
 class ScreenPaperAwayTest : public test::ScreenPaperTest {};
 
-constexpr double frame = 1.0 / 60;
+using test::frame;
 
 TEST_F(ScreenPaperAwayTest, ThrowingEverythingAwayEmptiesTheStripAndHidesThePanelAfterTheSlide) {
     hang(100);

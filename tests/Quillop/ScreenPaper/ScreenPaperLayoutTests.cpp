@@ -21,7 +21,7 @@ protected:
     void scroll(double delta) { paper->view()->onScroll(delta); }
 };
 
-constexpr double frame = 1.0 / 60;
+using test::frame;
 
 TEST_F(ScreenPaperLayoutTest, ThePaperZoomsOnlyAfterThePointerRestsOnIt) {
     hang(100);

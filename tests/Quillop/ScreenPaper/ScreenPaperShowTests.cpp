@@ -8,7 +8,7 @@ namespace {
 
 class ScreenPaperShowTest : public test::ScreenPaperTest {};
 
-constexpr double frame = 1.0 / 60;
+using test::frame;
 
 TEST_F(ScreenPaperShowTest, TheFirstPrintFeedsOutUnderTheVisibleTopAndHangsThere) {
     auto showing = start(test::printOf(100));

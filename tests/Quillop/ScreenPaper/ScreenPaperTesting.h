@@ -12,6 +12,9 @@
 
 namespace quillop::test {
 
+// One frame of the 60 Hz frame clock, in seconds.
+inline constexpr double frame = 1.0 / 60;
+
 // Displays set by the test; the first is the main one.
 class FakeScreens final : public Screens {
 public:

@@ -15,7 +15,7 @@
 
 namespace quillop {
 
-namespace Text = AirPrintSettingsText;
+namespace AirPrintText = AirPrintSettingsText;
 
 AirPrintSettings::AirPrintSettings(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* column = new QVBoxLayout(this);
@@ -23,7 +23,7 @@ AirPrintSettings::AirPrintSettings(AppModel& model, QWidget* parent) : QWidget(p
     column->setSpacing(22);
 
     sharing_ = new SettingsSection(this);
-    share_ = new QCheckBox(Text::shareSwitch, sharing_);
+    share_ = new QCheckBox(AirPrintText::shareSwitch, sharing_);
     sharing_->form().addRow(share_);
     connect(share_, &QCheckBox::toggled, this, [this](bool on) { model_.setAirPrintEnabled(on); });
 
@@ -31,21 +31,21 @@ AirPrintSettings::AirPrintSettings(AppModel& model, QWidget* parent) : QWidget(p
     auto* row = new QHBoxLayout(nameRow_);
     row->setContentsMargins(0, 0, 0, 0);
     name_ = new QLineEdit(nameRow_);
-    name_->setAccessibleName(Text::nameLabel);
-    name_->setPlaceholderText(Text::namePrompt);
-    rename_ = new QPushButton(Text::rename, nameRow_);
+    name_->setAccessibleName(AirPrintText::nameLabel);
+    name_->setPlaceholderText(AirPrintText::namePrompt);
+    rename_ = new QPushButton(AirPrintText::rename, nameRow_);
     rename_->setFlat(true);
     rename_->setAutoDefault(false);
     row->addWidget(name_, 1);
     row->addWidget(rename_);
-    sharing_->form().addRow(Text::nameLabel, nameRow_);
+    sharing_->form().addRow(AirPrintText::nameLabel, nameRow_);
     column->addWidget(sharing_);
     connect(name_, &QLineEdit::textEdited, this, [this] { refresh(); });
     connect(name_, &QLineEdit::returnPressed, this, [this] { rename(); });
     connect(rename_, &QPushButton::clicked, this, [this] { rename(); });
 
     pages_ = new SettingsSection(this);
-    pages_->setHeader(Text::pagesHeader);
+    pages_->setHeader(AirPrintText::pagesHeader);
     ToneControls::Bindings tone;
     tone.method = {[this] { return model_.airPrintTone().method; },
                    [this](HalftoneMethod method) { editTone([&](Tone& tone) { tone.method = method; }); }};
@@ -59,7 +59,7 @@ AirPrintSettings::AirPrintSettings(AppModel& model, QWidget* parent) : QWidget(p
     tone.canReset = [this] { return !(model_.airPrintTone() == Tone::standard()); };
     tone.reset = [this] { model_.setAirPrintTone(Tone::standard()); };
     tone_ = new ToneControls(std::move(tone), pages_->form(), pages_);
-    pages_->setNote(Text::pagesNote);
+    pages_->setNote(AirPrintText::pagesNote);
     column->addWidget(pages_);
     column->addStretch(1);
 
@@ -103,7 +103,7 @@ void AirPrintSettings::refresh() {
     if (QWidget* label = sharing_->form().labelForField(nameRow_)) label->setEnabled(on);
     rename_->setVisible(name_->text().toStdString() != model_.airPrintName());
     sharing_->setNote(QString::fromStdString(
-        Text::statusText(on, model_.isAdvertising(), model_.advertisedAirPrintNames(), model_.airPrintName())));
+        AirPrintText::statusText(on, model_.isAdvertising(), model_.advertisedAirPrintNames(), model_.airPrintName())));
     pages_->setEnabled(on);
     tone_->refresh();
 }

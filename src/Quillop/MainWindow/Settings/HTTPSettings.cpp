@@ -21,7 +21,7 @@
 
 namespace quillop {
 
-namespace Text = HTTPSettingsText;
+namespace HTTPText = HTTPSettingsText;
 
 namespace {
 // The port field's width: five digits and room to spare.
@@ -38,7 +38,7 @@ HTTPSettings::HTTPSettings(AppModel& model, QWidget* parent) : QWidget(parent), 
     column->setSpacing(22);
 
     first_ = new SettingsSection(this);
-    api_ = new QCheckBox(Text::apiSwitch, first_);
+    api_ = new QCheckBox(HTTPText::apiSwitch, first_);
     first_->form().addRow(api_);
     connect(api_, &QCheckBox::toggled, this, [this](bool on) { model_.setServerEnabled(on); });
 
@@ -51,32 +51,32 @@ HTTPSettings::HTTPSettings(AppModel& model, QWidget* parent) : QWidget(parent), 
     mono.setPointSizeF(WindowStyle::font(WindowStyle::Text::callout, font()).pointSizeF());
     address_->setFont(mono);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    copy_ = new QPushButton(Text::copy, addressRow_);
+    copy_ = new QPushButton(HTTPText::copy, addressRow_);
     copy_->setFlat(true);
     copy_->setAutoDefault(false);
-    help_ = new LinkButton(Text::help, addressRow_);
+    help_ = new LinkButton(HTTPText::help, addressRow_);
     row->addWidget(address_);
     row->addWidget(copy_);
     row->addWidget(help_);
     row->addStretch(1);
-    first_->form().addRow(Text::addressLabel, addressRow_);
-    first_->setNote(Text::apiNote);
+    first_->form().addRow(HTTPText::addressLabel, addressRow_);
+    first_->setNote(HTTPText::apiNote);
     column->addWidget(first_);
     connect(copy_, &QPushButton::clicked, this, [this] { copyAddress(); });
     // The server's root answers with the API's help, in the browser.
     connect(help_, &QAbstractButton::clicked, this, [this] { QDesktopServices::openUrl(baseURL(model_)); });
 
     server_ = new SettingsSection(this);
-    server_->setHeader(Text::serverHeader);
+    server_->setHeader(HTTPText::serverHeader);
     port_ = new QLineEdit(server_);
-    port_->setAccessibleName(Text::portLabel);
+    port_->setAccessibleName(HTTPText::portLabel);
     port_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     port_->setFixedWidth(portFieldWidth);
-    server_->form().addRow(Text::portLabel, port_);
+    server_->form().addRow(HTTPText::portLabel, port_);
     status_ = new QLabel(server_);
     status_->setTextFormat(Qt::PlainText);
-    server_->form().addRow(Text::statusLabel, status_);
-    server_->setNote(Text::serverNote);
+    server_->form().addRow(HTTPText::statusLabel, status_);
+    server_->setNote(HTTPText::serverNote);
     column->addWidget(server_);
     column->addStretch(1);
     connect(port_, &QLineEdit::editingFinished, this, [this] { commitPort(); });
@@ -84,7 +84,7 @@ HTTPSettings::HTTPSettings(AppModel& model, QWidget* parent) : QWidget(parent), 
     for (auto changed : {&AppModel::serverEnabledChanged, &AppModel::airPrintEnabledChanged,
                          &AppModel::serverPortChanged, &AppModel::serverStateChanged})
         connect(&model_, changed, this, [this] { refresh(); });
-    port_->setText(Text::portText(model_.serverPort(), locale()));
+    port_->setText(HTTPText::portText(model_.serverPort(), locale()));
     refresh();
 }
 
@@ -97,10 +97,10 @@ void HTTPSettings::copyAddress() {
 }
 
 void HTTPSettings::commitPort() {
-    if (const auto port = Text::parsePort(port_->text(), locale())) model_.setServerPort(*port);
+    if (const auto port = HTTPText::parsePort(port_->text(), locale())) model_.setServerPort(*port);
     // The field shows the port as the model holds it: the one written, or the old one after text that is no
     // number.
-    port_->setText(Text::portText(model_.serverPort(), locale()));
+    port_->setText(HTTPText::portText(model_.serverPort(), locale()));
 }
 
 void HTTPSettings::refresh() {
@@ -109,15 +109,15 @@ void HTTPSettings::refresh() {
         api_->setChecked(model_.serverEnabled());
     }
     // A port being typed stays until it is committed.
-    if (!port_->hasFocus() || !port_->isModified()) port_->setText(Text::portText(model_.serverPort(), locale()));
+    if (!port_->hasFocus() || !port_->isModified()) port_->setText(HTTPText::portText(model_.serverPort(), locale()));
 
-    const bool addressShown = Text::showsAddress(model_.serverEnabled(), model_.serverState());
+    const bool addressShown = HTTPText::showsAddress(model_.serverEnabled(), model_.serverState());
     first_->form().setRowVisible(addressRow_, addressShown);
     address_->setText(QString::fromStdString(model_.localBaseURL()));
     help_->setVisible(baseURL(model_).isValid());
 
-    server_->setEnabled(Text::serverSectionEnabled(model_.serverEnabled(), model_.airPrintEnabled()));
-    const Text::Status status = Text::statusText(model_.serverState());
+    server_->setEnabled(HTTPText::serverSectionEnabled(model_.serverEnabled(), model_.airPrintEnabled()));
+    const HTTPText::Status status = HTTPText::statusText(model_.serverState());
     status_->setText(QString::fromStdString(status.text));
     WindowStyle::setTextColor(*status_,
                               status.failed ? WindowStyle::red(palette()) : WindowStyle::secondary(palette()));

@@ -14,7 +14,7 @@
 
 namespace quillop {
 
-namespace Text = HubSettingsText;
+namespace HubText = HubSettingsText;
 
 namespace {
 
@@ -60,26 +60,26 @@ HubSettings::HubSettings(AppModel& model, QWidget* parent) : QWidget(parent), mo
 
     notLinked_ = new SettingsSection(this);
     linkStatus_ = value(notLinked_);
-    notLinked_->form().addRow(Text::statusLabel, linkStatus_);
+    notLinked_->form().addRow(HubText::statusLabel, linkStatus_);
     problem_ = new WrappedText(WrappedText::noLimit, notLinked_);
     problem_->setColor(WindowStyle::red(palette()));
     notLinked_->form().addRow(problem_);
-    openSettings_ = new LinkButton(Text::openSettings);
+    openSettings_ = new LinkButton(HubText::openSettings);
     notLinked_->form().addRow(row({nullptr, openSettings_}, notLinked_));
-    notLinked_->setNote(Text::notLinkedNote);
+    notLinked_->setNote(HubText::notLinkedNote);
     column->addWidget(notLinked_);
     connect(openSettings_, &QAbstractButton::clicked, &model_, &AppModel::openHubSettings);
 
     account_ = new SettingsSection(this);
     person_ = value(account_);
-    account_->form().addRow(Text::printsForLabel, person_);
+    account_->form().addRow(HubText::printsForLabel, person_);
     hub_ = value(account_);
-    account_->form().addRow(Text::hubLabel, hub_);
+    account_->form().addRow(HubText::hubLabel, hub_);
     lastCheckIn_ = value(account_);
     lastCheckIn_->setWordWrap(true);
-    account_->form().addRow(Text::lastCheckInLabel, lastCheckIn_);
-    checkNow_ = button(Text::checkNow, nullptr);
-    unlink_ = button(Text::unlinkButton, nullptr);
+    account_->form().addRow(HubText::lastCheckInLabel, lastCheckIn_);
+    checkNow_ = button(HubText::checkNow, nullptr);
+    unlink_ = button(HubText::unlinkButton, nullptr);
     account_->form().addRow(row({checkNow_, nullptr, unlink_}, account_));
     column->addWidget(account_);
     // The agent checks in at once; the outcome shows under "Last check-in".
@@ -87,10 +87,10 @@ HubSettings::HubSettings(AppModel& model, QWidget* parent) : QWidget(parent), mo
     connect(unlink_, &QPushButton::clicked, this, [this] { askToUnlink(); });
 
     waitingSection_ = new SettingsSection(this);
-    waitingSection_->setHeader(Text::waitingHeader);
+    waitingSection_->setHeader(HubText::waitingHeader);
     waiting_ = new QLabel(waitingSection_);
     waiting_->setTextFormat(Qt::PlainText);
-    openInbox_ = button(Text::openInbox, nullptr);
+    openInbox_ = button(HubText::openInbox, nullptr);
     waitingSection_->form().addRow(row({waiting_, nullptr, openInbox_}, waitingSection_));
     column->addWidget(waitingSection_);
     column->addStretch(1);
@@ -109,31 +109,31 @@ void HubSettings::refresh() {
     account_->setVisible(account.has_value());
     waitingSection_->setVisible(account.has_value());
 
-    linkStatus_->setText(text(Text::notLinkedStatus(status)));
-    const auto problem = Text::problemText(status);
+    linkStatus_->setText(text(HubText::notLinkedStatus(status)));
+    const auto problem = HubText::problemText(status);
     problem_->setText(text(problem.value_or("")));
     notLinked_->form().setRowVisible(problem_, problem.has_value());
 
     const QPalette& colours = palette();
     if (account) {
         person_->setText(text(account->person.name));
-        hub_->setText(text(Text::hubHost(account->hub)));
+        hub_->setText(text(HubText::hubHost(account->hub)));
         const QLocale shownIn = locale();
-        lastCheckIn_->setText(text(Text::hubStatusText(status, [&](Date at) { return Text::shortTime(at, shownIn); })));
-        WindowStyle::setTextColor(*lastCheckIn_, Text::isFailure(status) ? WindowStyle::red(colours)
+        lastCheckIn_->setText(text(HubText::hubStatusText(status, [&](Date at) { return HubText::shortTime(at, shownIn); })));
+        WindowStyle::setTextColor(*lastCheckIn_, HubText::isFailure(status) ? WindowStyle::red(colours)
                                                                          : WindowStyle::secondary(colours));
-        account_->setNote(text(Text::linkedNote(account->person.name, model_.hubListening())));
+        account_->setNote(text(HubText::linkedNote(account->person.name, model_.hubListening())));
     }
     unlink_->setEnabled(!unlinking_);
 
     const std::size_t waiting = model_.hubWaiting().size();
-    waiting_->setText(text(Text::hubWaitingText(waiting)));
+    waiting_->setText(text(HubText::hubWaitingText(waiting)));
     WindowStyle::setTextColor(*waiting_,
                               waiting > 0 ? colours.color(QPalette::WindowText) : WindowStyle::secondary(colours));
     if (confirmation_) {
         const auto& now = model_.hubAccount();
         confirmation_->setInformativeText(
-            text(Text::unlinkMessage(now ? std::optional(now->person.name) : std::nullopt)));
+            text(HubText::unlinkMessage(now ? std::optional(now->person.name) : std::nullopt)));
     }
 }
 
@@ -143,8 +143,8 @@ void HubSettings::askToUnlink() {
     asking->setWindowModality(Qt::WindowModal);
     asking->setIcon(QMessageBox::Warning);
     asking->setTextFormat(Qt::PlainText);
-    asking->setText(Text::unlinkTitle);
-    QPushButton* unlink = asking->addButton(Text::unlinkAction, QMessageBox::DestructiveRole);
+    asking->setText(HubText::unlinkTitle);
+    QPushButton* unlink = asking->addButton(HubText::unlinkAction, QMessageBox::DestructiveRole);
     QPushButton* cancel = asking->addButton(QMessageBox::Cancel);
     // Return and Escape both keep the link: only the button unlinks.
     asking->setDefaultButton(cancel);

@@ -21,7 +21,7 @@
 
 namespace quillop {
 
-namespace Text = PrinterSettingsText;
+namespace PrinterText = PrinterSettingsText;
 
 namespace {
 
@@ -51,8 +51,8 @@ PrinterSettings::PrinterSettings(AppModel& model, QWidget* parent) : QWidget(par
     column_->setSpacing(22);
 
     others_ = new SettingsSection(this);
-    others_->setHeader(Text::otherDevicesHeader);
-    others_->setNote(Text::otherDevicesNote);
+    others_->setHeader(PrinterText::otherDevicesHeader);
+    others_->setNote(PrinterText::otherDevicesNote);
     column_->addWidget(others_);
 
     adding_ = new SettingsSection(this);
@@ -61,28 +61,28 @@ PrinterSettings::PrinterSettings(AppModel& model, QWidget* parent) : QWidget(par
     column_->addWidget(adding_);
 
     auto* printing = new SettingsSection(this);
-    printing->setHeader(Text::printingHeader);
-    lighter_ = new QCheckBox(Text::lighterWhenHot, printing);
+    printing->setHeader(PrinterText::printingHeader);
+    lighter_ = new QCheckBox(PrinterText::lighterWhenHot, printing);
     printing->form().addRow(lighter_);
-    printing->setNote(text(Text::printingNote()));
+    printing->setNote(text(PrinterText::printingNote()));
     column_->addWidget(printing);
     connect(lighter_, &QCheckBox::toggled, this, [this](bool on) { model_.setLighterWhenHot(on); });
 
     auto* testing = new SettingsSection(this);
-    testing->setHeader(Text::testingHeader);
-    simulate_ = new QCheckBox(Text::simulate, testing);
+    testing->setHeader(PrinterText::testingHeader);
+    simulate_ = new QCheckBox(PrinterText::simulate, testing);
     testing->form().addRow(simulate_);
     auto* logButtons = new QWidget(testing);
     auto* logRow = new QHBoxLayout(logButtons);
     logRow->setContentsMargins(0, 0, 0, 0);
-    auto* reconnect = new QPushButton(Text::reconnectAll, logButtons);
-    reconnect->setToolTip(Text::reconnectAllTip);
-    auto* show = new QPushButton(Text::showLog, logButtons);
+    auto* reconnect = new QPushButton(PrinterText::reconnectAll, logButtons);
+    reconnect->setToolTip(PrinterText::reconnectAllTip);
+    auto* show = new QPushButton(PrinterText::showLog, logButtons);
     logRow->addStretch(1);
     logRow->addWidget(reconnect);
     logRow->addWidget(show);
-    testing->form().addRow(Text::logLabel, logButtons);
-    testing->setNote(Text::testingNote);
+    testing->form().addRow(PrinterText::logLabel, logButtons);
+    testing->setNote(PrinterText::testingNote);
     column_->addWidget(testing);
     column_->addStretch(1);
     connect(simulate_, &QCheckBox::toggled, this, [this](bool on) { model_.setSimulate(on); });
@@ -105,10 +105,10 @@ PrinterSettings::PrinterSettings(AppModel& model, QWidget* parent) : QWidget(par
 void PrinterSettings::refresh() {
     syncSections();
     const bool noPrinter = sections_.empty();
-    adding_->setHeader(text(Text::addingHeader(noPrinter).value_or("")));
-    adding_->setNote(text(Text::addingNote(noPrinter)));
+    adding_->setHeader(text(PrinterText::addingHeader(noPrinter).value_or("")));
+    adding_->setNote(text(PrinterText::addingNote(noPrinter)));
     addRow_->refresh();
-    if (forgetting_) forgetting_->setText(text(Text::forgetTitle(forgettingPrinter_.get())));
+    if (forgetting_) forgetting_->setText(text(PrinterText::forgetTitle(forgettingPrinter_.get())));
     if (log_) log_->refresh();
 }
 
@@ -144,7 +144,7 @@ void PrinterSettings::showOtherDevices() {
     QFormLayout& form = others_->form();
     while (form.rowCount() > 0) form.removeRow(0);
     for (const HubOtherPrinter& other : others) {
-        auto* where = new QLabel(text(Text::otherDeviceValue(other)), others_);
+        auto* where = new QLabel(text(PrinterText::otherDeviceValue(other)), others_);
         where->setTextFormat(Qt::PlainText);
         where->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         WindowStyle::setTextColor(*where, WindowStyle::secondary(where->palette()));
@@ -168,9 +168,9 @@ void PrinterSettings::askToForget(const QUuid& id) {
     confirmation->setWindowModality(Qt::WindowModal);
     confirmation->setIcon(QMessageBox::Warning);
     confirmation->setTextFormat(Qt::PlainText);
-    confirmation->setText(text(Text::forgetTitle(printer.get())));
-    confirmation->setInformativeText(text(Text::forgetMessage(printer->kind())));
-    QPushButton* forget = confirmation->addButton(Text::forgetAction, QMessageBox::DestructiveRole);
+    confirmation->setText(text(PrinterText::forgetTitle(printer.get())));
+    confirmation->setInformativeText(text(PrinterText::forgetMessage(printer->kind())));
+    QPushButton* forget = confirmation->addButton(PrinterText::forgetAction, QMessageBox::DestructiveRole);
     QPushButton* cancel = confirmation->addButton(QMessageBox::Cancel);
     // Return and Escape both keep the printer: only the button forgets it.
     confirmation->setDefaultButton(cancel);
