@@ -11,8 +11,8 @@ namespace quillop {
 
 namespace {
 
-// Fat bits show 8 screen dots a document dot and a window 48 dots across the view's width.
-constexpr std::int64_t fatZoom = 8;
+// Fat bits show a window 48 dots across the view's width.
+using PaintMeasures::fatZoom;
 constexpr std::int64_t fatAcross = PaintMeasures::viewWidth / fatZoom;
 
 // A scroll position in document dots; anything not finite or beyond an Int is a caller's fault.

@@ -15,7 +15,6 @@ namespace {
 
 using Dot = WindowPicture::Dot;
 
-constexpr std::int64_t fatBitsZoom = 8;
 // A fat cell paints 7 × 7 of its 8 × 8 dots; the eighth row and column stay background.
 constexpr std::int64_t fatBlock = 7;
 // The actual-size preview in fat bits: at most this many screen dots, its ring's corner at (4, 4).
@@ -27,7 +26,7 @@ constexpr std::int64_t previewInset = 4;
 class Canvas {
 public:
     Canvas(const Viewport& v, std::int64_t turn, bool fat)
-        : v_(v), turn_(turn & 3), z_(fat ? fatBitsZoom : 1), cols_(turn_ & 1 ? v.height : v.width),
+        : v_(v), turn_(turn & 3), z_(fat ? PaintMeasures::fatZoom : 1), cols_(turn_ & 1 ? v.height : v.width),
           rows_(turn_ & 1 ? v.width : v.height) {
         picture_.width = cols_ * z_;
         picture_.height = rows_ * z_;

@@ -52,6 +52,7 @@ inline constexpr std::int64_t minHeight = 8;    // fewest document rows
 inline constexpr std::int64_t paperWidth = 384; // printer row in screen dots; the document is 384 / scale wide
 inline constexpr std::int64_t viewWidth = 384;  // the editor view in screen dots
 inline constexpr std::int64_t maxHeight = 8000; // the document holds at most 8000 / scale rows
+inline constexpr std::int64_t fatZoom = 8;      // fat bits: screen dots a document dot
 } // namespace PaintMeasures
 
 } // namespace quillop

@@ -5,6 +5,8 @@
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/RealClock.h"
+#include "WindowTesting.h"
+#include "support/StripedPrint.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
 
@@ -20,25 +22,13 @@ namespace {
 
 class PaperLiftX11Test : public test::XTest {};
 
-PrintJob liftStripes(int rows) {
-    std::vector<Scanline> lines;
-    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return (x / 6 + i / 6) % 4 == 0 || x < 8; });
-    return PrintJob{"Stripes", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
-}
-
-// A plain grey desktop under everything, so that the grabs show what is whose.
-class LiftDesktop final : public QWidget {
-public:
-    LiftDesktop() { setWindowFlag(Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(96, 110, 124)); }
-};
+using test::Desktop;
+using test::stripes;
 
 TEST_F(PaperLiftX11Test, ARipDroppedOnAnotherProgramHandsItThePicture) {
     // A compositor shows the desktop where the paper and the dragged sheet are clear.
     ASSERT_TRUE(x().startCompositor());
-    LiftDesktop desktop;
+    Desktop desktop;
     desktop.setGeometry(0, 0, x().size().width(), x().size().height());
     ASSERT_TRUE(showAndWait(desktop));
     ASSERT_TRUE(x().xdotool({"mousemove", "900", "700"}).ok());
@@ -57,7 +47,7 @@ TEST_F(PaperLiftX11Test, ARipDroppedOnAnotherProgramHandsItThePicture) {
     FrameClock frames(clock, FrameClock::displayInterval());
     ScreenPaper paper(clock, frames);
     auto fed = std::make_shared<test::TaskOutcome<void>>();
-    QCoro::Task<> showing = test::captureOutcome(paper.show(liftStripes(300)), fed);
+    QCoro::Task<> showing = test::captureOutcome(paper.show(stripes(300)), fed);
     ASSERT_TRUE(test::waitUntil([&] { return fed->done; }));
     ASSERT_TRUE(x().waitForViewable(paper.panel()->winId()));
 

@@ -13,6 +13,7 @@
 #include "Runtime/RealClock.h"
 #include "TopLevelWindows.h"
 #include "WindowTesting.h"
+#include "support/StripedPrint.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
 
@@ -31,11 +32,7 @@ namespace {
 
 class ScreenPaperX11Test : public test::XTest {};
 
-PrintJob stripes(int rows) {
-    std::vector<Scanline> lines;
-    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return (x / 6 + i / 6) % 4 == 0 || x < 8; });
-    return PrintJob{"Stripes", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
-}
+using test::stripes;
 
 using test::Desktop;
 using test::differingOpaque;

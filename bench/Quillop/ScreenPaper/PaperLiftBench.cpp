@@ -13,6 +13,7 @@
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
+#include "support/StripedPrint.h"
 #include "Runtime/RealClock.h"
 #include "support/TaskTesting.h"
 #include "support/Waiting.h"
@@ -28,11 +29,7 @@ using namespace quillop;
 
 namespace {
 
-PrintJob stripes(int rows) {
-    std::vector<Scanline> lines;
-    for (int i = 0; i < rows; ++i) lines.emplace_back([i](int x) { return (x / 6 + i / 6) % 4 == 0 || x < 8; });
-    return PrintJob{"Stripes", std::move(lines), PrintSource::api, std::nullopt, std::nullopt};
-}
+using quillop::test::stripes;
 
 void BM_LiftToDragStart(benchmark::State& state) {
     if (bench::x11Application() == nullptr) {

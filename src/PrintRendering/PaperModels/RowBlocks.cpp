@@ -9,7 +9,6 @@ namespace quillop {
 
 namespace {
 
-constexpr int rowsPerBlock = 8;
 constexpr int blocksPerWorker = 8;
 constexpr int maxWorkers = 8;
 

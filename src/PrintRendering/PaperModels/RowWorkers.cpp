@@ -1,4 +1,5 @@
 #include "PrintRendering/PaperModels/RowWorkers.h"
+#include "PrintRendering/PaperModels/RowBlocks.h"
 
 #include <sched.h>
 
@@ -13,7 +14,6 @@ namespace quillop {
 
 namespace {
 
-constexpr int rowsPerWorkerBlock = 8;
 constexpr int maxHelpers = 7;
 
 } // namespace
@@ -36,7 +36,7 @@ struct RowWorkers::Shared {
 
     void work() {
         for (int block = next.fetch_add(1); block < blocks; block = next.fetch_add(1))
-            (*rows)(top + block * rowsPerWorkerBlock, std::min(bottom, top + (block + 1) * rowsPerWorkerBlock));
+            (*rows)(top + block * rowsPerBlock, std::min(bottom, top + (block + 1) * rowsPerBlock));
     }
 
     void serve() {
@@ -89,7 +89,7 @@ RowWorkers::~RowWorkers() {
 
 void RowWorkers::run(int top, int bottom, const std::function<void(int first, int end)>& rows) {
     Shared& s = *shared_;
-    const int blocks = std::max(0, (bottom - top + rowsPerWorkerBlock - 1) / rowsPerWorkerBlock);
+    const int blocks = std::max(0, (bottom - top + rowsPerBlock - 1) / rowsPerBlock);
     {
         const std::lock_guard<std::mutex> held(s.lock);
         s.rows = &rows;
