@@ -82,6 +82,7 @@ void HTTPConnection::resumeReading() {
     // The wait was the server's: the client's time starts again.
     lastProgress_ = windowStart_ = clock_.now();
     windowReceived_ = received_;
+    windowOwes_ = true;
     readNotifier_->setEnabled(true);
     armTimer();
 }
@@ -94,33 +95,32 @@ void HTTPConnection::readable() {
     }
 }
 
-bool HTTPConnection::makeRoomForBody(std::size_t incoming) {
-    std::string& body = parser_.body();
-    // A body of a known length gets its whole buffer at once; one of unknown length doubles it as it grows.
-    std::size_t needed = body.size() + unread_.size() + incoming;
-    if (const auto length = parser_.bodyLength()) needed = std::size_t(std::min<std::uint64_t>(*length, maxRequest));
-    if (needed <= std::max(reserved_, freeBody)) {
-        body.reserve(needed);
-        return true;
+bool HTTPConnection::makeRoomForBody(std::size_t& want) {
+    const std::size_t held = parser_.body().size() + unread_.size();
+    const std::size_t length =
+        parser_.bodyLength() ? std::size_t(std::min<std::uint64_t>(*parser_.bodyLength(), maxRequest)) : maxRequest;
+    std::size_t allowed = std::max(reserved_, freeBody);
+    if (held >= allowed && allowed < length) {
+        // What a body may hold grows with what has arrived, twice as much at a time, up to its length: a body
+        // sent slowly holds about what it has sent, whatever length it claims.
+        const std::size_t target = std::min(length, 2 * held);
+        if (!onReserve || !onReserve(this, target - std::max(reserved_, freeBody))) {
+            // The server's memory is taken: the client waits, unread, until some is given back.
+            waitingForMemory_ = true;
+            readNotifier_->setEnabled(false);
+            timer_.cancel();
+            return false;
+        }
+        reserved_ = allowed = target;
     }
-    const std::size_t target =
-        parser_.bodyLength() ? needed : std::min(std::max({needed, 2 * reserved_, 2 * freeBody}), maxRequest);
-    const std::size_t asked = target - std::max(reserved_, freeBody);
-    if (!onReserve || !onReserve(this, asked)) {
-        // The server's memory is taken: the client waits, unread, until some is given back.
-        waitingForMemory_ = true;
-        readNotifier_->setEnabled(false);
-        timer_.cancel();
-        return false;
-    }
-    reserved_ = target;
-    body.reserve(target);
+    // A read takes no more than the body may still hold.
+    if (held < allowed) want = std::min(want, allowed - held);
     return true;
 }
 
 void HTTPConnection::readRequestBytes() {
     // Never more than one byte past the limit, which is enough to refuse the request.
-    const std::size_t want = std::min(readSize, maxRequest + 1 - received_);
+    std::size_t want = std::min(readSize, maxRequest + 1 - received_);
     if (parser_.readsBody() && !makeRoomForBody(want)) return;
     char* room = readRoom();
     const ssize_t count = ::recv(descriptor_, room, want, 0);
@@ -151,10 +151,11 @@ void HTTPConnection::readRequestBytes() {
         unread_.assign(unread.substr(parser_.taken()));
     }
     if (!readingBody_ && parser_.readsBody()) {
-        // The header block is whole: from now on the body is held to its rate.
+        // The header block is whole: after a span of grace the body is held to its rate.
         readingBody_ = true;
         windowStart_ = clock_.now();
-        windowReceived_ = parser_.headBytes();
+        windowReceived_ = received_;
+        windowOwes_ = false;
         armTimer();
     }
 
@@ -289,17 +290,24 @@ std::optional<Instant> HTTPConnection::deadline() const {
     case Phase::reading: {
         // The server's own wait for memory is never held against the client.
         if (waitingForMemory_) return std::nullopt;
-        const Instant due = lastProgress_ + limits_.idle;
-        if (!readingBody_) return std::min(due, readingStart_ + limits_.head);
-        return std::min(due, windowStart_ + limits_.idle);
+        if (readingBody_) return windowStart_ + limits_.bodySpan;
+        // The header block's time grows with the bytes of it that come, up to a most.
+        const auto earned = std::chrono::duration_cast<Duration>(
+            std::chrono::duration<double>(double(received_) / limits_.minBytesPerSecond));
+        return readingStart_ + std::min(limits_.headMax, limits_.head + earned);
     }
     case Phase::sending:
-        return lastProgress_ + limits_.idle;
+        return lastProgress_ + limits_.send;
     case Phase::draining:
         return drainStart_ + limits_.drain;
     default:
         return std::nullopt;
     }
+}
+
+double HTTPConnection::pace(Instant now) const {
+    const double seconds = std::chrono::duration<double>(now - readingStart_).count();
+    return (double(received_) + limits_.minBytesPerSecond) / (std::max(seconds, 0.0) + 1.0);
 }
 
 void HTTPConnection::armTimer() {
@@ -319,14 +327,16 @@ void HTTPConnection::checkTimer() {
     if (!due) return;
     const Instant now = clock_.now();
     if (now < *due) return armTimer();
-    // A span of the body that brought enough starts the next; one that did not ends the connection.
-    const bool windowEnded = phase_ == Phase::reading && readingBody_ && now >= windowStart_ + limits_.idle &&
-                             now < lastProgress_ + limits_.idle;
-    const double owed = limits_.minBodyRate * std::chrono::duration<double>(limits_.idle).count();
-    if (windowEnded && double(received_ - windowReceived_) >= owed) {
-        windowStart_ = now;
-        windowReceived_ = received_;
-        return armTimer();
+    // A span of the body that brought enough (the grace brings enough by being the grace) starts the next; one
+    // that did not ends the connection.
+    if (phase_ == Phase::reading && readingBody_) {
+        const double owed = limits_.minBytesPerSecond * std::chrono::duration<double>(limits_.bodySpan).count();
+        if (!windowOwes_ || double(received_ - windowReceived_) >= owed) {
+            windowStart_ = now;
+            windowReceived_ = received_;
+            windowOwes_ = true;
+            return armTimer();
+        }
     }
     close();
 }

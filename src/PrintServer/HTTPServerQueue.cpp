@@ -67,7 +67,8 @@ HTTPServerQueue::HTTPServerQueue(int port, HTTPServer::StateCallback onStateChan
                                  HTTPServerOptions options)
     : port_(port), onStateChange_(std::move(onStateChange)), handler_(std::move(handler)), options_(options),
       clock_(options.clock ? *options.clock : RealClock::shared()), memory_(options.memoryBudget) {
-    QUILLOP_REQUIRE(options_.maxReadingConnections > 0, "a server reads at least one connection");
+    QUILLOP_REQUIRE(options_.maxConnections > 0 && options_.maxConnectionsPerAddress > 0,
+                    "a server takes at least one connection");
     context_ = new QObject();
     handlerContext_ = new QObject();
     if (options_.ownThreads) {
@@ -164,7 +165,6 @@ void HTTPServerQueue::start() {
         if (listener == listener_) listenerFailed();
     });
     listener_ = listener;
-    admit();
     report(HTTPServerState::listening(listener->serverPort()));
 }
 
@@ -191,15 +191,15 @@ void HTTPServerQueue::closeListener() {
 }
 
 void HTTPServerQueue::accept(qintptr descriptor) {
-    auto* connection = new HTTPConnection(
-        int(descriptor), clock_,
-        HTTPConnection::Limits{options_.idleTimeout, options_.headTimeout, options_.minBodyRate, options_.drainTimeout},
-        context_);
+    auto* connection = new HTTPConnection(int(descriptor), clock_,
+                                          HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax,
+                                                                 options_.minBytesPerSecond, options_.bodySpan,
+                                                                 options_.sendTimeout, options_.drainTimeout},
+                                          context_);
     const std::string& peer = connection->peer();
-    // Beside its share of the reading slots, an address may have as many connections waiting as there are slots;
-    // more are turned away at once, so that one client cannot hold every descriptor either.
-    if (countOf(readingByPeer_, peer) + countOf(waitingByPeer_, peer) >=
-        readingSlotsPerPeer() + options_.maxReadingConnections) {
+    // At a bound the slowest reader makes room; the new connection is turned away only when none can.
+    if ((countOf(connectionsByPeer_, peer) >= options_.maxConnectionsPerAddress && !shedSlowest(&peer)) ||
+        (int(connections_.size()) >= options_.maxConnections && !shedSlowest(nullptr))) {
         delete connection;
         return;
     }
@@ -212,47 +212,32 @@ void HTTPServerQueue::accept(qintptr descriptor) {
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
     connections_.insert(connection);
+    ++connectionsByPeer_[peer];
     if (!self_) self_ = shared_from_this();
-    waiting_.push_back(connection);
-    ++waitingByPeer_[peer];
-    admit();
+    reading_.push_back(connection);
+    connection->startReading();
 }
 
-int HTTPServerQueue::readingSlotsPerPeer() const {
-    return std::max(1, options_.maxReadingConnections / 4);
-}
-
-void HTTPServerQueue::admit() {
-    // In arrival order, each address up to its share of the reading slots.
-    const int capacity = options_.maxReadingConnections;
-    for (auto next = waiting_.begin(); next != waiting_.end() && int(reading_.size()) < capacity;) {
-        HTTPConnection* connection = *next;
-        if (countOf(readingByPeer_, connection->peer()) >= readingSlotsPerPeer()) {
-            ++next;
-            continue;
+bool HTTPServerQueue::shedSlowest(const std::string* peer) {
+    const Instant now = clock_.now();
+    HTTPConnection* slowest = nullptr;
+    double slowestPace = 0;
+    for (HTTPConnection* connection : reading_) {
+        if (!connection->isReadingAtClientsPace() || (peer && connection->peer() != *peer)) continue;
+        const double pace = connection->pace(now);
+        if (!slowest || pace < slowestPace) {
+            slowest = connection;
+            slowestPace = pace;
         }
-        next = waiting_.erase(next);
-        lessOf(waitingByPeer_, connection->peer());
-        ++readingByPeer_[connection->peer()];
-        reading_.push_back(connection);
-        connection->startReading();
     }
-    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes. The memory of the
-    // bodies does not hold them there: a request's first bytes cost next to nothing, so that one whose body
-    // is small is read and answered while large ones wait for memory.
-    if (!listener_) return;
-    if (int(reading_.size()) >= capacity) {
-        listener_->pauseAccepting();
-    } else {
-        listener_->resumeAccepting();
-    }
+    if (!slowest) return false;
+    slowest->closeUnanswered();
+    return true;
 }
 
 void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
-    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end()) {
+    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end())
         reading_.erase(found);
-        lessOf(readingByPeer_, connection->peer());
-    }
     std::erase(waitingForMemory_, connection);
     // The oldest body being read may be another one now, which may overrun the budget.
     released();
@@ -270,7 +255,6 @@ bool HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
 void HTTPServerQueue::released() {
     // Each waiting body tries again when it next reads; those that still find no room wait again.
     for (HTTPConnection* waiting : std::exchange(waitingForMemory_, {})) waiting->resumeReading();
-    admit();
 }
 
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
@@ -285,10 +269,7 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
     connections_.erase(connection);
-    if (auto found = std::find(waiting_.begin(), waiting_.end(), connection); found != waiting_.end()) {
-        waiting_.erase(found);
-        lessOf(waitingByPeer_, connection->peer());
-    }
+    lessOf(connectionsByPeer_, connection->peer());
     // A large body's memory goes back to the system, not only to the allocator, once its request is done.
     if (memory_.releaseAll(connection) >= largeBody) ::malloc_trim(0);
     released();
