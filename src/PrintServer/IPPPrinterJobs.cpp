@@ -2,11 +2,9 @@
 #include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintServer/IPPPrinter.h"
+#include "PrintServer/LongWork.h"
 #include "Runtime/MainThread.h"
 
-#include <QThreadPool>
-
-#include <coroutine>
 #include <variant>
 
 namespace quillop {
@@ -19,29 +17,6 @@ struct Stopped {};
 // What decoding came to: the document, the decoder's text, a print failure (a document too long to print), or
 // nothing at all.
 using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure, Stopped>;
-
-// Runs the decoding on the thread pool and resumes the waiting coroutine on the queue's executor, so that a
-// large document never holds up the queue's answers.
-class DecodedOffExecutor {
-public:
-    using Decode = std::function<Decoding()>;
-    DecodedOffExecutor(QObject* executor, Decode decode) : executor_(executor), decode_(std::move(decode)) {}
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        QThreadPool::globalInstance()->start([this, waiting] {
-            result_ = decode_();
-            QMetaObject::invokeMethod(
-                executor_, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-        });
-    }
-    Decoding await_resume() { return std::move(result_); }
-
-private:
-    QObject* executor_;
-    Decode decode_;
-    Decoding result_;
-};
 
 } // namespace
 
@@ -83,7 +58,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
             return std::string(error.what());
         }
     };
-    Decoding decoded = co_await DecodedOffExecutor(executor_, decode);
+    // Decoding is the server's long work: it runs apart, so that a large document never holds up the queue's
+    // answers, and comes back to the executor.
+    Decoding decoded = co_await LongWork::run(executor_, decode);
     quitting.removeCallback(link);
     decoding_.reset();
     if (std::holds_alternative<Stopped>(decoded)) co_return;
