@@ -2,6 +2,7 @@
 #include "PrintRendering/DocumentPages.h"
 #include "PrintServer/HTTPText.h"
 #include "PrintServer/IPPPrinter.h"
+#include "PrintServer/IPPQueueThreads.h"
 #include "Runtime/Contract.h"
 #include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
@@ -92,36 +93,38 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
             QCoreApplication::instance(), &QCoreApplication::aboutToQuit, executor_,
             [quitting]() mutable { quitting.cancel(); }, Qt::DirectConnection);
     }
-    if (options_.ownThread) {
-        thread_ = new QThread();
-        thread_->setObjectName("Quillop.ipp");
-        executor_->moveToThread(thread_);
-        thread_->start();
+    if (options_.sharedThreads) {
+        threads_ = IPPQueueThreads::shared();
+        executor_->moveToThread(threads_->next());
     }
 }
 
 IPPPrinter::~IPPPrinter() {
-    // Pending time-outs hold timers of the executor's thread: they go with it.
+    // Pending time-outs hold timers of the executor's thread: they go with it, and so does the executor, which
+    // other queues' work on that thread may still be passing.
     auto cancelWatches = [this] {
         for (auto& [id, awaiting] : awaitingDocument_) awaiting.timeOut.cancel();
         awaitingDocument_.clear();
     };
-    if (thread_) {
-        QMetaObject::invokeMethod(executor_, cancelWatches, Qt::BlockingQueuedConnection);
+    if (threads_) {
+        QObject* executor = executor_;
+        QMetaObject::invokeMethod(
+            executor,
+            [cancelWatches, executor] {
+                cancelWatches();
+                executor->deleteLater();
+            },
+            Qt::BlockingQueuedConnection);
     } else {
         cancelWatches();
+        delete executor_;
     }
-    if (thread_) {
-        thread_->quit();
-        thread_->wait();
-        delete thread_;
-    }
-    delete executor_;
 }
 
 void IPPPrinter::retire(IPPPrinter* printer) {
-    // The last holder may be a task on the queue's own thread, which cannot join itself: the main thread does it.
-    if (printer->thread_ && QThread::currentThread() == printer->thread_) {
+    // The last holder may be a task on one of the queues' threads, which cannot wait for its own thread (nor end
+    // the threads with the last queue): the main thread does it.
+    if (printer->threads_ && printer->threads_->isOneOf(QThread::currentThread())) {
         // Without the application object the process is ending; the thread ends with it.
         if (!QCoreApplication::instance()) return;
         QMetaObject::invokeMethod(
