@@ -96,15 +96,16 @@ void HTTPConnection::readable() {
 }
 
 bool HTTPConnection::makeRoomForBody(std::size_t& want) {
-    const std::size_t held = parser_.body().size() + unread_.size();
-    const std::size_t length =
-        parser_.bodyLength() ? std::size_t(std::min<std::uint64_t>(*parser_.bodyLength(), maxRequest)) : maxRequest;
+    std::string& body = parser_.body();
+    const std::size_t held = body.size() + unread_.size();
+    const std::optional<std::uint64_t> declared = parser_.bodyLength();
+    const std::size_t length = declared ? std::size_t(std::min<std::uint64_t>(*declared, maxRequest)) : maxRequest;
     std::size_t allowed = std::max(reserved_, freeBody);
     if (held >= allowed && allowed < length) {
         // What a body may hold grows with what has arrived, twice as much at a time, up to its length: a body
         // sent slowly holds about what it has sent, whatever length it claims.
         const std::size_t target = std::min(length, 2 * held);
-        if (!onReserve || !onReserve(this, target - std::max(reserved_, freeBody))) {
+        if (!onReserve || !onReserve(this, target - allowed)) {
             // The server's memory is taken: the client waits, unread, until some is given back.
             waitingForMemory_ = true;
             readNotifier_->setEnabled(false);
@@ -112,6 +113,9 @@ bool HTTPConnection::makeRoomForBody(std::size_t& want) {
             return false;
         }
         reserved_ = allowed = target;
+        // A body of a known length gets its whole buffer the first time it grows, so that it is never copied
+        // as it grows (pages that nothing is written to yet cost nothing); one of unknown length doubles it.
+        body.reserve(declared ? length : target);
     }
     // A read takes no more than the body may still hold.
     if (held < allowed) want = std::min(want, allowed - held);

@@ -152,6 +152,9 @@ void HTTPServerQueue::start() {
     }
     auto* listener = new HTTPListener(context_);
     listener->onDescriptor = [this](qintptr descriptor) { accept(descriptor); };
+    // A burst of new connections (a crowd of clients coming back at once) waits in the kernel's queue until it is
+    // taken, rather than have its connection requests dropped, which costs each a second before it tries again.
+    listener->setListenBacklogSize(options_.maxConnections);
     // Qt allows local address reuse on its own listeners: a port can be bound again right after a stop.
     if (!listener->listen(QHostAddress::Any, quint16(port_))) {
         const std::string text = listener->serverError() == QAbstractSocket::AddressInUseError
