@@ -12,8 +12,9 @@
 //   many slow       400 such clients on 40 addresses, the same quick requests from other addresses, and the
 //                   most the application held resident.
 //   long markdown   four markdown prints of one 25 MB line at once (a link whose target is 25 MB of "x", or
-//                   25 MB of "*"), GET /api/status every 20 ms while they render: its worst wait, and the
-//                   application's peak memory above what it held before.
+//                   25 MB of "*"), GET /api/status every 20 ms while they are sent and rendered: its worst wait
+//                   in all and once all four bodies are in, and the application's peak memory above what it
+//                   held before.
 //
 // QUILLOP_BENCH_SECONDS sets how long the slow clients run (default 90). Pin it to two cores with taskset.
 #include "LoopbackSockets.h"
@@ -71,13 +72,16 @@ int freePort() {
 
 // One request on a connection of its own: the answer, empty when the connection closed without one or nothing
 // came within `limit`.
-std::string exchange(const std::string& from, int port, std::string_view request, std::chrono::seconds limit) {
+// `sent`, when given, is called once the whole request has gone out.
+std::string exchange(const std::string& from, int port, std::string_view request, std::chrono::seconds limit,
+                     const std::function<void()>& sent = {}) {
     const int fd = connectFrom(from.c_str(), port, true);
     if (fd < 0) return {};
     timeval timeout{limit.count(), 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string answer;
     if (sendAll(fd, request)) {
+        if (sent) sent();
         answer = readAll(fd);
     }
     ::close(fd);
@@ -258,6 +262,7 @@ public:
                     ++count_;
                     if (answer.empty()) ++unanswered_;
                     worst_ = std::max(worst_, waited);
+                    if (sent >= markedFrom_) worstFrom_ = std::max(worstFrom_, waited);
                 }
                 std::this_thread::sleep_for(pause_);
             }
@@ -268,6 +273,12 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     double worst() const { return worst_; }
+    // The worst of the requests sent since `markFrom`.
+    double worstFrom() const { return worstFrom_; }
+    void markFrom() {
+        std::lock_guard lock(mutex_);
+        markedFrom_ = Clock::now();
+    }
     int unanswered() const { return unanswered_; }
     int count() const { return count_; }
 
@@ -279,6 +290,8 @@ private:
     std::atomic<bool> running_{true};
     std::mutex mutex_;
     double worst_ = 0;
+    double worstFrom_ = 0;
+    Clock::time_point markedFrom_ = Clock::time_point::max();
     int unanswered_ = 0;
     int count_ = 0;
     std::thread thread_;
@@ -351,7 +364,8 @@ std::vector<std::string> addresses(const std::string& prefix, int first, int cou
 }
 
 void longMarkdownCase(benchmark::State& state, const std::string& program, bool link) {
-    constexpr std::size_t bytes = 25u << 20;
+    // 25 MB, within the request's limit of 25 MiB with its header block.
+    constexpr std::size_t bytes = 25'000'000;
     std::string body;
     body.reserve(bytes);
     if (link) {
@@ -367,25 +381,30 @@ void longMarkdownCase(benchmark::State& state, const std::string& program, bool 
         Application app(program, freePort());
         const long resting = app.residentKiB();
         app.resetPeak();
+        std::atomic<int> sent{0};
         std::atomic<int> done{0};
         std::vector<double> times(4);
         std::vector<std::string> answers(4);
         std::vector<std::thread> prints;
+        Prober status("127.0.0.30", app.port(), statusRequest(), 20ms);
         for (int i = 0; i < 4; ++i) {
             prints.emplace_back([&, i] {
-                const auto sent = Clock::now();
-                answers[std::size_t(i)] = exchange("127.0.0." + std::to_string(20 + i), app.port(), request, 300s);
-                times[std::size_t(i)] = secondsSince(sent);
+                const auto start = Clock::now();
+                answers[std::size_t(i)] = exchange("127.0.0." + std::to_string(20 + i), app.port(), request, 300s, [&] {
+                    // Once all four are in, they render.
+                    if (++sent == 4) status.markFrom();
+                });
+                times[std::size_t(i)] = secondsSince(start);
                 ++done;
             });
         }
-        Prober status("127.0.0.30", app.port(), statusRequest(), 20ms);
         status.start();
         while (done < 4) std::this_thread::sleep_for(20ms);
         status.stop();
         for (auto& t : prints) t.join();
         state.counters["peak_above_resting_MiB"] = double(app.peakKiB() - resting) / 1024.0;
         state.counters["status worst_ms"] = status.worst() * 1000;
+        state.counters["status worst while rendering_ms"] = status.worstFrom() * 1000;
         state.counters["status requests"] = status.count();
         state.counters["slowest print_s"] = *std::max_element(times.begin(), times.end());
         state.counters["answered 200"] = double(std::count_if(
