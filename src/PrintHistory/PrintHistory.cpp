@@ -139,13 +139,12 @@ std::variant<HistoryEntry, std::string> PrintHistory::recordEntry(const PrintJob
                        printer,
                        seen ? std::optional(found->printCount() + 1) : std::nullopt};
 
-    if (seen) {
+    if (!seen) {
+        const FileWrite written = writeFileAtomically(pngPath(entry.id), *png);
+        if (!written.written()) return written.failure + ".";
+    } else {
         // Same bytes: the PNG file and its digest stay as they are.
         entries.erase(found);
-    } else {
-        QString error;
-        if (!writeFileAtomically(pngPath(entry.id), *png, &error)) return error.toStdString() + ".";
-        setDigest(entry.id, digest);
     }
     entries.insert(entries.begin(), entry);
 
@@ -154,9 +153,15 @@ std::variant<HistoryEntry, std::string> PrintHistory::recordEntry(const PrintJob
         dropped.push_back(std::move(entries.back()));
         entries.pop_back();
     }
+    // The index on disk first: until it names the entry, nothing in memory changes, and a picture written for
+    // an entry that could not be saved goes again.
+    if (const FileWrite saved = saveIndex(entries); !saved.written()) {
+        if (!seen) QFile::remove(pngPath(entry.id));
+        return saved.failure + ".";
+    }
+    if (!seen) setDigest(entry.id, digest);
     setEntries(std::move(entries));
     for (const HistoryEntry& old : dropped) removeFiles(old);
-    save();
     return entry;
 }
 
@@ -185,11 +190,14 @@ void PrintHistory::removeFiles(const HistoryEntry& entry) {
     if (digests_.erase(entry.id)) emit digestsChanged();
 }
 
-void PrintHistory::save() {
+FileWrite PrintHistory::save() {
+    return saveIndex(entries_);
+}
+
+FileWrite PrintHistory::saveIndex(const std::vector<HistoryEntry>& entries) {
     QJsonArray array;
-    for (const HistoryEntry& entry : entries_) array.append(toJson(entry));
-    // A failed write leaves the list in memory ahead of the file until the next save.
-    index_.save(array);
+    for (const HistoryEntry& entry : entries) array.append(toJson(entry));
+    return index_.save(array);
 }
 
 } // namespace quillop

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -11,27 +10,10 @@ namespace quillop {
 namespace {
 // Copies aside are numbered; beyond this many, something else is wrong and the file is left as it is.
 constexpr int maxCopiesAside = 100;
+// Without hard links a copy aside is held whole while it is written: a damaged file larger than this cannot be
+// kept, and is then never replaced.
+constexpr qint64 maxCopiedAside = 256 * 1024 * 1024;
 } // namespace
-
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const qint64 size = file.size();
-    if (size > maxBytes) return std::nullopt;
-    QByteArray bytes = file.read(size);
-    if (bytes.size() != size || file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-    }
-    return written;
-}
 
 QJsonArray wholeLeadingValues(const QByteArray& bytes) {
     QJsonArray values;
@@ -101,19 +83,22 @@ std::optional<QJsonArray> StoreIndexFile::readArray() {
     return wholeLeadingValues(bytes);
 }
 
-bool StoreIndexFile::copyAside() const {
+FileWrite StoreIndexFile::keepAside() const {
     for (int n = 1; n <= maxCopiesAside; ++n) {
         const QString aside = path_ + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n));
-        if (QFile::exists(aside)) continue;
-        return QFile::copy(path_, aside);
+        const FileWrite kept = keepFileAs(path_, aside, maxCopiedAside);
+        if (kept.outcome != FileWrite::Outcome::taken) return kept;
     }
-    return false;
+    return {FileWrite::Outcome::failed, "Every name for a copy of the damaged index is taken"};
 }
 
-bool StoreIndexFile::save(const QJsonArray& records) {
+FileWrite StoreIndexFile::save(const QJsonArray& records) {
     if (keepAside_) {
         // The file may have gone since it was read: then there is nothing left to keep.
-        if (QFile::exists(path_) && !copyAside()) return false;
+        if (QFile::exists(path_)) {
+            const FileWrite kept = keepAside();
+            if (!kept.written()) return kept;
+        }
         keepAside_ = false;
     }
     return writeFileAtomically(path_, QJsonDocument(records).toJson(QJsonDocument::Indented));

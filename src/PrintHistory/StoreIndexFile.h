@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintHistory/StoreDecodingError.h"
+#include "Runtime/FileWriting.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -47,10 +48,9 @@ public:
         return records;
     }
 
-    // Writes the array pretty-printed over the file, atomically. When the file as read must be kept, it is
-    // copied aside first; if that fails, the file is left alone and the save fails. False when nothing was
-    // written.
-    bool save(const QJsonArray& records);
+    // Writes the array pretty-printed over the file, atomically (writeFileAtomically). When the file as read must
+    // be kept, it is kept aside first, byte for byte; if that fails, the file is left alone and the save fails.
+    FileWrite save(const QJsonArray& records);
 
     // True while a file read in part is waiting to be copied aside.
     bool mustKeepAside() const { return keepAside_; }
@@ -59,7 +59,7 @@ public:
 
 private:
     std::optional<QJsonArray> readArray();
-    bool copyAside() const;
+    FileWrite keepAside() const;
 
     QString path_;
     bool found_ = false;
@@ -69,12 +69,5 @@ private:
 // The values at the front of a JSON array whose bytes are whole, each parsed on its own: what can be read of an
 // array that was cut short or is damaged further on. None at all when the bytes do not begin an array.
 QJsonArray wholeLeadingValues(const QByteArray& bytes);
-
-// Reads a whole file of at most `maxBytes`; none when it is missing, unreadable or larger.
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes);
-
-// Replaces a file atomically (written aside, then moved over the old one). False when it failed, with the
-// system's reason in `error` when given; the old file is then untouched.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace quillop
