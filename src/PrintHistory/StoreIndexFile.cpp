@@ -1,6 +1,8 @@
 #include "PrintHistory/StoreIndexFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -13,6 +15,8 @@ constexpr int maxCopiesAside = 100;
 // Without hard links a copy aside is held whole while it is written: a damaged file larger than this cannot be
 // kept, and is then never replaced.
 constexpr qint64 maxCopiedAside = 256 * 1024 * 1024;
+// Copies aside are looked through in pieces of this size, up to the size a copy can have.
+constexpr qint64 asidePiece = 1024 * 1024;
 } // namespace
 
 QJsonArray wholeLeadingValues(const QByteArray& bytes) {
@@ -81,6 +85,34 @@ std::optional<QJsonArray> StoreIndexFile::readArray() {
     }
     keepAside_ = true;
     return wholeLeadingValues(bytes);
+}
+
+std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_set<QString>& names) const {
+    std::unordered_set<QString> mentioned;
+    if (names.empty()) return mentioned;
+    qsizetype longest = 0;
+    std::vector<std::pair<QString, QByteArray>> wanted;
+    for (const QString& name : names) {
+        wanted.emplace_back(name, name.toUpper().toUtf8());
+        longest = std::max(longest, wanted.back().second.size());
+    }
+    const QFileInfo index(path_);
+    const QString aside = index.fileName() + ".unreadable";
+    for (const QString& name : index.dir().entryList({aside, aside + ".*"}, QDir::Files)) {
+        QFile copy(index.dir().filePath(name));
+        if (copy.size() > maxCopiedAside || !copy.open(QIODevice::ReadOnly)) return names;
+        // Each piece with the end of the one before, so that a name across two pieces is found.
+        QByteArray carried;
+        while (!copy.atEnd()) {
+            const QByteArray piece = copy.read(asidePiece);
+            if (piece.isEmpty() || copy.error() != QFileDevice::NoError) return names;
+            const QByteArray text = (carried + piece).toUpper();
+            for (const auto& [original, upper] : wanted)
+                if (text.contains(upper)) mentioned.insert(original);
+            carried = text.right(longest - 1);
+        }
+    }
+    return mentioned;
 }
 
 FileWrite StoreIndexFile::keepAside() const {

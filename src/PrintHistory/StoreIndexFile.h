@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace quillop {
@@ -54,6 +55,12 @@ public:
 
     // True while a file read in part is waiting to be copied aside.
     bool mustKeepAside() const { return keepAside_; }
+    // The file as read holds a record that the store could read but not take (its picture is there and cannot be
+    // read back): it is kept aside at the next save, as one read in part.
+    void keepAsideAtNextSave() { keepAside_ = true; }
+    // Those of `names` that a copy kept aside mentions anywhere, in any letter case; every one of them when a copy
+    // is too large to look through or cannot be read. The copies are read in pieces of a bounded size.
+    std::unordered_set<QString> mentionedAside(const std::unordered_set<QString>& names) const;
     // The last load found the file and read every record of it.
     bool wasReadWhole() const { return found_ && !keepAside_; }
 
