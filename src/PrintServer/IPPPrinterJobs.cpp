@@ -3,7 +3,6 @@
 #include "PrintRendering/PrintFailure.h"
 #include "PrintServer/IPPPrinter.h"
 #include "PrintServer/LongWork.h"
-#include "Runtime/MainThread.h"
 
 #include <variant>
 
@@ -36,9 +35,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
         co_return;
     }
 
-    // Asked afresh for every job, so that a new tone setting applies from the next job on.
+    // Asked afresh for every job, so that a new tone setting applies from the next job on. The backend's tasks
+    // end on the executor, like every task awaited here.
     Tone tone = co_await backend_->tone();
-    co_await resumeOn(executor_);
 
     // Cancel-Job stops the decoding within a page, and so does quitting.
     CancelSource stop;
@@ -58,9 +57,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
             return std::string(error.what());
         }
     };
-    // Decoding is the server's long work: it runs apart, so that a large document never holds up the queue's
-    // answers, and comes back to the executor.
-    Decoding decoded = co_await LongWork::run(executor_, decode);
+    // Decoding is the server's long work: on the thread pool, so that a large document never holds up the
+    // queue's answers, and never more at once than the server's long work may be.
+    Decoding decoded = co_await longWork(decode);
     quitting.removeCallback(link);
     decoding_.reset();
     if (std::holds_alternative<Stopped>(decoded)) co_return;
@@ -96,7 +95,6 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
     } catch (...) {
         failure = "The print failed.";
     }
-    co_await resumeOn(executor_);
 
     if (!outcome) {
         finish(id, Job::State::aborted, "aborted-by-system", failure, 0);

@@ -111,9 +111,8 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
 QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
     // Rendering the text or decoding the picture is long work: it runs apart, so that the quick requests are
     // answered meanwhile, and comes back to this thread with the job or the answer to a failure.
-    QObject here;
     std::variant<PrintJob, HTTPResponse> prepared =
-        co_await LongWork::run(&here, [&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
+        co_await longWork([&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
             try {
                 return markdown ? markdownJob(request) : imageJob(request);
             } catch (...) {

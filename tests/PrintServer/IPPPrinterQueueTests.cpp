@@ -216,6 +216,10 @@ TEST(IPPQueueThreads, ManyQueuesShareAFewThreads) {
     VirtualClock clock;
     EXPECT_EQ(runVirtual(clock, queues.back()->handle(get("/ipp/print-199/icon-48.png"))).contentType, "image/png");
     queues.clear();
+    // A joined thread leaves the process a moment after it has said that it finished.
+    QElapsedTimer waited;
+    waited.start();
+    while (threads() != before && waited.elapsed() < 10'000) QThread::msleep(1);
     EXPECT_EQ(threads(), before);
 }
 
