@@ -200,7 +200,8 @@ private:
     int unfinishedJobs() const;
     HTTPResponse iconOrText(const std::string& path) const;
     // The IPP request in an HTTP request, or the answer to one that holds none: a plain request or a bad post.
-    std::variant<HTTPResponse, IPPMessage> readRequest(const HTTPRequest& request) const;
+    // Takes the request's body.
+    std::variant<HTTPResponse, IPPMessage> readRequest(HTTPRequest& request) const;
 
     // Operations facet.
     // The answer of every request but a Get-Printer-Attributes that passes the checks, for which it is none.

@@ -149,10 +149,10 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     std::shared_ptr<IPPPrinter> self = shared_from_this();
     // Reading the request touches nothing of the queue's state, so it is done on the caller's thread; requests
     // that are not IPP are answered there.
+    // The document, the bulk of the request, moves into the message rather than being copied: copying megabytes
+    // into new memory would hold up the quick requests on this thread.
     std::variant<HTTPResponse, IPPMessage> read = readRequest(request);
     if (auto* refused = std::get_if<HTTPResponse>(&read)) co_return std::move(*refused);
-    // The document is the bulk of the request; keep only the decoded copy.
-    request.body = std::string();
     const std::string host = header(request, "host", "localhost");
     const IPPMessage message = std::get<IPPMessage>(std::move(read));
     HTTPResponse response;
@@ -172,11 +172,12 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     co_return response;
 }
 
-std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(const HTTPRequest& request) const {
+std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(HTTPRequest& request) const {
     if (request.method != "POST") return iconOrText(request.path);
     if (!http::lowercased(header(request, "content-type", "")).starts_with("application/ipp"))
         return HTTPResponse::error(400, "IPP requests need Content-Type: application/ipp.");
-    IPPDecodeResult decoded = IPPMessage::decode(request.body);
+    IPPDecodeResult decoded = IPPMessage::decode(std::move(request.body));
+    request.body = std::string();
     if (auto* error = std::get_if<IPPDecodingError>(&decoded))
         return HTTPResponse::error(400, "That isn't an IPP message: " + error->message + ".");
     return std::get<IPPMessage>(std::move(decoded));
