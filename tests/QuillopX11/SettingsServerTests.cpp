@@ -263,18 +263,19 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
         ASSERT_TRUE(http->addressRow());
     }
 
-    // A port that another program holds.
+    // A port that another program holds: one that the system gave it, so that no other test has it.
     QProcess holder;
-    holder.start("python3", {"-c",
-                             "import socket, sys, time\n"
-                             "s = socket.socket()\n"
-                             "s.bind(('0.0.0.0', int(sys.argv[1])))\n"
-                             "s.listen()\n"
-                             "print('ready', flush=True)\n"
-                             "time.sleep(120)\n",
-                             QString::number(port + 1 > 65535 ? port - 1 : port + 1)});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    retype(field, QString::number(port + 1 > 65535 ? port - 1 : port + 1));
+    holder.start("python3", {"-c", "import socket, time\n"
+                                   "s = socket.socket()\n"
+                                   "s.bind(('0.0.0.0', 0))\n"
+                                   "s.listen()\n"
+                                   "print(s.getsockname()[1], flush=True)\n"
+                                   "time.sleep(120)\n"});
+    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+    }
+    ASSERT_TRUE(holder.canReadLine()) << holder.readAllStandardError().toStdString();
+    const QString held = QString::fromLatin1(holder.readLine()).trimmed();
+    retype(field, held);
     key("Return");
     settleServer();
     EXPECT_EQ(http->status().text(), "Port in use by another app");
