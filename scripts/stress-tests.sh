@@ -21,7 +21,8 @@ if ! command -v stress-ng >/dev/null; then
   exit 2
 fi
 cores=$(taskset -c "$cpus" nproc)
-logs="$build/stress"
+# One folder per set of cores: two series on different cores can run at once.
+logs="$build/stress/cores-${cpus//[^0-9]/_}"
 mkdir -p "$logs"
 
 # The load runs for the whole series and is stopped (its own process group: stress-ng and its workers) at the end,
