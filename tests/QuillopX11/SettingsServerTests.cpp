@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 
@@ -263,26 +262,17 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
         ASSERT_TRUE(http->addressRow());
     }
 
-    // A port that another program holds: one that the system gave it, so that no other test has it.
-    QProcess holder;
-    holder.start("python3", {"-c", "import socket, time\n"
-                                   "s = socket.socket()\n"
-                                   "s.bind(('0.0.0.0', 0))\n"
-                                   "s.listen()\n"
-                                   "print(s.getsockname()[1], flush=True)\n"
-                                   "time.sleep(120)\n"});
-    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
-    }
-    ASSERT_TRUE(holder.canReadLine()) << holder.readAllStandardError().toStdString();
-    const QString held = QString::fromLatin1(holder.readLine()).trimmed();
+    // A port that something else holds: a socket of the test's own, on a port that the system gave it.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::AnyIPv4, 0));
+    const QString held = QString::number(holder.serverPort());
     retype(field, held);
     key("Return");
     settleServer();
     EXPECT_EQ(http->status().text(), "Port in use by another app");
     EXPECT_TRUE(isRed(http->status()));
     EXPECT_FALSE(http->addressRow());
-    holder.kill();
-    holder.waitForFinished();
+    holder.close();
     retype(field, QString::number(port));
     key("Return");
     settleServer();
