@@ -68,6 +68,7 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     // The approval notifications, and the hub account read through its setter.
     initHub();
     renderTextRows();
+    publishReports();
 }
 
 AppModel::~AppModel() {
@@ -175,6 +176,7 @@ void AppModel::setPrintOn(std::optional<QUuid> printer) {
 
 void AppModel::setSimulate(bool on) {
     store(this, simulate_, on, &AppModel::simulateChanged);
+    publishReports();
     settings_.setBoolean("simulate", on);
 }
 
@@ -235,6 +237,8 @@ void AppModel::setIsAdvertising(bool on) {
 }
 
 void AppModel::printersUpdated() {
+    // The server's threads read the printers' reports as published: at once, so that the next request shows them.
+    publishReports();
     // One change of the printers comes as several signals of the manager and its connections: the views hear of
     // it once, after it is complete.
     if (printersChangePending_) return;
