@@ -175,8 +175,6 @@ void HTTPConnection::readRequestBytes() {
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
-        // The handing over orders this before whatever the request's task does next.
-        quietForAnswer_ = output_.empty();
         onRequest(this, std::move(*request));
         return;
     }
@@ -220,20 +218,6 @@ void HTTPConnection::sendFinal(std::string bytes) {
     lastProgress_ = clock_.now();
     armTimer();
     queue(bytes);
-}
-
-std::size_t HTTPConnection::sendAnswerNow(std::string_view bytes) {
-    // While the request is handled the queue's thread leaves the socket alone: no notifier, no timer, nothing
-    // queued. Only the sending itself happens here; the connection's state is the queue's.
-    if (!quietForAnswer_) return 0;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        // A full socket or a failure is left to sendFinal, which waits for room or ends the connection.
-        if (count <= 0) break;
-        sent += std::size_t(count);
-    }
-    return sent;
 }
 
 void HTTPConnection::queue(std::string_view bytes) {

@@ -78,11 +78,6 @@ public:
     void closeUnanswered() { close(); }
     // Sends the bytes as the connection's last message, then shuts its side and drains.
     void sendFinal(std::string bytes);
-    // While the connection waits for its answer, and from any thread: sends what the socket takes of the answer
-    // at once, so that the client need not wait for the queue's thread; answers how many bytes went. The rest,
-    // and the end of the connection, follow with sendFinal on the queue. Sends nothing when an earlier message
-    // ("100 Continue") may still be on its way, which the answer must not overtake.
-    std::size_t sendAnswerNow(std::string_view bytes);
 
 private:
     enum class Phase { waiting, reading, handling, sending, draining, closed };
@@ -118,8 +113,6 @@ private:
     std::string output_;
     std::size_t written_ = 0;
     bool finalQueued_ = false;
-    // Set on the queue before the request is handed over, read by sendAnswerNow: nothing else is being sent.
-    bool quietForAnswer_ = false;
     bool readingEnded_ = false;
     Instant readingStart_{};
     Instant lastProgress_{};

@@ -48,10 +48,16 @@ struct HTTPServerOptions {
     std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.
     Duration drainTimeout = std::chrono::seconds(10);
+    // The requests whose handler's task starts on the queue's own thread, right where the request was read, and
+    // whose answer goes out from there: no hop to the handler thread and back. Only for requests whose task does
+    // nothing long on the thread it starts on (it may await work elsewhere): while it runs, no connection is
+    // read. None by default.
+    std::function<bool(const HTTPRequest&)> quick;
 };
 
 // The HTTP/1.1 server on one TCP port on every interface: one request per connection, answered by the handler
-// in a task of its own, then the connection closes. The listener and the connections live on the server's own
+// in a task of its own (on the handler thread, or on the queue thread for the quick requests), then the
+// connection closes. The listener and the connections live on the server's own
 // queue thread; start and stop only enqueue work there and return at once, and the state callback runs there.
 class HTTPServer final : public QObject {
 public:

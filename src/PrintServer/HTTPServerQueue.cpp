@@ -31,8 +31,9 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
     if (found != counts.end() && --found->second <= 0) counts.erase(found);
 }
 
-// One request, in a task of its own on the handler thread, where the handler's task ends; the answer goes back to
-// the queue, where its connection lives.
+// One request, in a task of its own on the thread it is started on, where the handler's task ends: the handler
+// thread, or the queue for a quick request. The connection is touched only on the queue, where it lives: from the
+// handler thread the answer goes there to be sent.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
     std::optional<HTTPResponse> response;
     try {
@@ -45,12 +46,10 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
         response = HTTPResponse::error(500, "The request failed.");
     }
     std::string bytes = response->serialized();
-    // Straight from the task's thread, so that the client has its answer without waiting for the queue's; the
-    // connection cannot end while it waits for the answer, so it is still there. The queue then sends whatever
-    // the socket did not take, and ends the connection.
-    HTTPConnection* waiting = connection.data();
-    const std::size_t sent = waiting ? waiting->sendAnswerNow(bytes) : 0;
-    bytes.erase(0, sent);
+    if (queue->context()->thread() == QThread::currentThread()) {
+        if (connection) connection->sendFinal(std::move(bytes));
+        co_return;
+    }
     queue->post([connection, bytes = std::move(bytes)]() mutable {
         if (connection) connection->sendFinal(std::move(bytes));
     });
@@ -264,7 +263,11 @@ void HTTPServerQueue::released() {
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
-    // The handler runs off the queue, so that a slow one never holds up reading or accepting.
+    if (options_.quick && options_.quick(request)) {
+        answer(self, guarded, std::move(request));
+        return;
+    }
+    // Any other handler runs off the queue, so that a slow one never holds up reading or accepting.
     QMetaObject::invokeMethod(
         handlerContext_,
         [self, guarded, request = std::move(request)]() mutable { answer(self, guarded, std::move(request)); },

@@ -158,6 +158,9 @@ public:
     // The HTTP entry, for the application's router: every request whose path the configuration matches. Never
     // fails; every problem is an answer. Callable from any thread that runs an event loop, where the task ends.
     QCoro::Task<HTTPResponse> handle(HTTPRequest request);
+    // True for a small Get-Printer-Attributes, which handle answers at once on the caller's thread from the
+    // published snapshots: it may run on the server's own thread.
+    static bool isQuick(const HTTPRequest& request);
 
     // The TXT items under which the queue is advertised, in order.
     static std::vector<std::pair<std::string, std::string>> bonjourTXT(const Configuration& configuration,

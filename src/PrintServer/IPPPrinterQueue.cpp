@@ -172,6 +172,16 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     co_return response;
 }
 
+bool IPPPrinter::isQuick(const HTTPRequest& request) {
+    // Such requests are a few hundred bytes; reading one of this size takes well under a millisecond.
+    constexpr std::size_t mostBytes = 65'536;
+    const std::string& body = request.body;
+    // The operation is the message's third and fourth bytes.
+    return request.method == "POST" && body.size() >= 4 && body.size() <= mostBytes &&
+           (std::uint16_t(std::uint8_t(body[2])) << 8 | std::uint8_t(body[3])) ==
+               std::uint16_t(Operation::getPrinterAttributes);
+}
+
 std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(HTTPRequest& request) const {
     if (request.method != "POST") return iconOrText(request.path);
     if (!http::lowercased(header(request, "content-type", "")).starts_with("application/ipp"))
