@@ -28,13 +28,6 @@ char* readRoom() {
     return room.get();
 }
 
-// Deleting a notifier inside its own signal is unsafe; it goes at the next turn.
-void retire(std::unique_ptr<QSocketNotifier>& notifier) {
-    if (!notifier) return;
-    notifier->setEnabled(false);
-    notifier.release()->deleteLater();
-}
-
 // The peer's address in its plain form: an IPv4 client of a dual-stack socket as IPv4.
 std::string peerAddress(int descriptor) {
     sockaddr_storage address{};
@@ -52,19 +45,22 @@ std::string peerAddress(int descriptor) {
 HTTPConnection::HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent)
     : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(peerAddress(descriptor)) {
     ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
-    readNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
-    readNotifier_->setEnabled(false);
-    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &HTTPConnection::readable);
-    writeNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Write);
-    writeNotifier_->setEnabled(false);
-    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &HTTPConnection::writable);
+    // Made disabled, and children of the connection, which is deleted only at a later turn than any of their
+    // signals (deleting a notifier inside its own signal is unsafe). Each time a notifier is turned on or off
+    // wakes the thread's event loop with a system call: they are turned only when the phase needs it.
+    readNotifier_ = new QSocketNotifier(QSocketNotifier::Read, this);
+    readNotifier_->setSocket(descriptor_);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::readable);
+    writeNotifier_ = new QSocketNotifier(QSocketNotifier::Write, this);
+    writeNotifier_->setSocket(descriptor_);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::writable);
 }
 
 HTTPConnection::~HTTPConnection() {
     if (phase_ == Phase::closed) return;
     timer_.cancel();
-    readNotifier_.reset();
-    writeNotifier_.reset();
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
     ::close(descriptor_);
 }
 
@@ -166,7 +162,6 @@ void HTTPConnection::readRequestBytes() {
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         // One request per connection: whatever follows it is never read.
         phase_ = Phase::handling;
-        readNotifier_->setEnabled(false);
         timer_.cancel();
         endReading();
         unread_ = {};
@@ -176,6 +171,9 @@ void HTTPConnection::readRequestBytes() {
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
         onRequest(this, std::move(*request));
+        // A quick answer may have been sent already, and the connection be draining (or closed); otherwise it
+        // reads nothing until its answer has gone.
+        if (phase_ == Phase::handling) readNotifier_->setEnabled(false);
         return;
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
@@ -201,7 +199,6 @@ void HTTPConnection::drainBytes() {
 }
 
 void HTTPConnection::refuse(int status, const std::string& text) {
-    readNotifier_->setEnabled(false);
     endReading();
     unread_ = {};
     parser_ = HTTPRequestParser();
@@ -214,10 +211,11 @@ void HTTPConnection::sendFinal(std::string bytes) {
     if (phase_ == Phase::closed || finalQueued_) return;
     phase_ = Phase::sending;
     finalQueued_ = true;
-    readNotifier_->setEnabled(false);
     lastProgress_ = clock_.now();
     armTimer();
     queue(bytes);
+    // Nothing is read while the answer waits for room; once it has gone the connection drains, reading.
+    if (phase_ == Phase::sending) readNotifier_->setEnabled(false);
 }
 
 void HTTPConnection::queue(std::string_view bytes) {
@@ -267,8 +265,8 @@ void HTTPConnection::close() {
     endReading();
     phase_ = Phase::closed;
     timer_.cancel();
-    retire(readNotifier_);
-    retire(writeNotifier_);
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
     ::close(descriptor_);
     if (onClosed) onClosed(this);
 }

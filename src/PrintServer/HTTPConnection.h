@@ -100,8 +100,8 @@ private:
     Limits limits_;
     std::string peer_;
     Phase phase_ = Phase::waiting;
-    std::unique_ptr<QSocketNotifier> readNotifier_;
-    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
     // The bytes read that the parser has not taken yet; the body goes into the parser's own buffer.
     std::string unread_;
     std::size_t received_ = 0;
