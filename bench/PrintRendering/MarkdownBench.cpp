@@ -58,3 +58,22 @@ BENCHMARK(keystroke)
     ->Arg(int(TextSize::medium))
     ->Arg(int(TextSize::xlarge))
     ->Unit(benchmark::kMicrosecond);
+
+namespace {
+// A text of about 2 MB in the Text page: the rows stop a line past the page's limit, so its cost is the limit's
+// worth of rows whatever the text's length, when the layout parses only as far as it lays out.
+void longText(benchmark::State& state) {
+    std::string text = "# Letter\n";
+    const bool list = state.range(1) == 1;
+    while (text.size() < 2'000'000)
+        text += (list ? "- [ ] Milk, number " : "A line of the letter, number ") + std::to_string(text.size()) + "\n";
+    const MarkdownLayout layout{TextSize::medium, false, 384};
+    const bool whole = state.range(0) == 1;
+    for (auto _ : state) {
+        auto bounded = whole ? layout.render(MarkdownDocument(text), 16000) : layout.render(text, 16000);
+        benchmark::DoNotOptimize(bounded.raster.rows(128));
+    }
+}
+} // namespace
+
+BENCHMARK(longText)->ArgNames({"parsedWhole", "list"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
