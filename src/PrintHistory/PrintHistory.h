@@ -62,7 +62,7 @@ public:
     // throws as the print itself ended; a recording that fails does not change that, except in simulation,
     // where the history is the print's only output: a simulated print that cannot be recorded fails with
     // HistorySaveFailure. Faults of the job itself (empty, too long, an unknown printer) are thrown on without
-    // a record.
+    // a record. Called on the main thread, where the store lives and the task ends.
     QCoro::Task<PrintOutcome> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
                                     HistoryEntry::Outcome successOutcome, SendStep send);
 

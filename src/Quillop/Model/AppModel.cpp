@@ -69,6 +69,7 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     initHub();
     typingRenders_.setMaxThreadCount(1);
     renderTextRows();
+    publishReports();
     // A quit never loses what was typed.
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTyped);
@@ -184,6 +185,7 @@ void AppModel::setPrintOn(std::optional<QUuid> printer) {
 
 void AppModel::setSimulate(bool on) {
     store(this, simulate_, on, &AppModel::simulateChanged);
+    publishReports();
     settings_.setBoolean("simulate", on);
 }
 
@@ -244,6 +246,8 @@ void AppModel::setIsAdvertising(bool on) {
 }
 
 void AppModel::printersUpdated() {
+    // The server's threads read the printers' reports as published: at once, so that the next request shows them.
+    publishReports();
     // One change of the printers comes as several signals of the manager and its connections: the views hear of
     // it once, after it is complete.
     if (printersChangePending_) return;
