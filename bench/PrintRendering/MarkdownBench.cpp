@@ -1,4 +1,5 @@
-// The Text page renders the whole text again at every keystroke.
+// The Text page lays out its whole text again as it is typed (at most once a frame, off the main thread), and the
+// local API lays out the texts it is sent.
 #include "PrintRendering/MarkdownLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -60,8 +61,9 @@ BENCHMARK(keystroke)
     ->Unit(benchmark::kMicrosecond);
 
 namespace {
-// A text of about 2 MB in the Text page: the rows stop a line past the page's limit, so its cost is the limit's
-// worth of rows whatever the text's length, when the layout parses only as far as it lays out.
+// A text of about 2 MB, a letter of lines or a list, laid out to the Text page's limit of rows: parsed whole, as
+// the Text page parses it, or only as far as it is laid out, as the local API does. Either takes far longer than a
+// frame, which is why the Text page lays out off the main thread.
 void longText(benchmark::State& state) {
     std::string text = "# Letter\n";
     const bool list = state.range(1) == 1;

@@ -165,6 +165,32 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
     stop();
 }
 
+// A damaged settings file that lists ten thousand kept printers, one of them named with 100,000 letters: the
+// application keeps the first ten (one connection and one queue each, not ten thousand), shows the long name cut
+// to forty characters, and stops on SIGTERM as ever.
+TEST_F(RunningAppTest, TenThousandKeptPrintersInTheSettingsStartAsTen) {
+    std::string json = "{\"printers\":[";
+    for (int n = 0; n < 10'000; ++n) {
+        if (n > 0) json += ',';
+        const std::string name = n == 0 ? std::string(100'000, 'w') : "P" + std::to_string(n);
+        json += "{\"id\":\"" + uuidText(QUuid(uint(n + 1), 0, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0)) + "\",\"name\":\"" +
+                name + "\",\"intensity\":50,\"kind\":\"virtual\"}";
+    }
+    json += "]}";
+    keep(json);
+    ASSERT_TRUE(launch());
+    const auto [code, output] =
+        run("curl", {"-sS", "--max-time", "30", QString("http://127.0.0.1:%1/api/status").arg(port)});
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const QJsonArray printers = QJsonDocument::fromJson(output).object().value("printers").toArray();
+    ASSERT_EQ(printers.size(), 10) << output.left(400).toStdString();
+    EXPECT_EQ(printers.at(0).toObject().value("printer").toString(), QString(40, QChar(u'w')));
+    const qsizetype threads =
+        QDir(QString("/proc/%1/task").arg(app.pid())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    EXPECT_LT(threads, 100) << "threads for printers that are not kept";
+    stop();
+}
+
 // With simulation on, the history is a print's only output: when it cannot be saved there, the print has
 // failed, and the API says why instead of "simulated".
 TEST_F(RunningAppTest, ASimulatedPrintThatCannotBeSavedFails) {
