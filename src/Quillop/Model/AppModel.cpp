@@ -42,6 +42,11 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
+    // A choice that could not be written lasts only until the application ends: the user is told, whichever
+    // part of the application wrote it.
+    settings_.store().onFailure = [this](const std::string& reason) {
+        setMessage(Message{"Couldn't save the settings: " + reason + ".", true});
+    };
     // The updater first of all, so that it runs from the start; then the pins after the screen paper; the hub's
     // approval notifications last, once they exist.
     updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
