@@ -4,6 +4,7 @@
 #include "PrinterProtocol/UUIDText.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
+#include "support/OversizedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
     EXPECT_TRUE(titles.contains("Groceries")) << titles.join(", ").toStdString();
     EXPECT_TRUE(titles.contains("Box")) << titles.join(", ").toStdString();
     expectPictures(entries);
+    stop();
+}
+
+// A picture too large to print, posted with curl: a 400 that says so with its size, not that it is no picture; a
+// file that is none is still told so.
+TEST_F(RunningAppTest, AnOversizedPictureIsAnsweredWithItsSize) {
+    ASSERT_TRUE(launch());
+    const struct {
+        QString file;
+        QByteArray bytes;
+        QString type;
+        QString error;
+    } pictures[] = {
+        {"huge.png", test::largeWhitePng(30000, 30000), "image/png",
+         "That picture is too large to print (30000 \u00D7 30000 pixels)."},
+        {"claims.jpg", test::jpegClaiming(65500, 65500), "image/jpeg",
+         "That picture is too large to print (65500 \u00D7 65500 pixels)."},
+        {"none.png", "not a picture", "image/png", "The body isn't an image. Send PNG (or JPEG, HEIC\u2026) bytes."},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file.toStdString());
+        // The body, then the status on a line of its own.
+        const auto [code, output] =
+            run("curl", {"-sS", "--max-time", "30", "-H", "Content-Type: " + picture.type, "--data-binary",
+                         "@" + writeFile(picture.file, picture.bytes), "-w", "\n%{http_code}",
+                         QString("http://127.0.0.1:%1/api/print/image").arg(port)});
+        ASSERT_EQ(code, 0) << output.toStdString();
+        const qsizetype lastLine = output.lastIndexOf('\n');
+        EXPECT_EQ(output.mid(lastLine + 1), "400") << output.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(output.left(lastLine)).object();
+        EXPECT_EQ(answer.value("error").toString().toStdString(), picture.error.toStdString());
+    }
     stop();
 }
 

@@ -31,6 +31,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -337,6 +338,39 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     test::saveGrab("text-taken-back", grab());
     m.settleTyping();
     EXPECT_EQ(AppSettings().text("markdown"), std::string(AppModel::defaultMarkdown));
+}
+
+// A picture of 100 MB (10000 × 10000 pixels) on another program's clipboard, pasted through the placeholder's
+// "Paste": the page says that it is too large, rather than nothing.
+TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooLarge) {
+    openWindow(Tab::image);
+    AppModel& m = fakes.model();
+    ImagePage& page = pageAs<ImagePage>();
+    ASSERT_TRUE(page.placeholder());
+    QTemporaryDir folder;
+    const QByteArray png = test::storedGreyPng(10000, 10000);
+    ASSERT_GE(png.size(), 100'000'000);
+    const QString path = test::writtenFile(folder, "large.png", png).toLocalFile();
+
+    QProcess owner;
+    owner.setProcessEnvironment(x().environment());
+    owner.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
+    ASSERT_TRUE(owner.waitForStarted()) << "xclip";
+    ASSERT_TRUE(test::waitUntil([] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && data->formats().contains("image/png");
+    })) << "xclip never held the clipboard";
+
+    QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+    EXPECT_EQ(m.message(),
+              (AppModel::Message{"That picture is too large to print (10000 \u00D7 10000 pixels).", true}));
+    EXPECT_EQ(m.tab(), Tab::image);
+    EXPECT_FALSE(m.imageComposition().picture());
+    EXPECT_TRUE(page.placeholder()->message().isVisible());
+    ASSERT_TRUE(waitPainted(window()));
+    test::saveGrab("pasted-100-mb", grab());
+    owner.kill();
+    owner.waitForFinished();
 }
 
 } // namespace
