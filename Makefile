@@ -34,10 +34,10 @@ install: build
 uninstall:
 	cmake --build $(BUILD) --target uninstall
 
-# A test that fails is run once more before the run fails: some tests drive real servers and buses under a loaded
-# machine, and a second failure is a real one.
+# Every test passes on its first try, on a loaded machine too: none is run again, and one failure fails the run
+# (scripts/stress-tests.sh finds the tests that pass only on an idle machine).
 check:
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
 # parsers of outside input (in the modules that mostly draw, only the tests of their parsers: see
@@ -55,7 +55,7 @@ sanitize-build: setup
 	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
 
 sanitize-check:
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --repeat until-pass:2 -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'
 
 bench: build
 	@for b in $(BUILD)/bench/*/*Bench; do echo "== $$b"; $$b; done

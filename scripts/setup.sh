@@ -33,6 +33,8 @@ packages=(
   gdb
   # Load tests of the HTTP server
   wrk
+  # The CPU load that scripts/stress-tests.sh runs the tests beside
+  stress-ng
 )
 
 # The paint editor's display faces that Debian does not package: OFL font packages from the npm registry (with

@@ -18,6 +18,15 @@ namespace {
 class FakeBackend final : public PrintBackend {
 public:
     QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string> printer) override {
+        co_return report(printer);
+    }
+    std::shared_ptr<const PrinterReport> currentReport() override {
+        return std::make_shared<const PrinterReport>(report(std::nullopt));
+    }
+    QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
+
+private:
+    static PrinterReport report(const std::optional<std::string>& printer) {
         PrinterReport report;
         report.connected = true;
         report.printer = printer.value_or("Desk");
@@ -33,9 +42,8 @@ public:
         notch.isDefault = false;
         notch.isVirtual = true;
         report.printers = std::vector<PrinterReport>{desk, notch};
-        co_return report;
+        return report;
     }
-    QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
 };
 
 } // namespace

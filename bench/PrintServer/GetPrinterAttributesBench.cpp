@@ -29,13 +29,18 @@ namespace {
 
 class ReadyBackend final : public PrintBackend {
 public:
-    QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override {
+    QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override { co_return *report_; }
+    std::shared_ptr<const PrinterReport> currentReport() override { return report_; }
+    QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
+
+private:
+    static std::shared_ptr<const PrinterReport> ready() {
         PrinterReport report;
         report.connected = true;
         report.paper = true;
-        co_return report;
+        return std::make_shared<const PrinterReport>(report);
     }
-    QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
+    const std::shared_ptr<const PrinterReport> report_ = ready();
 };
 
 struct Target {

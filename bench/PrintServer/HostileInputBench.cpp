@@ -84,7 +84,11 @@ void pumpUntil(const std::function<bool()>& done) {
 class SimulatingBackend final : public PrintBackend {
 public:
     QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override { co_return PrinterReport{}; }
+    std::shared_ptr<const PrinterReport> currentReport() override { return report_; }
     QCoro::Task<PrintOutcome> print(PrintJob) override { co_return PrintOutcome::simulated; }
+
+private:
+    const std::shared_ptr<const PrinterReport> report_ = std::make_shared<const PrinterReport>();
 };
 
 // A server on a loopback port that reports its port once it listens.

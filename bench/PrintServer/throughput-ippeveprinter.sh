@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Requests per second of the application's print server (started headless, the local API and AirPrint on, a new
-# connection for every request as its clients must) against CUPS's ippeveprinter with kept-alive connections, as
-# its clients normally use it; wrk at 1, 8 and 64 connections. Loads: Get-Printer-Attributes asking for four
-# attributes and for "all", and our GET /api/status beside the reference's four-attribute request. Every load
+# Requests per second of the application's print server (started headless, the local API and AirPrint on) against
+# CUPS's ippeveprinter, on an equal footing: every request asks for "Connection: close", so that both servers
+# answer it on a new connection (ours always closes after its answer); wrk at 1, 8 and 64 connections. Loads:
+# Get-Printer-Attributes asking for four attributes and for "all", and our GET /api/status beside the reference's
+# four-attribute request. Every load
 # runs on every server in turn, round after round, so that the servers share the machine's noise; the table shows
 # the median of the rounds, their spread, and the ratio to the reference. With --before the same loads also run on
 # a second build of the application (an older one) in the same rounds. Ends with each application's VmHWM.
@@ -116,9 +117,7 @@ PY
     if [ "$request" = status ]; then
       out="$("${wrk[@]}" -H "Connection: close" "http://127.0.0.1:$port/api/status" 2>&1 || true)"
     else
-      local close=1
-      [ "$server" != reference ] || close=0
-      out="$(IPP_REQUEST="$server-$request.ipp" CONNECTION_CLOSE=$close "${wrk[@]}" -s "$HERE/ipp-request.lua" \
+      out="$(IPP_REQUEST="$server-$request.ipp" CONNECTION_CLOSE=1 "${wrk[@]}" -s "$HERE/ipp-request.lua" \
              "http://127.0.0.1:$port/ipp/print" 2>&1 || true)"
     fi
     local rps errors bad
@@ -162,8 +161,7 @@ def cell(values):
     return f"{m / 1000:.1f}k ({min(values) / 1000:.1f}–{max(values) / 1000:.1f})"
 print(f"wrk {sys.argv[4]} s a load, median of {len(runs[('reference', 'four', 1)])} rounds (spread);"
       f" CPUs: {sys.argv[3] or 'all'}")
-head = "| request | clients | ippeveprinter (kept alive) | " + " | ".join(
-    f"{s} (a connection a request) | ratio {s}" for s in servers) + " |"
+head = "| request | clients | ippeveprinter | " + " | ".join(f"{s} | ratio {s}" for s in servers) + " |"
 print(head)
 print("|" + "---|" * (head.count("|") - 1))
 for request in ("four", "all", "status"):

@@ -46,11 +46,15 @@ std::optional<Pin> PinBoard::pin(const PrintJob& job, Date date, ScreenPoint anc
     const std::optional<QByteArray> png = rowPng(job.rows);
     if (!png) return std::nullopt;
     Pin pin{QUuid::createUuid(), job.title, job.sender, wholeSeconds(date), std::int64_t(job.rows.size()), anchor, 0};
-    if (!writeFileAtomically(pngPath(pin.id), *png)) return std::nullopt;
+    if (!writeFileAtomically(pngPath(pin.id), *png).written()) return std::nullopt;
     std::vector<Pin> pins = pins_;
     pins.push_back(pin);
+    // A pin that the index does not name would be gone at the next start: it is not made, and its picture goes.
+    if (!saveIndex(pins).written()) {
+        QFile::remove(pngPath(pin.id));
+        return std::nullopt;
+    }
     setPins(std::move(pins));
-    save();
     return pin;
 }
 
@@ -92,10 +96,15 @@ void PinBoard::unpin(const QUuid& id) {
 }
 
 void PinBoard::save() {
+    // A failed write leaves the board in memory, where its pins are on the screen, ahead of the file until the
+    // next save.
+    saveIndex(pins_);
+}
+
+FileWrite PinBoard::saveIndex(const std::vector<Pin>& pins) {
     QJsonArray array;
-    for (const Pin& pin : pins_) array.append(toJson(pin));
-    // A failed write leaves the board in memory ahead of the file until the next save.
-    index_.save(array);
+    for (const Pin& pin : pins) array.append(toJson(pin));
+    return index_.save(array);
 }
 
 } // namespace quillop

@@ -35,7 +35,8 @@ public:
     // Newest last. Observed through pinsChanged.
     const std::vector<Pin>& pins() const { return pins_; }
 
-    // Stores a print as a new pin; none when its picture could not be made or written.
+    // Stores a print as a new pin; none when its picture or the index could not be made or written, and then
+    // nothing changed.
     std::optional<Pin> pin(const PrintJob& job, Date date, ScreenPoint anchor);
     // A job that prints the pin again; none when its picture cannot be read back.
     std::optional<PrintJob> job(const Pin& pin) const;
@@ -61,6 +62,7 @@ private:
     QString pngPath(const QUuid& id) const;
     void setPins(std::vector<Pin> pins);
     Pin* find(const QUuid& id);
+    FileWrite saveIndex(const std::vector<Pin>& pins);
 
     QString folder_;
     StoreIndexFile index_;

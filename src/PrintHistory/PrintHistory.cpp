@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -40,7 +41,13 @@ void PrintHistory::load() {
         // A second record of the same identifier shares the kept entry's PNG file: drop only the record.
         if (keptIds.contains(entry.id)) continue;
         const std::optional<QByteArray> png = readSmallFile(pngPath(entry.id), maxRowPngBytes);
-        if (!png) continue;
+        if (!png) {
+            // A picture that is there but cannot be read back (larger than the bound, unreadable) makes no entry
+            // to show; its record goes aside with the index as it is, so that nothing the user printed is lost
+            // without a trace, and the copy names the picture, which therefore stays.
+            if (QFileInfo::exists(pngPath(entry.id))) index_.keepAsideAtNextSave();
+            continue;
+        }
         std::string digest = digestHex(*png);
         if (auto found = positionOfDigest.find(digest); found != positionOfDigest.end()) {
             // The same picture twice: the earlier entry takes the later one's count.
@@ -62,14 +69,18 @@ void PrintHistory::load() {
 
 void PrintHistory::removeOrphans(const std::vector<HistoryEntry>& named) {
     // A print's PNG is written before the index that names it: a process killed in between leaves a PNG that
-    // nothing names. Only an index read whole can tell; one kept aside may still name every PNG there is.
+    // nothing names. Only an index read whole can tell; and a picture that an index kept aside mentions stays,
+    // for whoever repairs the copy. Pictures go otherwise only with their entries, by the user or the cap.
     std::unordered_set<QString> names;
     for (const HistoryEntry& entry : named) names.insert(QString::fromStdString(uuidText(entry.id) + ".png"));
     static const QRegularExpression printName("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$");
     const QDir dir(folder_);
-    for (const QString& file : dir.entryList({"*.png"}, QDir::Files)) {
-        if (printName.match(file).hasMatch() && !names.contains(file)) QFile::remove(dir.filePath(file));
-    }
+    std::unordered_set<QString> orphans;
+    for (const QString& file : dir.entryList({"*.png"}, QDir::Files))
+        if (printName.match(file).hasMatch() && !names.contains(file)) orphans.insert(file.chopped(4));
+    const std::unordered_set<QString> keptAside = index_.mentionedAside(orphans);
+    for (const QString& orphan : orphans)
+        if (!keptAside.contains(orphan)) QFile::remove(dir.filePath(orphan + ".png"));
 }
 
 QString PrintHistory::pngPath(const QUuid& id) const {
@@ -139,13 +150,12 @@ std::variant<HistoryEntry, std::string> PrintHistory::recordEntry(const PrintJob
                        printer,
                        seen ? std::optional(found->printCount() + 1) : std::nullopt};
 
-    if (seen) {
+    if (!seen) {
+        const FileWrite written = writeFileAtomically(pngPath(entry.id), *png);
+        if (!written.written()) return written.failure + ".";
+    } else {
         // Same bytes: the PNG file and its digest stay as they are.
         entries.erase(found);
-    } else {
-        QString error;
-        if (!writeFileAtomically(pngPath(entry.id), *png, &error)) return error.toStdString() + ".";
-        setDigest(entry.id, digest);
     }
     entries.insert(entries.begin(), entry);
 
@@ -154,9 +164,15 @@ std::variant<HistoryEntry, std::string> PrintHistory::recordEntry(const PrintJob
         dropped.push_back(std::move(entries.back()));
         entries.pop_back();
     }
+    // The index on disk first: until it names the entry, nothing in memory changes, and a picture written for
+    // an entry that could not be saved goes again.
+    if (const FileWrite saved = saveIndex(entries); !saved.written()) {
+        if (!seen) QFile::remove(pngPath(entry.id));
+        return saved.failure + ".";
+    }
+    if (!seen) setDigest(entry.id, digest);
     setEntries(std::move(entries));
     for (const HistoryEntry& old : dropped) removeFiles(old);
-    save();
     return entry;
 }
 
@@ -185,11 +201,14 @@ void PrintHistory::removeFiles(const HistoryEntry& entry) {
     if (digests_.erase(entry.id)) emit digestsChanged();
 }
 
-void PrintHistory::save() {
+FileWrite PrintHistory::save() {
+    return saveIndex(entries_);
+}
+
+FileWrite PrintHistory::saveIndex(const std::vector<HistoryEntry>& entries) {
     QJsonArray array;
-    for (const HistoryEntry& entry : entries_) array.append(toJson(entry));
-    // A failed write leaves the list in memory ahead of the file until the next save.
-    index_.save(array);
+    for (const HistoryEntry& entry : entries) array.append(toJson(entry));
+    return index_.save(array);
 }
 
 } // namespace quillop

@@ -53,8 +53,9 @@ public:
     // The entry's rows read back from its PNG; none when the file is gone or does not decode.
     std::optional<std::vector<Scanline>> rows(const HistoryEntry& entry) const;
 
-    // Records a print; none when its picture could not be made or written, and then nothing changed. Its title
-    // and sender are kept cut to PrintJob::maxTextBytes, so that the index stays small.
+    // Records a print; none when its picture or the index could not be made or written, and then nothing changed
+    // (in memory or on disk). Its title and sender are kept cut to PrintJob::maxTextBytes, so that the index stays
+    // small.
     std::optional<HistoryEntry> record(const PrintJob& job, const HistoryEntry::Outcome& outcome,
                                        const std::optional<HistoryEntry::Printer>& printer, Date date);
 
@@ -62,14 +63,16 @@ public:
     // throws as the print itself ended; a recording that fails does not change that, except in simulation,
     // where the history is the print's only output: a simulated print that cannot be recorded fails with
     // HistorySaveFailure. Faults of the job itself (empty, too long, an unknown printer) are thrown on without
-    // a record.
+    // a record. Called on the main thread, where the store lives and the task ends.
     QCoro::Task<PrintOutcome> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
                                     HistoryEntry::Outcome successOutcome, SendStep send);
 
+    // Deleting takes the entries' pictures away first, so that a full disk has room for the index: should the
+    // index still not be written, the entries it names have no pictures left, and the next load drops them.
     void deleteEntry(const QUuid& id);
     void deleteEntries(const std::set<QUuid>& ids);
     void clear();
-    void save();
+    FileWrite save();
     // Deletes the entry's PNG file (a missing one is no error) and forgets its digest.
     void removeFiles(const HistoryEntry& entry);
 
@@ -82,6 +85,7 @@ private:
     std::variant<HistoryEntry, std::string> recordEntry(const PrintJob& job, const HistoryEntry::Outcome& outcome,
                                                         const std::optional<HistoryEntry::Printer>& printer, Date date);
     void load();
+    FileWrite saveIndex(const std::vector<HistoryEntry>& entries);
     void removeOrphans(const std::vector<HistoryEntry>& named);
     QString pngPath(const QUuid& id) const;
     void setEntries(std::vector<HistoryEntry> entries);

@@ -1,6 +1,7 @@
 #include "PrintHistory/PrintHistory.h"
 
-#include "Runtime/MainThread.h"
+#include "Runtime/CallOn.h"
+#include "Runtime/Contract.h"
 
 #include <QPointer>
 
@@ -30,8 +31,8 @@ std::optional<std::string> recordedFailureText(const std::exception_ptr& error) 
 QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
                                               HistoryEntry::Outcome successOutcome, SendStep send) {
     // The store may go away while the send step runs; then the print's result still stands, unrecorded.
+    QUILLOP_REQUIRE(isMainThread(), "the history is kept on the main thread");
     QPointer<PrintHistory> self(this);
-    co_await onMainThread();
 
     std::exception_ptr error;
     try {

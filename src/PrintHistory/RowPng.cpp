@@ -1,7 +1,7 @@
 #include "PrintHistory/RowPng.h"
 
-#include "PrintHistory/StoreIndexFile.h"
 #include "PrintRendering/RowImage.h"
+#include "Runtime/FileWriting.h"
 
 namespace quillop {
 

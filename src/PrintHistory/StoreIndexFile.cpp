@@ -1,8 +1,9 @@
 #include "PrintHistory/StoreIndexFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -11,27 +12,12 @@ namespace quillop {
 namespace {
 // Copies aside are numbered; beyond this many, something else is wrong and the file is left as it is.
 constexpr int maxCopiesAside = 100;
+// Without hard links a copy aside is held whole while it is written: a damaged file larger than this cannot be
+// kept, and is then never replaced.
+constexpr qint64 maxCopiedAside = 256 * 1024 * 1024;
+// Copies aside are looked through in pieces of this size, up to the size a copy can have.
+constexpr qint64 asidePiece = 1024 * 1024;
 } // namespace
-
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const qint64 size = file.size();
-    if (size > maxBytes) return std::nullopt;
-    QByteArray bytes = file.read(size);
-    if (bytes.size() != size || file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-    }
-    return written;
-}
 
 QJsonArray wholeLeadingValues(const QByteArray& bytes) {
     QJsonArray values;
@@ -101,19 +87,50 @@ std::optional<QJsonArray> StoreIndexFile::readArray() {
     return wholeLeadingValues(bytes);
 }
 
-bool StoreIndexFile::copyAside() const {
-    for (int n = 1; n <= maxCopiesAside; ++n) {
-        const QString aside = path_ + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n));
-        if (QFile::exists(aside)) continue;
-        return QFile::copy(path_, aside);
+std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_set<QString>& names) const {
+    std::unordered_set<QString> mentioned;
+    if (names.empty()) return mentioned;
+    qsizetype longest = 0;
+    std::vector<std::pair<QString, QByteArray>> wanted;
+    for (const QString& name : names) {
+        wanted.emplace_back(name, name.toUpper().toUtf8());
+        longest = std::max(longest, wanted.back().second.size());
     }
-    return false;
+    const QFileInfo index(path_);
+    const QString aside = index.fileName() + ".unreadable";
+    for (const QString& name : index.dir().entryList({aside, aside + ".*"}, QDir::Files)) {
+        QFile copy(index.dir().filePath(name));
+        if (copy.size() > maxCopiedAside || !copy.open(QIODevice::ReadOnly)) return names;
+        // Each piece with the end of the one before, so that a name across two pieces is found.
+        QByteArray carried;
+        while (!copy.atEnd()) {
+            const QByteArray piece = copy.read(asidePiece);
+            if (piece.isEmpty() || copy.error() != QFileDevice::NoError) return names;
+            const QByteArray text = (carried + piece).toUpper();
+            for (const auto& [original, upper] : wanted)
+                if (text.contains(upper)) mentioned.insert(original);
+            carried = text.right(longest - 1);
+        }
+    }
+    return mentioned;
 }
 
-bool StoreIndexFile::save(const QJsonArray& records) {
+FileWrite StoreIndexFile::keepAside() const {
+    for (int n = 1; n <= maxCopiesAside; ++n) {
+        const QString aside = path_ + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n));
+        const FileWrite kept = keepFileAs(path_, aside, maxCopiedAside);
+        if (kept.outcome != FileWrite::Outcome::taken) return kept;
+    }
+    return {FileWrite::Outcome::failed, "Every name for a copy of the damaged index is taken"};
+}
+
+FileWrite StoreIndexFile::save(const QJsonArray& records) {
     if (keepAside_) {
         // The file may have gone since it was read: then there is nothing left to keep.
-        if (QFile::exists(path_) && !copyAside()) return false;
+        if (QFile::exists(path_)) {
+            const FileWrite kept = keepAside();
+            if (!kept.written()) return kept;
+        }
         keepAside_ = false;
     }
     return writeFileAtomically(path_, QJsonDocument(records).toJson(QJsonDocument::Indented));

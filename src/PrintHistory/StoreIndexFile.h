@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintHistory/StoreDecodingError.h"
+#include "Runtime/FileWriting.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace quillop {
@@ -47,19 +49,24 @@ public:
         return records;
     }
 
-    // Writes the array pretty-printed over the file, atomically. When the file as read must be kept, it is
-    // copied aside first; if that fails, the file is left alone and the save fails. False when nothing was
-    // written.
-    bool save(const QJsonArray& records);
+    // Writes the array pretty-printed over the file, atomically (writeFileAtomically). When the file as read must
+    // be kept, it is kept aside first, byte for byte; if that fails, the file is left alone and the save fails.
+    FileWrite save(const QJsonArray& records);
 
     // True while a file read in part is waiting to be copied aside.
     bool mustKeepAside() const { return keepAside_; }
+    // The file as read holds a record that the store could read but not take (its picture is there and cannot be
+    // read back): it is kept aside at the next save, as one read in part.
+    void keepAsideAtNextSave() { keepAside_ = true; }
+    // Those of `names` that a copy kept aside mentions anywhere, in any letter case; every one of them when a copy
+    // is too large to look through or cannot be read. The copies are read in pieces of a bounded size.
+    std::unordered_set<QString> mentionedAside(const std::unordered_set<QString>& names) const;
     // The last load found the file and read every record of it.
     bool wasReadWhole() const { return found_ && !keepAside_; }
 
 private:
     std::optional<QJsonArray> readArray();
-    bool copyAside() const;
+    FileWrite keepAside() const;
 
     QString path_;
     bool found_ = false;
@@ -69,12 +76,5 @@ private:
 // The values at the front of a JSON array whose bytes are whole, each parsed on its own: what can be read of an
 // array that was cut short or is damaged further on. None at all when the bytes do not begin an array.
 QJsonArray wholeLeadingValues(const QByteArray& bytes);
-
-// Reads a whole file of at most `maxBytes`; none when it is missing, unreadable or larger.
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes);
-
-// Replaces a file atomically (written aside, then moved over the old one). False when it failed, with the
-// system's reason in `error` when given; the old file is then untouched.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace quillop

@@ -1,9 +1,8 @@
 #include "PrintHub/HubAgent.h"
 
-#include "PrintHub/ApplicationCall.h"
 #include "PrintHub/OwnThread.h"
+#include "Runtime/CallOn.h"
 #include "Runtime/Contract.h"
-#include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,7 @@ QObject* HubAgent::application() const {
 
 QCoro::Task<> HubAgent::tell(std::function<QCoro::Task<>()> call) {
     try {
-        auto telling = callOn(application(), this, std::move(call));
+        auto telling = callOn(application(), std::move(call));
         co_await telling;
     } catch (...) {
         // What the application makes of a report is its own business; the agent goes on.
@@ -70,20 +69,21 @@ void HubAgent::wake(bool nudged) {
 }
 
 QCoro::Task<> HubAgent::stop() {
-    return stopping(shared_from_this());
+    std::shared_ptr<HubAgent> self = shared_from_this();
+    return callOn(this, [self] { return stopping(self); });
 }
 
 QCoro::Task<> HubAgent::decide(std::string id, HubDecision decision) {
-    return deciding(shared_from_this(), std::move(id), decision);
+    std::shared_ptr<HubAgent> self = shared_from_this();
+    return callOn(this, [self, id = std::move(id), decision] { return deciding(self, id, decision); });
 }
 
 QCoro::Task<HubBytes> HubAgent::png(std::string id) {
-    return fetching(shared_from_this(), std::move(id));
+    std::shared_ptr<HubAgent> self = shared_from_this();
+    return callOn(this, [self, id = std::move(id)] { return self->setup_.client.png(id); });
 }
 
 QCoro::Task<> HubAgent::stopping(std::shared_ptr<HubAgent> self) {
-    QObject caller;
-    co_await resumeOn(self.get());
     if (self->loop_) {
         self->loop_->cancel();
         self->loop_.reset();
@@ -91,42 +91,14 @@ QCoro::Task<> HubAgent::stopping(std::shared_ptr<HubAgent> self) {
     if (self->sleeper_) self->sleeper_->cancel();
     auto stopped = self->listen(std::nullopt);
     co_await stopped;
-    co_await resumeOn(&caller);
 }
 
 QCoro::Task<> HubAgent::deciding(std::shared_ptr<HubAgent> self, std::string id, HubDecision decision) {
-    QObject caller;
-    co_await resumeOn(self.get());
-    std::exception_ptr failure;
-    try {
-        // The count of prints made ready is not needed: the check-in that follows fetches them.
-        auto asked = self->setup_.client.decide(id, decision);
-        std::int64_t ready = co_await asked;
-        (void)ready;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await resumeOn(self.get());
-    if (!failure) self->wake(true);
-    co_await resumeOn(&caller);
-    if (failure) std::rethrow_exception(failure);
-}
-
-QCoro::Task<HubBytes> HubAgent::fetching(std::shared_ptr<HubAgent> self, std::string id) {
-    QObject caller;
-    co_await resumeOn(self.get());
-    std::exception_ptr failure;
-    HubBytes picture;
-    try {
-        auto asked = self->setup_.client.png(id);
-        HubBytes bytes = co_await asked;
-        picture = std::move(bytes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await resumeOn(&caller);
-    if (failure) std::rethrow_exception(failure);
-    co_return picture;
+    // The count of prints made ready is not needed: the check-in that follows fetches them.
+    auto asked = self->setup_.client.decide(id, decision);
+    std::int64_t ready = co_await asked;
+    (void)ready;
+    self->wake(true);
 }
 
 QCoro::Task<> HubAgent::run(std::shared_ptr<HubAgent> self, std::uint64_t loop, Cancellation cancelled) {

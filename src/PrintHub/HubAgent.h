@@ -79,9 +79,9 @@ private:
     };
 
     static QCoro::Task<> run(std::shared_ptr<HubAgent> self, std::uint64_t loop, Cancellation cancelled);
+    // On the agent's thread.
     static QCoro::Task<> stopping(std::shared_ptr<HubAgent> self);
     static QCoro::Task<> deciding(std::shared_ptr<HubAgent> self, std::string id, HubDecision decision);
-    static QCoro::Task<HubBytes> fetching(std::shared_ptr<HubAgent> self, std::string id);
     static QCoro::Task<> consume(std::weak_ptr<HubAgent> agent, std::shared_ptr<NudgeStream> events,
                                  std::uint64_t generation);
 

@@ -1,9 +1,8 @@
 #include "PrintHub/HubAgent.h"
 
-#include "PrintHub/ApplicationCall.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintRendering/RowImage.h"
-#include "Runtime/MainThread.h"
+#include "Runtime/CallOn.h"
 
 #include <algorithm>
 
@@ -44,9 +43,8 @@ struct Printing {
     bool jobProblem = false;
 };
 
-QCoro::Task<Printing> printJob(QObject* there, QObject* home, std::shared_ptr<HubPrinter> printer, PrintJob job) {
-    // Printed on the application's thread (see callOn), the agent brought back with the outcome.
-    co_await resumeOn(there);
+// On the application's thread.
+QCoro::Task<Printing> printJob(std::shared_ptr<HubPrinter> printer, PrintJob job) {
     Printing result;
     try {
         auto printing = printer->print(std::move(job));
@@ -58,7 +56,6 @@ QCoro::Task<Printing> printJob(QObject* there, QObject* home, std::shared_ptr<Hu
     } catch (const std::exception& error) {
         result.error = error.what();
     }
-    co_await resumeOn(home);
     co_return result;
 }
 
@@ -77,8 +74,8 @@ PrintJob jobFor(const HubPrint& print, std::vector<Scanline> rows) {
 QCoro::Task<CheckIn> HubAgent::checkIn() {
     const HubClient& client = setup_.client;
     std::shared_ptr<HubPrinter> printer = setup_.printer;
-    auto listing =
-        callOn<std::vector<HubListedPrinter>>(application(), this, [printer] { return printer->printers(); });
+    // The application is asked on its thread; the agent's client completes on the agent's, like every task.
+    auto listing = callOn(application(), [printer] { return printer->printers(); });
     std::vector<HubListedPrinter> printers = co_await listing;
 
     std::optional<HubCheck> answer;
@@ -90,7 +87,6 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
     } catch (const HubError& error) {
         failure = error;
     }
-    co_await resumeOn(this);
     if (failure) {
         if (failure->kind() == HubError::Kind::unlinked) co_return CheckIn{CheckIn::Unlinked{}};
         co_return CheckIn{CheckIn::Failed{failure->message()}};
@@ -128,8 +124,7 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         }
         std::optional<std::string> printerId;
         if (print.printer) printerId = print.printer->id;
-        auto asking =
-            callOn<HubPrinterState>(application(), this, [printer, printerId] { return printer->state(printerId); });
+        auto asking = callOn(application(), [printer, printerId] { return printer->state(printerId); });
         HubPrinterState state = co_await asking;
         if (state == HubPrinterState::notNow) {
             ++left;
@@ -138,7 +133,6 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
 
         QCoro::Task<Claim> claiming = claimPrint(client, print.id);
         Claim claim = co_await claiming;
-        co_await resumeOn(this);
         if (claim.error) {
             if (claim.error->kind() == HubError::Kind::gone) continue;
             if (claim.error->kind() == HubError::Kind::unlinked) co_return CheckIn{CheckIn::Unlinked{}};
@@ -150,7 +144,6 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
             QCoro::Task<> reported = reportQuietly(client, print.id, HubOutcome::stopped,
                                                    "This Mac no longer has a printer called " + name + ".");
             co_await reported;
-            co_await resumeOn(this);
             continue;
         }
 
@@ -159,18 +152,18 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
             QCoro::Task<> reported =
                 reportQuietly(client, print.id, HubOutcome::failed, "The Mac couldn't read the print's picture.");
             co_await reported;
-            co_await resumeOn(this);
             continue;
         }
 
-        auto printingTask = printJob(application(), this, printer, jobFor(print, std::move(*rows)));
+        auto printingTask = callOn(application(), [printer, job = jobFor(print, std::move(*rows))]() mutable {
+            return printJob(printer, std::move(job));
+        });
         Printing printing = co_await printingTask;
         if (printing.outcome) {
             const bool simulated = *printing.outcome == PrintOutcome::simulated;
             QCoro::Task<> reported =
                 reportQuietly(client, print.id, simulated ? HubOutcome::simulated : HubOutcome::printed, std::nullopt);
             co_await reported;
-            co_await resumeOn(this);
             ++printed;
             HubEvent printedEvent{HubEvent::Printed{print, simulated}};
             auto toldPrinted = tell([this, printedEvent] { return setup_.onEvent(printedEvent); });
@@ -178,7 +171,6 @@ QCoro::Task<CheckIn> HubAgent::checkIn() {
         } else {
             QCoro::Task<> reported = reportQuietly(client, print.id, HubOutcome::failed, printing.error);
             co_await reported;
-            co_await resumeOn(this);
             // A fault of the job itself says nothing about the printer.
             if (!printing.jobProblem) {
                 failedPrinters.insert(key);

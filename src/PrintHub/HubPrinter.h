@@ -23,7 +23,7 @@ enum class HubPrinterState {
 };
 
 // What the hub agent needs from the application. The agent calls and awaits these on the application's
-// thread (HubAgentSetup::application) and then returns to its own.
+// thread (HubAgentSetup::application, through callOn), where each task ends, and then returns to its own.
 class HubPrinter {
 public:
     virtual ~HubPrinter() = default;

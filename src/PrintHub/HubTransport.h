@@ -10,7 +10,8 @@ namespace quillop {
 
 // What carries the hub's requests. send() gives the answer, whatever its status, after following the
 // redirects that the hub's rules allow; it fails with a HubError, or with a HubTransportFailure (or any
-// other exception) whose text says why there is no answer.
+// other exception) whose text says why there is no answer. Called on any thread that runs an event loop; the
+// task ends on that same thread.
 class HubTransport {
 public:
     virtual ~HubTransport() = default;

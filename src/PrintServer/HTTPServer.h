@@ -48,7 +48,8 @@ struct HTTPServerOptions {
 // queue thread; start and stop only enqueue work there and return at once, and the state callback runs there.
 class HTTPServer final : public QObject {
 public:
-    // Cannot fail; may be called from any thread and for several requests at once.
+    // Cannot fail; may be called from any thread and for several requests at once. Its task ends on the thread
+    // that called it.
     using Handler = std::function<QCoro::Task<HTTPResponse>(HTTPRequest)>;
     using StateCallback = std::function<void(const HTTPServerState&)>;
 

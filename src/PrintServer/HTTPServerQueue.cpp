@@ -2,7 +2,6 @@
 
 #include "PrintServer/HTTPListener.h"
 #include "Runtime/Contract.h"
-#include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
 
 #include <QCoreApplication>
@@ -32,7 +31,8 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
     if (found != counts.end() && --found->second <= 0) counts.erase(found);
 }
 
-// One request, in a task of its own: the handler's answer goes back to the queue, where its connection lives.
+// One request, in a task of its own on the handler thread, where the handler's task ends; the answer goes back to
+// the queue, where its connection lives.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
     std::optional<HTTPResponse> response;
     try {
@@ -50,9 +50,10 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
     // the socket did not take, and ends the connection.
     HTTPConnection* waiting = connection.data();
     const std::size_t sent = waiting ? waiting->sendAnswerNow(bytes) : 0;
-    co_await resumeOn(queue->context());
     bytes.erase(0, sent);
-    if (connection) connection->sendFinal(std::move(bytes));
+    queue->post([connection, bytes = std::move(bytes)]() mutable {
+        if (connection) connection->sendFinal(std::move(bytes));
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "PrintServer/PrintBackend.h"
 #include "Runtime/Cancellation.h"
 #include "Runtime/Clock.h"
+#include "Runtime/Published.h"
 
 #include <QObject>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,8 +75,10 @@ struct IPPPrinterOptions {
 };
 
 // One IPP printer queue (IPP Everywhere and AirPrint) on its own serial executor: a context object on a thread of
-// its own, on which every request, the job table and the job chain are handled one step at a time. Made shared
-// (`create`), so that requests and jobs under way keep it alive; the last holder retires its thread.
+// its own, on which every request, the job table and the job chain are handled one step at a time. The printer
+// attributes, which clients poll, are answered on the caller's thread from snapshots that the executor and the
+// backend publish. Made shared (`create`), so that requests and jobs under way keep it alive; the last holder
+// retires its thread.
 class IPPPrinter final : public std::enable_shared_from_this<IPPPrinter> {
 public:
     // The resource path of the base queue; the application reads it too.
@@ -150,7 +154,7 @@ public:
     const Configuration& configuration() const { return configuration_; }
 
     // The HTTP entry, for the application's router: every request whose path the configuration matches. Never
-    // fails; every problem is an answer. Callable from any thread.
+    // fails; every problem is an answer. Callable from any thread that runs an event loop, where the task ends.
     QCoro::Task<HTTPResponse> handle(HTTPRequest request);
 
     // The TXT items under which the queue is advertised, in order.
@@ -185,6 +189,8 @@ private:
     void finish(std::int32_t id, Job::State state, std::string reason, std::optional<std::string> message,
                 std::int32_t impressions);
     void markDocumentReceived(std::int32_t id);
+    // Publishes what the printer attributes show of the job table, after every change of a job's state.
+    void jobsChanged();
     void enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
     QCoro::Task<> runChain();
     void watchForDocument(std::int32_t id, std::string client);
@@ -223,6 +229,13 @@ private:
                                                     const std::set<std::string>& names) const;
 
     // Attributes facet.
+    // What the printer attributes show of the job table, published by the executor.
+    struct JobsShown {
+        bool idle = true;
+        int queued = 0;
+        Instant stateChanged{};
+        bool operator==(const JobsShown&) const = default;
+    };
     // What the printer attributes show of the backend's report and of the job table; everything else in them is
     // fixed for the life of the queue, but for the host they are asked through and the up-time.
     struct Shown {
@@ -234,10 +247,11 @@ private:
         Instant stateChanged{};
         bool operator==(const Shown&) const = default;
     };
-    Shown shown(const PrinterReport& report) const;
+    static Shown shown(const PrinterReport& report, const JobsShown& jobs);
     std::vector<IPPAttribute> description(const std::string& host, const Shown& shown) const;
-    // The encoded answer to a Get-Printer-Attributes that passed the checks, given the backend's report.
-    std::string printerAttributes(const IPPMessage& request, const std::string& host, const PrinterReport& report);
+    // The encoded answer to a Get-Printer-Attributes that passed the checks, from the backend's report and the
+    // job table as last published. On any thread.
+    std::string printerAttributes(const IPPMessage& request, const std::string& host);
 
     // Job processing facet.
     QCoro::Task<> process(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
@@ -274,14 +288,20 @@ private:
     std::optional<std::pair<std::int32_t, CancelSource>> decoding_;
     // Fires when the application quits: every decoding stops, so that the process can end at once.
     CancelSource quitting_;
-    // The printer attributes as last encoded, each one apart (its name and its bytes), and what they showed:
-    // clients poll them, and they are made again only when something they show has changed.
+
+    // Read on any thread.
+    Published<JobsShown> jobsShown_;
+    // The printer attributes as last encoded for each host they were asked through, each one apart (its name and
+    // its bytes), and what they showed: clients poll them, and they are made again only when something they
+    // show has changed. Shared snapshots, newest first.
     struct EncodedDescription {
         std::string host;
         Shown shown;
         std::vector<std::pair<std::string, std::string>> attributes;
     };
-    std::optional<EncodedDescription> description_;
+    static constexpr std::size_t keptDescriptions = 8;
+    std::mutex descriptionsMutex_;
+    std::vector<std::shared_ptr<const EncodedDescription>> descriptions_;
 };
 
 } // namespace quillop

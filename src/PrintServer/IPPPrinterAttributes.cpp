@@ -74,14 +74,22 @@ IPPValue IPPPrinter::dateTime(Date date) {
     return IPPValue::DateTime{std::move(bytes)};
 }
 
-IPPPrinter::Shown IPPPrinter::shown(const PrinterReport& report) const {
-    Shown state;
-    state.idle =
+void IPPPrinter::jobsChanged() {
+    JobsShown jobs;
+    jobs.idle =
         std::none_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state == Job::State::processing; });
-    state.queued = int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) {
+    jobs.queued = int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) {
         return j.state == Job::State::pending || j.state == Job::State::processing;
     }));
-    state.stateChanged = stateChanged_;
+    jobs.stateChanged = stateChanged_;
+    if (*jobsShown_.read() != jobs) jobsShown_.publish(jobs);
+}
+
+IPPPrinter::Shown IPPPrinter::shown(const PrinterReport& report, const JobsShown& jobs) {
+    Shown state;
+    state.idle = jobs.idle;
+    state.queued = jobs.queued;
+    state.stateChanged = jobs.stateChanged;
     // An absent paper flag counts as paper present.
     const bool noPaper = report.paper == false;
     const char* const offline = "The printer isn't connected over Bluetooth. Is it switched on?";
@@ -104,24 +112,36 @@ IPPPrinter::Shown IPPPrinter::shown(const PrinterReport& report) const {
     return state;
 }
 
-std::string IPPPrinter::printerAttributes(const IPPMessage& request, const std::string& host,
-                                          const PrinterReport& report) {
-    Shown now = shown(report);
-    if (!description_ || description_->host != host || description_->shown != now) {
-        EncodedDescription made{host, now, {}};
+std::string IPPPrinter::printerAttributes(const IPPMessage& request, const std::string& host) {
+    // A backend that knows no printer for the queue reads as a printer that is not connected.
+    const std::shared_ptr<const PrinterReport> report = backend_->currentReport();
+    const Shown now = shown(report ? *report : PrinterReport{}, *jobsShown_.read());
+    std::shared_ptr<const EncodedDescription> kept;
+    {
+        std::lock_guard lock(descriptionsMutex_);
+        for (const auto& candidate : descriptions_)
+            if (candidate->host == host && candidate->shown == now) kept = candidate;
+    }
+    if (!kept) {
+        // Made outside the lock: another request may make the same one meanwhile, which costs only the time.
+        auto made = std::make_shared<EncodedDescription>(EncodedDescription{host, now, {}});
         for (const IPPAttribute& attribute : description(host, now)) {
             std::string bytes;
             attribute.encode(bytes);
-            made.attributes.emplace_back(attribute.name, std::move(bytes));
+            made->attributes.emplace_back(attribute.name, std::move(bytes));
         }
-        description_ = std::move(made);
+        kept = made;
+        std::lock_guard lock(descriptionsMutex_);
+        std::erase_if(descriptions_, [&](const auto& old) { return old->host == host; });
+        descriptions_.insert(descriptions_.begin(), kept);
+        if (descriptions_.size() > keptDescriptions) descriptions_.pop_back();
     }
     const std::set<std::string> names = requestedAttributes(request, {"all"});
     const bool everything = names.count("all") || names.count("printer-description") || names.count("job-template");
     // The answer without attributes ends with an empty printer group, then the end tag: they go in between.
     std::string out = answer(request, IPPStatus::ok, std::nullopt, {IPPGroup{IPPGroup::Tag::printer, {}}}).encoded();
     out.pop_back();
-    for (const auto& [name, bytes] : description_->attributes) {
+    for (const auto& [name, bytes] : kept->attributes) {
         if (!everything && !names.count(name)) continue;
         out += bytes;
         // The one value that moves on its own: an integer, the attribute's last four bytes.

@@ -2,11 +2,8 @@
 #include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintServer/IPPPrinter.h"
-#include "Runtime/MainThread.h"
+#include "Runtime/OffThread.h"
 
-#include <QThreadPool>
-
-#include <coroutine>
 #include <variant>
 
 namespace quillop {
@@ -19,29 +16,6 @@ struct Stopped {};
 // What decoding came to: the document, the decoder's text, a print failure (a document too long to print), or
 // nothing at all.
 using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure, Stopped>;
-
-// Runs the decoding on the thread pool and resumes the waiting coroutine on the queue's executor, so that a
-// large document never holds up the queue's answers.
-class DecodedOffExecutor {
-public:
-    using Decode = std::function<Decoding()>;
-    DecodedOffExecutor(QObject* executor, Decode decode) : executor_(executor), decode_(std::move(decode)) {}
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        QThreadPool::globalInstance()->start([this, waiting] {
-            result_ = decode_();
-            QMetaObject::invokeMethod(
-                executor_, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-        });
-    }
-    Decoding await_resume() { return std::move(result_); }
-
-private:
-    QObject* executor_;
-    Decode decode_;
-    Decoding result_;
-};
 
 } // namespace
 
@@ -61,9 +35,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
         co_return;
     }
 
-    // Asked afresh for every job, so that a new tone setting applies from the next job on.
+    // Asked afresh for every job, so that a new tone setting applies from the next job on. The backend's tasks
+    // end on the executor, like every task awaited here.
     Tone tone = co_await backend_->tone();
-    co_await resumeOn(executor_);
 
     // Cancel-Job stops the decoding within a page, and so does quitting.
     CancelSource stop;
@@ -83,7 +57,8 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
             return std::string(error.what());
         }
     };
-    Decoding decoded = co_await DecodedOffExecutor(executor_, decode);
+    // On the thread pool, so that a large document never holds up the queue's answers.
+    Decoding decoded = co_await offThread(decode);
     quitting.removeCallback(link);
     decoding_.reset();
     if (std::holds_alternative<Stopped>(decoded)) co_return;
@@ -119,7 +94,6 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
     } catch (...) {
         failure = "The print failed.";
     }
-    co_await resumeOn(executor_);
 
     if (!outcome) {
         finish(id, Job::State::aborted, "aborted-by-system", failure, 0);

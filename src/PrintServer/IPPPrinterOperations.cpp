@@ -238,6 +238,7 @@ IPPMessage IPPPrinter::cancelJob(const IPPMessage& request) {
     found->completed = queueTime();
     found->impressions = 0;
     stateChanged_ = clock_.now();
+    jobsChanged();
     return answer(request, IPPStatus::ok, std::nullopt);
 }
 

@@ -2,8 +2,8 @@
 #include "PrintRendering/DocumentPages.h"
 #include "PrintServer/HTTPText.h"
 #include "PrintServer/IPPPrinter.h"
+#include "Runtime/CallOn.h"
 #include "Runtime/Contract.h"
-#include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
 
 #include <QCoreApplication>
@@ -84,6 +84,7 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
     started_ = clock_.now();
     startedDate_ = clock_.date();
     stateChanged_ = started_;
+    jobsChanged();
     executor_ = new QObject();
     // Quitting stops every decoding at once; the application's thread pool waits for running work at exit.
     if (QCoreApplication::instance()) {
@@ -153,22 +154,18 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     const IPPMessage message = std::get<IPPMessage>(std::move(read));
     HTTPResponse response;
     response.contentType = "application/ipp";
-    // The printer attributes, which clients poll, need the backend's report: it is asked from here, so that the
-    // request then reaches the executor once, rather than going there, out to the backend and back.
-    const bool attributes = Operation(message.code) == Operation::getPrinterAttributes && !checkRequest(message);
-    std::optional<PrinterReport> report;
-    if (attributes) {
-        std::optional<PrinterReport> asked = co_await backend_->status(std::nullopt);
-        report = std::move(asked);
+    // The printer attributes, which clients poll, are answered here from what the executor and the backend
+    // published; every other request goes to the executor and back.
+    if (Operation(message.code) == Operation::getPrinterAttributes && !checkRequest(message)) {
+        response.body = printerAttributes(message, host);
+        co_return response;
     }
-    co_await resumeOn(executor_);
-    if (attributes) {
-        // A backend that knows no printer for the queue reads as a printer that is not connected.
-        if (!report) report = PrinterReport{};
-        response.body = printerAttributes(message, host, *report);
-    } else {
-        response.body = respondAtOnce(message, host, request.peer).value().encoded();
-    }
+    // The request (the document with it) stays in this frame, which lives until the answer is back.
+    auto answering = callOn(executor_, [&self, &message, &host, &request] {
+        return self->respondAtOnce(message, host, request.peer).value().encoded();
+    });
+    std::string body = co_await answering;
+    response.body = std::move(body);
     co_return response;
 }
 
@@ -236,6 +233,7 @@ void IPPPrinter::add(Job job) {
         if (oldest == jobs_.end()) break;
         jobs_.erase(oldest);
     }
+    jobsChanged();
 }
 
 IPPPrinter::Job* IPPPrinter::job(std::int32_t id) {
@@ -256,6 +254,7 @@ void IPPPrinter::start(std::int32_t id) {
     found->reasons = {"job-printing"};
     found->processed = queueTime();
     if (found->state != before) stateChanged_ = clock_.now();
+    jobsChanged();
 }
 
 void IPPPrinter::finish(std::int32_t id, Job::State state, std::string reason, std::optional<std::string> message,
@@ -270,6 +269,7 @@ void IPPPrinter::finish(std::int32_t id, Job::State state, std::string reason, s
     found->completed = queueTime();
     found->impressions = impressions;
     if (found->state != before) stateChanged_ = clock_.now();
+    jobsChanged();
 }
 
 void IPPPrinter::markDocumentReceived(std::int32_t id) {

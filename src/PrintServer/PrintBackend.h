@@ -7,14 +7,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace quillop {
 
 // Everything the print server needs from the application. The server never touches printers, the history or
-// the settings itself. Callers may call from any thread; an implementation reaches the application's state
-// safely on its own (the application's backend hops onto the main thread).
+// the settings itself. The server calls from its own threads, each of which runs an event loop; every task
+// ends on the thread that called it (the application's backend does its work on the main thread through
+// callOn, which brings the caller back).
 class PrintBackend {
 public:
     virtual ~PrintBackend() = default;
@@ -23,6 +25,12 @@ public:
     // None when the name matches no printer. With no printer named and no default printer it is still a
     // report: not connected, with the list of printers.
     virtual QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string> printer) = 0;
+
+    // The report of the printer the backend stands for, as the application last published it; null when it
+    // knows no printer for it. Returns at once on any thread, never waiting for the application: IPP clients
+    // poll their queue's printer attributes. A reading may start a refresh of the printer's status, which a
+    // later reading shows.
+    virtual std::shared_ptr<const PrinterReport> currentReport() = 0;
 
     // Prints the job and returns when the printer has finished or the print was recorded as simulated. A job
     // without a printer goes to the printer the backend stands for. Throws, as a rule a PrintFailure, when the

@@ -22,7 +22,7 @@ std::set<QUuid> bluetoothIDs(const KeptPrinters& kept) {
 }
 } // namespace
 
-PrinterManager::PrinterManager(bool lighterWhenHot, int intensity, Clock& clock, QSettings& settings,
+PrinterManager::PrinterManager(bool lighterWhenHot, int intensity, Clock& clock, SettingsFile& settings,
                                CentralFactory makeCentral, QObject* parent)
     : QObject(parent), clock_(clock), settings_(settings), makeCentral_(std::move(makeCentral)),
       lighterWhenHot_(lighterWhenHot) {

@@ -7,6 +7,7 @@
 #include "PrinterProtocol/KeptPrinters.h"
 #include "PrinterProtocol/PrinterChoice.h"
 #include "Runtime/Clock.h"
+#include "Runtime/SettingsFile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +23,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QSettings;
 
 namespace quillop {
 
@@ -44,7 +43,7 @@ public:
 
     // `intensity` is used only when the legacy single-printer store is migrated. `settings` holds the kept list
     // and outlives the manager, as does `clock`; `makeCentral` is called once, by start.
-    PrinterManager(bool lighterWhenHot, int intensity, Clock& clock, QSettings& settings, CentralFactory makeCentral,
+    PrinterManager(bool lighterWhenHot, int intensity, Clock& clock, SettingsFile& settings, CentralFactory makeCentral,
                    QObject* parent = nullptr);
     ~PrinterManager() override;
 
@@ -153,7 +152,7 @@ private:
     void cancelConnectTimeout(const QUuid& id);
 
     Clock& clock_;
-    QSettings& settings_;
+    SettingsFile& settings_;
     CentralFactory makeCentral_;
 
     Bluetooth bluetooth_ = Bluetooth::starting();

@@ -1,7 +1,8 @@
 // The manager's connections and their wiring, and the printer log.
 #include "PrinterBluetooth/PrinterManager.h"
 
-#include "Runtime/MainThread.h"
+#include "Runtime/CallOn.h"
+#include "Runtime/Contract.h"
 
 #include <QLoggingCategory>
 
@@ -28,7 +29,7 @@ void PrinterManager::addConnection(const KeptPrinters::Printer& printer) {
 }
 
 QCoro::Task<> PrinterManager::showThroughManager(QPointer<PrinterManager> manager, PrintJob job) {
-    co_await onMainThread();
+    QUILLOP_REQUIRE(isMainThread(), "the screen paper is shown from the main thread");
     if (!manager || !manager->showOnScreen) co_return;
     co_await manager->showOnScreen(std::move(job));
 }

@@ -1,5 +1,6 @@
 #include "PrintHistory/HistoryEntryJson.h"
 #include "PrintHistory/PrintHistory.h"
+#include "PrintHistory/RowPng.h"
 #include "PrintHistory/StoreDates.h"
 #include "PrintHistory/StoreIndexFile.h"
 #include "PrinterProtocol/UUIDText.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <functional>
 #include <regex>
 
 using namespace quillop;
@@ -294,6 +298,85 @@ TEST_F(PrintHistoryStore, OrphanedPicturesGoOnlyWithAnIndexReadWhole) {
     EXPECT_FALSE(QFile::exists(orphan));
     for (const QString& other : others) EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
     EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[1].id)));
+}
+
+// A record the store cannot take (an index cut in the middle of it, a member of a wrong type) is kept aside with
+// the whole file at the first save, and its picture stays on every later launch, though the index in use no longer
+// names it. A picture that no index names, not even one kept aside, is still an orphan and goes.
+TEST_F(PrintHistoryStore, PicturesOfRecordsKeptAsideStay) {
+    struct Case {
+        const char* name;
+        // The damaged file from the three records written by the store.
+        std::function<QByteArray(const QByteArray& whole, QJsonArray records)> damage;
+        // The records that are read.
+        std::vector<int> read;
+        // The record whose picture must stay.
+        int keptAside;
+    };
+    const auto withMember = [](const char* key, QJsonValue value) {
+        return [key, value](const QByteArray&, QJsonArray records) {
+            QJsonObject record = records[1].toObject();
+            record[key] = value;
+            records[1] = record;
+            return QJsonDocument(records).toJson();
+        };
+    };
+    const Case cases[] = {
+        {"cut in the middle of the last record",
+         [](const QByteArray& whole, const QJsonArray&) { return whole.left(whole.lastIndexOf("\"title\"")); },
+         {0, 1},
+         2},
+        {"a numeric title", withMember("title", 42), {0, 2}, 1},
+        {"a date that is no date", withMember("date", "yesterday"), {0, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        QDir(folder()).removeRecursively();
+        const std::vector<HistoryEntry> entries = seed({1, 2, 3});
+        QJsonArray records;
+        for (const HistoryEntry& entry : entries) records.append(toJson(entry));
+        const QByteArray damaged = c.damage(QJsonDocument(records).toJson(), records);
+        writeBytes(indexPath(), damaged);
+        const QString kept = folder() + "/" + pngName(entries[std::size_t(c.keptAside)].id);
+
+        auto history = open();
+        std::vector<HistoryEntry> read;
+        for (int n : c.read) read.push_back(entries[std::size_t(n)]);
+        EXPECT_EQ(history->entries(), read) << c.name;
+        ASSERT_TRUE(record(*history, 9)) << c.name;
+        EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), damaged) << c.name;
+
+        // A crash's leftover, named nowhere.
+        const QString orphan = folder() + "/" + pngName(QUuid::createUuid());
+        QFile::copy(kept, orphan);
+        for (int launch = 0; launch < 2; ++launch) {
+            EXPECT_EQ(open()->entries().size(), read.size() + 1) << c.name;
+            EXPECT_TRUE(QFile::exists(kept)) << c.name;
+            EXPECT_FALSE(QFile::exists(orphan)) << c.name;
+        }
+    }
+}
+
+// A record whose picture is there but larger than the store reads back is not shown, and is not lost either: the
+// index as it was goes aside at once, and the picture stays.
+TEST_F(PrintHistoryStore, ARecordWhosePictureIsOverTheBoundIsKeptAside) {
+    const std::vector<HistoryEntry> entries = seed({1, 2, 3});
+    writeIndex(entries);
+    const QByteArray original = fileBytes(indexPath());
+    const QString large = folder() + "/" + pngName(entries[1].id);
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.resize(maxRowPngBytes + 1));
+    }
+
+    auto history = open();
+    EXPECT_EQ(history->entries(), (std::vector<HistoryEntry>{entries[0], entries[2]}));
+    EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), original);
+    EXPECT_EQ(indexArray(indexPath()).size(), 2);
+    for (int launch = 0; launch < 2; ++launch) {
+        EXPECT_EQ(open()->entries().size(), 2u);
+        EXPECT_EQ(QFileInfo(large).size(), maxRowPngBytes + 1);
+    }
 }
 
 } // namespace

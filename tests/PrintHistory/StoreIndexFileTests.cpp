@@ -38,14 +38,14 @@ TEST(StoreIndexFile, KeepsTheGoodRecordsAndTheWholeFileAside) {
         EXPECT_EQ(index.load<int>(decodeNumber), c.records) << c.name;
         EXPECT_EQ(index.mustKeepAside(), c.keptAside) << c.name;
 
-        ASSERT_TRUE(index.save(QJsonArray{7})) << c.name;
+        ASSERT_TRUE(index.save(QJsonArray{7}).written()) << c.name;
         EXPECT_EQ(indexArray(path), QJsonArray{7}) << c.name;
         EXPECT_EQ(QFile::exists(path + ".unreadable"), c.keptAside) << c.name;
         if (c.keptAside) {
             EXPECT_EQ(fileBytes(path + ".unreadable"), *c.file) << c.name;
         }
         // Kept once: later saves replace the file as usual.
-        ASSERT_TRUE(index.save(QJsonArray{8})) << c.name;
+        ASSERT_TRUE(index.save(QJsonArray{8}).written()) << c.name;
         EXPECT_FALSE(QFile::exists(path + ".unreadable.2")) << c.name;
     }
 }
@@ -57,7 +57,7 @@ TEST(StoreIndexFile, NeverOverwritesAnEarlierCopyAside) {
     writeBytes(path, "[\"bad\"]");
     StoreIndexFile index(path);
     index.load<int>(decodeNumber);
-    ASSERT_TRUE(index.save(QJsonArray{}));
+    ASSERT_TRUE(index.save(QJsonArray{}).written());
     EXPECT_EQ(fileBytes(path + ".unreadable"), "older");
     EXPECT_EQ(fileBytes(path + ".unreadable.2"), "[\"bad\"]");
 }
@@ -71,7 +71,7 @@ TEST(StoreIndexFile, LeavesTheFileAloneWhenItCannotBeKeptAside) {
     // Every name for a copy aside is taken.
     writeBytes(path + ".unreadable", "");
     for (int n = 2; n <= 100; ++n) writeBytes(path + ".unreadable." + QString::number(n), "");
-    EXPECT_FALSE(index.save(QJsonArray{}));
+    EXPECT_FALSE(index.save(QJsonArray{}).written());
     EXPECT_EQ(fileBytes(path), "[\"bad\"]");
     EXPECT_TRUE(index.mustKeepAside());
 }

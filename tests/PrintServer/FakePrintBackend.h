@@ -3,6 +3,7 @@
 #include "PrintServer/PrintBackend.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ public:
             }
         }
         co_return report;
+    }
+
+    std::shared_ptr<const PrinterReport> currentReport() override {
+        std::lock_guard lock(mutex_);
+        if (!defaultReport_) return nullptr;
+        return std::make_shared<const PrinterReport>(*defaultReport_);
     }
 
     QCoro::Task<PrintOutcome> print(PrintJob job) override {

@@ -1,7 +1,7 @@
 #include "IPPLoopbackServer.h"
 
 #include "PrintServer/HTTPRequestParser.h"
-#include "Runtime/MainThread.h"
+#include "Runtime/Contract.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,7 +32,8 @@ struct Answering {
 QCoro::Task<> answer(IPPLoopbackServer::Handler handler, QObject* context, QPointer<QTcpSocket> socket,
                      HTTPRequest request, Answering answering) {
     HTTPResponse response = co_await handler(std::move(request));
-    co_await resumeOn(context);
+    // The handler's task ends here, on the listener's thread, where the socket lives.
+    QUILLOP_REQUIRE(context->thread() == QThread::currentThread(), "a handler's task ends where it was called");
     if (!socket) co_return;
     const std::string bytes = response.serialized();
     socket->write(bytes.data(), qint64(bytes.size()));

@@ -44,6 +44,12 @@ public:
         co_return report;
     }
 
+    std::shared_ptr<const PrinterReport> currentReport() override {
+        std::lock_guard lock(mutex);
+        if (!report) return nullptr;
+        return std::make_shared<const PrinterReport>(*report);
+    }
+
     QCoro::Task<PrintOutcome> print(PrintJob job) override {
         Duration wait;
         {

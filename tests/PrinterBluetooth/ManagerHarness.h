@@ -7,10 +7,10 @@
 
 #include "PrinterBluetooth/PrinterManager.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Runtime/SettingsFile.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ namespace quillop::test {
 class ManagerHarness {
 public:
     ManagerHarness()
-        : settings(std::make_unique<QSettings>(folder.filePath("settings.ini"), QSettings::IniFormat)),
+        : settings(std::make_unique<SettingsFile>(folder.filePath("settings.ini"))),
           ownedCentral(std::make_unique<FakeCentral>(clock)), central(ownedCentral.get()) {}
 
     ~ManagerHarness() {
@@ -92,7 +92,7 @@ public:
 
     VirtualClock clock;
     QTemporaryDir folder;
-    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<FakeCentral> ownedCentral;
     FakeCentral* central;
     std::unique_ptr<PrinterManager> manager;

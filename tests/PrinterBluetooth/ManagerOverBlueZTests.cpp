@@ -8,7 +8,6 @@
 #include "PrinterBluetooth/PrinterManager.h"
 #include "PrinterProtocol/UUIDText.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,10 +36,9 @@ TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     BlueZWorld world;
     ASSERT_TRUE(world.published);
     QTemporaryDir folder;
-    QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
-    PrinterManager manager(false, 100, world.clock, settings, [&] {
-        return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock);
-    });
+    SettingsFile settings(folder.filePath("settings.ini"));
+    PrinterManager manager(false, 100, world.clock, settings,
+                           [&] { return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock); });
     std::vector<std::string> events;
     manager.onNewPrinter = [&](PrinterConnection& c) { events.push_back("new " + c.name()); };
     manager.onReady = [&](PrinterConnection& c) { events.push_back("ready " + c.name()); };
@@ -77,7 +75,8 @@ TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     EXPECT_EQ(world.strong->printedRows(), expected);
 
     world.bluez->setPowered(false);
-    ASSERT_TRUE(world.waitFor([&] { return manager.bluetooth().kind == PrinterManager::Bluetooth::Kind::unavailable; }));
+    ASSERT_TRUE(
+        world.waitFor([&] { return manager.bluetooth().kind == PrinterManager::Bluetooth::Kind::unavailable; }));
     EXPECT_EQ(manager.bluetooth().text, "Bluetooth is off.");
     EXPECT_EQ(printer->state(), PrinterConnection::State::searching);
     EXPECT_EQ(manager.summary(), "Bluetooth is off.");

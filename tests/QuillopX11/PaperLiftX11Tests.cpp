@@ -54,11 +54,16 @@ TEST_F(PaperLiftX11Test, ARipDroppedOnAnotherProgramHandsItThePicture) {
     // While the sheet is dragged over the receiver, the screen is grabbed once.
     QImage dragging;
     QString dragFile;
-    int followed = 0;
+    bool followed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (paper.ripped() && paper.ripped()->file) dragFile = *paper.ripped()->file;
-        if (paper.follower() != nullptr) followed = paper.follower()->frames();
+        // The sheet follows the pointer: seen under it over the receiver, however few frames a loaded machine
+        // draws on the way.
+        if (paper.follower() != nullptr) {
+            const QPoint pointer = QCursor::pos();
+            followed = followed || (area.contains(pointer) && paper.follower()->window().geometry().contains(pointer));
+        }
         // Once the pointer rests over the receiver.
         if (dragging.isNull() && paper.follower() != nullptr && QCursor::pos() == QPoint(252, 552))
             dragging = x().grabRoot();
@@ -99,7 +104,7 @@ TEST_F(PaperLiftX11Test, ARipDroppedOnAnotherProgramHandsItThePicture) {
     EXPECT_TRUE(QFileInfo::exists(dragFile));
     EXPECT_TRUE(paper.strip().isEmpty());
     EXPECT_FALSE(paper.panel()->isVisible());
-    EXPECT_GT(followed, 10) << "the sheet did not follow the pointer";
+    EXPECT_TRUE(followed) << "the sheet did not follow the pointer";
     EXPECT_FALSE(dragging.isNull()) << "the drag never came over the receiver";
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -44,6 +45,33 @@ protected:
         ASSERT_TRUE(x().xdotool(arguments).ok());
         test::waitUntil([] { return true; });
     }
+    // One step of a drag with the left button, through the X server, that returns once this process has taken
+    // its event: a pin reads where the pointer is when it handles the event, so the next step must not come first.
+    void move(int x, int y) { step({"mousemove", QString::number(x), QString::number(y)}, QEvent::MouseMove, {x, y}); }
+    void press() { step({"mousedown", "1"}, QEvent::MouseButtonPress, at); }
+    void release() { step({"mouseup", "1"}, QEvent::MouseButtonRelease, at); }
+    void step(const QStringList& arguments, QEvent::Type type, QPoint where) {
+        mouse.taken.clear();
+        at = where;
+        ASSERT_TRUE(x().xdotool(arguments).ok());
+        EXPECT_TRUE(test::waitUntil([&] { return mouse.took(type, where); })) << arguments.join(' ').toStdString();
+    }
+
+    // The mouse events this process has taken, with where on the screen they happened.
+    struct MouseEvents : QObject {
+        MouseEvents() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+                taken.emplace_back(type, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        }
+        bool took(QEvent::Type type, QPoint where) const {
+            return std::find(taken.begin(), taken.end(), std::pair{type, where}) != taken.end();
+        }
+        std::vector<std::pair<QEvent::Type, QPoint>> taken;
+    } mouse;
+    QPoint at;
 
     test::Desktop desktop;
     RealClock clock;
@@ -80,16 +108,16 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     EXPECT_TRUE(hints.contains("Client accepts input or input focus: False")) << hints.toStdString();
 
     // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place.
-    pointer({"mousemove", "1139", "32"});
-    pointer({"mousedown", "1"});
-    for (int x = 1137; x >= 1089; x -= 2) pointer({"mousemove", QString::number(x), "32"});
+    move(1139, 32);
+    press();
+    for (int x = 1137; x >= 1089; x -= 2) move(x, 32);
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
     QPointer<PaperPanel> swing = &panel.swing()->window();
     ASSERT_TRUE(x().waitForViewable(swing->winId()));
     EXPECT_TRUE(swing->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 776}));
     // Up to the screen's top edge: the pin follows the pointer above it.
-    for (int y = 30; y >= 0; y -= 2) pointer({"mousemove", "1089", QString::number(y)});
+    for (int y = 30; y >= 0; y -= 2) move(1089, y);
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 808}));
     // Quickly to the left: the sheet swings.
     double most = 0;
@@ -98,14 +126,14 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
         return most > 0.02;
     };
     for (int x = 1069; x >= 909; x -= 20) {
-        pointer({"mousemove", QString::number(x), "0"});
+        move(x, 0);
         tilt();
     }
     test::waitUntil(tilt, std::chrono::seconds(2));
     test::saveGrab("swinging", x().grabRoot());
     EXPECT_GT(most, 0.02);
 
-    pointer({"mouseup", "1"});
+    release();
     // Released with its top above the screen: it comes back down to the top, and the store holds that.
     EXPECT_EQ(panel.anchor(), (ScreenPoint{909, 800}));
     EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 
@@ -263,25 +262,17 @@ TEST_F(ServerSettingsTest, ThePortIsWrittenOnCommitAndTheStatusFollowsTheServer)
         ASSERT_TRUE(http->addressRow());
     }
 
-    // A port that another program holds.
-    QProcess holder;
-    holder.start("python3", {"-c",
-                             "import socket, sys, time\n"
-                             "s = socket.socket()\n"
-                             "s.bind(('0.0.0.0', int(sys.argv[1])))\n"
-                             "s.listen()\n"
-                             "print('ready', flush=True)\n"
-                             "time.sleep(120)\n",
-                             QString::number(port + 1 > 65535 ? port - 1 : port + 1)});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    retype(field, QString::number(port + 1 > 65535 ? port - 1 : port + 1));
+    // A port that something else holds: a socket of the test's own, on a port that the system gave it.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::AnyIPv4, 0));
+    const QString held = QString::number(holder.serverPort());
+    retype(field, held);
     key("Return");
     settleServer();
     EXPECT_EQ(http->status().text(), "Port in use by another app");
     EXPECT_TRUE(isRed(http->status()));
     EXPECT_FALSE(http->addressRow());
-    holder.kill();
-    holder.waitForFinished();
+    holder.close();
     retype(field, QString::number(port));
     key("Return");
     settleServer();

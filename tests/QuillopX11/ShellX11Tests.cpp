@@ -1,7 +1,6 @@
 // The application shell on a real X server: the built application in a tray, without one, and with a
 // StatusNotifierItem host on a session bus of the test's own; a second launch; and the main window's menu commands.
 #include "Brand/Brand.h"
-#include "WindowTesting.h"
 #include "CloseRequest.h"
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/MainWindow/MainWindowController.h"
@@ -10,6 +9,7 @@
 #include "Quillop/Model/FakeModel.h"
 #include "Quillop/support/PrivateSessionBus.h"
 #include "TopLevelWindows.h"
+#include "WindowTesting.h"
 #include "support/TaskTesting.h"
 #include "support/XTest.h"
 
@@ -55,13 +55,16 @@ public:
         }
         if (!app.start(x().environment())) return false;
         // Answering this process's own D-Bus peers meanwhile: the application asks them as it starts.
-        return test::waitUntil(
+        bool listening = false;
+        test::waitUntil(
             [&] {
                 QTcpSocket probe;
                 probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-                return probe.waitForConnected(100);
+                listening = probe.waitForConnected(100);
+                return listening || !app.isRunning();
             },
-            std::chrono::seconds(20));
+            test::AppProcess::startLimit);
+        return listening;
     }
     // Where the tray icon's art stands on the screen (its top-left cell), found by its ink: every black cell of
     // the art is black on the screen, and every other cell is not. None when it is not there.

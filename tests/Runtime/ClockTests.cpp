@@ -1,4 +1,3 @@
-#include "Runtime/MainThread.h"
 #include "Runtime/RealClock.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
@@ -161,34 +160,6 @@ TEST(RealClock, SleepCancelledFromAnotherTaskResumes) {
     CancelSource source;
     clock.callAfter(10ms, [&] { source.cancel(); });
     EXPECT_FALSE(QCoro::waitFor(sleepFor(clock, 60s, source.token())));
-}
-
-QCoro::Task<> hopToMain(QThread*& before, QThread*& after) {
-    before = QThread::currentThread();
-    co_await onMainThread();
-    after = QThread::currentThread();
-}
-
-TEST(MainThread, HopsFromAWorkerThreadOntoTheMainThread) {
-    QThread worker;
-    worker.start();
-    QObject context;
-    context.moveToThread(&worker);
-    QThread* before = nullptr;
-    QThread* after = nullptr;
-    QEventLoop loop;
-    QMetaObject::invokeMethod(&context, [&] { hopToMain(before, after); }, Qt::QueuedConnection);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (after) loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    worker.quit();
-    worker.wait();
-    EXPECT_EQ(before, &worker);
-    EXPECT_EQ(after, QCoreApplication::instance()->thread());
 }
 
 } // namespace

@@ -34,8 +34,11 @@ public:
     // Starts the application in `environment` (XServer::environment() puts it on an X server), the private
     // folders on top; false when it could not start.
     bool start(QProcessEnvironment environment = headless(), const QStringList& arguments = {});
+    // A bound for the application's start that only a hung one reaches: on a loaded two-core machine a sound
+    // start can take tens of seconds.
+    static constexpr std::chrono::seconds startLimit{60};
     // Waits (bounded) until the application takes connections on `port` of loopback; false when it ended first.
-    bool waitForPort(int port, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitForPort(int port, std::chrono::milliseconds limit = startLimit);
     // SIGTERM, then a bounded wait; the test fails unless the application ends by itself with code 0.
     void stop();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }

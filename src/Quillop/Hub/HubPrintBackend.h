@@ -8,7 +8,8 @@ namespace quillop {
 
 class AppModel;
 
-// The application as the hub agent's printer: every answer comes from the model, on the main thread.
+// The application as the hub agent's printer: every answer comes from the model. Called on the main thread (the
+// agent calls through callOn), where every task ends.
 class HubPrintBackend final : public HubPrinter {
 public:
     explicit HubPrintBackend(AppModel* model) : model_(model) {}

@@ -5,9 +5,9 @@
 //   quillop_make_install_assets entry PROGRAM FILE    the launcher entry that starts PROGRAM, written to FILE
 #include "Brand/Brand.h"
 #include "Quillop/Shell/LauncherEntry.h"
+#include "Runtime/FileWriting.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -20,10 +20,13 @@ namespace {
 constexpr std::initializer_list<int> iconSizes = {16, 32, 48, 64, 128, 256, 512};
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        std::fprintf(stderr, "cannot make the folder of %s\n", qPrintable(path));
+        return false;
+    }
+    const quillop::FileWrite written = quillop::writeFileAtomically(path, bytes);
+    if (!written.written()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), written.failure.c_str());
         return false;
     }
     return true;

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 
 namespace quillop {
 
@@ -50,7 +49,7 @@ std::unique_ptr<QMainWindow> MainWindowController::makeWindow() {
     addMainMenu(*window, model_, *view);
     window->installEventFilter(this);
 
-    QSettings& settings = model_.settings().store();
+    SettingsFile& settings = model_.settings().store();
     const QByteArray frame = settings.value(frameKey).toByteArray();
     if (frame.isEmpty() || !window->restoreGeometry(frame)) {
         window->resize(startWidth, startHeight);
@@ -65,7 +64,7 @@ std::unique_ptr<QMainWindow> MainWindowController::makeWindow() {
 
 void MainWindowController::saveFrame() {
     if (!window_) return;
-    QSettings& settings = model_.settings().store();
+    SettingsFile& settings = model_.settings().store();
     settings.setValue(frameKey, window_->saveGeometry());
     settings.sync();
 }

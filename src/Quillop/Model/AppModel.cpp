@@ -42,6 +42,11 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
+    // A choice that could not be written lasts only until the application ends: the user is told, whichever
+    // part of the application wrote it.
+    settings_.store().onFailure = [this](const std::string& reason) {
+        setMessage(Message{"Couldn't save the settings: " + reason + ".", true});
+    };
     // The updater first of all, so that it runs from the start; then the pins after the screen paper; the hub's
     // approval notifications last, once they exist.
     updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
@@ -68,6 +73,7 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     // The approval notifications, and the hub account read through its setter.
     initHub();
     renderTextRows();
+    publishReports();
 }
 
 AppModel::~AppModel() {
@@ -175,6 +181,7 @@ void AppModel::setPrintOn(std::optional<QUuid> printer) {
 
 void AppModel::setSimulate(bool on) {
     store(this, simulate_, on, &AppModel::simulateChanged);
+    publishReports();
     settings_.setBoolean("simulate", on);
 }
 
@@ -235,6 +242,8 @@ void AppModel::setIsAdvertising(bool on) {
 }
 
 void AppModel::printersUpdated() {
+    // The server's threads read the printers' reports as published: at once, so that the next request shows them.
+    publishReports();
     // One change of the printers comes as several signals of the manager and its connections: the views hear of
     // it once, after it is complete.
     if (printersChangePending_) return;

@@ -37,6 +37,7 @@
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
+#include "Runtime/Published.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -62,6 +63,15 @@ void stopHTTPServer(HTTPServer& server, std::function<void()> closed);
 class HubAgent;
 struct HubClient;
 class Updates;
+
+// What the print server's backends read of the printers without asking the main thread: the reports as the model
+// last published them, on the main thread, at every change of the printers or of the simulation switch.
+struct PublishedReports {
+    // The default printer's report (with the list of printers); null only before the first publication.
+    std::shared_ptr<const PrinterReport> defaultPrinter;
+    // Each kept printer's, by its identifier (the UUID text).
+    std::map<std::string, std::shared_ptr<const PrinterReport>> byPrinter;
+};
 
 // The application's one central object: it owns the long-lived services, holds the state that the windows, the
 // tray item and the print server's backends read, and keeps the user's settings, writing each change through at
@@ -203,7 +213,8 @@ public:
     // window brought forward.
     void chooseFile();
 
-    // Print dispatch: every print ends here. Sets the status line; throws the failure on.
+    // Print dispatch: every print ends here. Sets the status line; throws the failure on. On the main thread, like
+    // every operation of the model; the server's and the hub's threads come here through callOn.
     QCoro::Task<PrintOutcome> print(PrintJob job);
     bool canPrint(const AppPrinter* printer) const;
     QCoro::Task<> printPrinterSlip(std::shared_ptr<AppPrinter> printer);
@@ -214,8 +225,14 @@ public:
     static std::string lengthText(std::size_t rows);
 
     // Print backend.
+    // The report of the named printer, or of the default printer, after asking every Bluetooth printer for a
+    // status that is more than a few seconds old (the reply shows in the next report).
     std::optional<PrinterReport> printBackendStatus(const std::optional<std::string>& printer) const;
+    std::optional<PrinterReport> printerReport(const std::optional<std::string>& printer) const;
     PrinterReport printerReading(AppPrinter& printer) const;
+    void refreshPrinterStatuses() const;
+    // The reports as last published; shared with the backends, which read them on the server's threads.
+    const std::shared_ptr<Published<PublishedReports>>& publishedReports() const { return publishedReports_; }
 
     // Local server and AirPrint queues.
     void restartServer();
@@ -267,6 +284,7 @@ private:
     // Shows the composition's problem after a layout change.
     void checkComposition();
     void printersUpdated();
+    void publishReports();
     void setServerState(HTTPServerState state);
     void setIsAdvertising(bool on);
     void serverClosed();
@@ -299,6 +317,7 @@ private:
     std::unique_ptr<AppPrinters> printers_;
     // A printersChanged is on its way.
     bool printersChangePending_ = false;
+    std::shared_ptr<Published<PublishedReports>> publishedReports_ = std::make_shared<Published<PublishedReports>>();
     std::optional<QUuid> printOn_;
     bool simulate_ = false;
     LoginItem loginItem_;

@@ -2,7 +2,8 @@
 
 #include "PrintRendering/MarkdownLayout.h"
 #include "PrinterProtocol/UUIDText.h"
-#include "Runtime/MainThread.h"
+#include "Runtime/CallOn.h"
+#include "Runtime/Contract.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,7 +48,7 @@ std::string failureMessage(const std::exception_ptr& error) {
 // The history's send step: on the main thread, prints on the printer found, which it holds until the print
 // ends; with none found the print cannot go anywhere.
 QCoro::Task<> sendToPrinter(PrintJob job, std::shared_ptr<AppPrinter> printer) {
-    co_await onMainThread();
+    QUILLOP_REQUIRE(isMainThread(), "the printers are reached on the main thread");
     if (!printer) throw PrintFailure(PrintFailure::Kind::notConnected);
     co_await printer->print(std::move(job));
 }
@@ -60,8 +61,8 @@ std::string AppModel::lengthText(std::size_t rows) {
 }
 
 QCoro::Task<PrintOutcome> AppModel::print(PrintJob job) {
+    QUILLOP_REQUIRE(isMainThread(), "prints are dispatched on the main thread");
     QPointer<AppModel> self(this);
-    co_await onMainThread();
 
     std::string label = printLabel(job);
     const std::string length = lengthText(job.rows.size());
@@ -121,7 +122,6 @@ std::string AppModel::printerSlipText(const std::string& owner, const std::strin
 }
 
 QCoro::Task<> AppModel::printPrinterSlip(std::shared_ptr<AppPrinter> printer) {
-    co_await onMainThread();
     const std::string computer = computerName();
     const std::string owner = linkedPersonName().value_or(computer);
     const MarkdownLayout layout{TextSize::small, false, 384};

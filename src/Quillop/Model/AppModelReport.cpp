@@ -1,5 +1,7 @@
 #include "Quillop/Model/AppModel.h"
 
+#include "PrinterProtocol/UUIDText.h"
+
 #include <chrono>
 
 namespace quillop {
@@ -23,6 +25,27 @@ std::string problemText(const PrinterStatus::Problem& problem) {
 } // namespace
 
 std::optional<PrinterReport> AppModel::printBackendStatus(const std::optional<std::string>& printer) const {
+    refreshPrinterStatuses();
+    return printerReport(printer);
+}
+
+void AppModel::refreshPrinterStatuses() const {
+    for (const auto& connection : printers_->printers())
+        if (!connection->isVirtual()) connection->refreshStatus(std::chrono::seconds(5));
+}
+
+void AppModel::publishReports() {
+    PublishedReports reports;
+    if (auto found = printerReport(std::nullopt))
+        reports.defaultPrinter = std::make_shared<const PrinterReport>(std::move(*found));
+    for (const auto& connection : printers_->printers()) {
+        const std::string id = uuidText(connection->id());
+        if (auto found = printerReport(id)) reports.byPrinter[id] = std::make_shared<const PrinterReport>(*found);
+    }
+    publishedReports_->publish(std::move(reports));
+}
+
+std::optional<PrinterReport> AppModel::printerReport(const std::optional<std::string>& printer) const {
     PrinterReport report;
     if (printer) {
         const auto found = printers_->printer(printer);
@@ -53,7 +76,6 @@ PrinterReport AppModel::printerReading(AppPrinter& printer) const {
         report.isVirtual = true;
         return report;
     }
-    printer.refreshStatus(std::chrono::seconds(5));
     const bool ready = printer.isReady();
     const auto status = printer.status();
     report.connected = ready;

@@ -5,14 +5,14 @@
 
 namespace quillop {
 
-AppSettings::AppSettings() : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat)) {}
+AppSettings::AppSettings() : settings_(filePath()) {}
 
 QString AppSettings::filePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillop/Quillop.conf";
 }
 
 std::optional<std::string> AppSettings::text(const char* key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = settings_.value(QString::fromLatin1(key));
     if (!value.isValid() || value.typeId() != QMetaType::QString) return std::nullopt;
     return value.toString().toStdString();
 }
@@ -34,7 +34,7 @@ std::optional<int> AppSettings::integer(const char* key) const {
 }
 
 void AppSettings::setText(const char* key, const std::string& value) {
-    settings_->setValue(key, QString::fromStdString(value));
+    settings_.setValue(QString::fromLatin1(key), QString::fromStdString(value));
     sync();
 }
 
@@ -47,12 +47,12 @@ void AppSettings::setInteger(const char* key, int value) {
 }
 
 void AppSettings::remove(const char* key) {
-    settings_->remove(key);
+    settings_.remove(QString::fromLatin1(key));
     sync();
 }
 
 void AppSettings::sync() {
-    settings_->sync();
+    settings_.sync();
 }
 
 } // namespace quillop

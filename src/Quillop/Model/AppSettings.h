@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSettings>
+#include "Runtime/SettingsFile.h"
 
 #include <memory>
 #include <optional>
@@ -9,8 +9,9 @@
 namespace quillop {
 
 // The user's settings: an INI file at $XDG_CONFIG_HOME/Quillop/Quillop.conf, one key per setting, written and
-// synced at every change. Reading never fails: a missing key or a value of the wrong kind answers none, and the
-// caller falls back to its default.
+// synced at every change (SettingsFile: never left cut). Reading never fails: a missing key or a value of the
+// wrong kind answers none, and the caller falls back to its default. A change that cannot be written stays in
+// force until the application ends, and the store's onFailure hears why.
 class AppSettings {
 public:
     AppSettings();
@@ -29,11 +30,11 @@ public:
     void remove(const char* key);
 
     // The store itself, for a service that keeps its own keys in the same file and syncs them itself.
-    QSettings& store() { return *settings_; }
+    SettingsFile& store() { return settings_; }
 
 private:
     void sync();
-    std::unique_ptr<QSettings> settings_;
+    SettingsFile settings_;
 };
 
 // A stored text read with a parser; none when the text is absent or the parser refuses it.

@@ -9,7 +9,7 @@
 namespace quillop {
 
 QCoro::Task<bool> PaperActions::copy(PrintJob job) {
-    const std::optional<std::vector<std::uint8_t>> png = co_await PaperPngOffMainThread(std::move(job.rows));
+    const std::optional<std::vector<std::uint8_t>> png = co_await paperPngOffThread(std::move(job.rows));
     if (!png || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) co_return false;
     const QByteArray bytes(reinterpret_cast<const char*>(png->data()), qsizetype(png->size()));
     const QImage image = QImage::fromData(bytes, "PNG");

@@ -53,7 +53,7 @@ PaperActions::Saved PaperActions::saveFile(const QString& folder, const std::str
 QCoro::Task<std::optional<QString>> PaperActions::save(PrintJob job, Date cameOut) {
     const std::string fileName = PaperPicture::fileName(job.title, job.sender, cameOut, QTimeZone::systemTimeZone());
     const std::string title = job.title;
-    const std::optional<std::vector<std::uint8_t>> png = co_await PaperPngOffMainThread(std::move(job.rows));
+    const std::optional<std::vector<std::uint8_t>> png = co_await paperPngOffThread(std::move(job.rows));
     const Saved saved = png ? saveFile(savedFolder(), fileName, *png)
                             : Saved{std::nullopt, "The picture of the print couldn't be made."};
     if (!saved.file) {

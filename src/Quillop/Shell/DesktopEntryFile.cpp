@@ -1,8 +1,9 @@
 #include "Quillop/Shell/DesktopEntryFile.h"
 
+#include "Runtime/FileWriting.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quillop {
 
@@ -68,9 +69,8 @@ std::optional<std::string> writeDesktopEntry(const QString& path, const QByteArr
         if (inTheWay.exists() && !inTheWay.isDir()) return (folder + " is a file, not a folder.").toStdString();
         return ("Couldn't make the folder " + folder + ".").toStdString();
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return file.errorString().toStdString();
+    const FileWrite written = writeFileAtomically(path, text);
+    if (!written.written()) return written.failure + ".";
     return std::nullopt;
 }
 

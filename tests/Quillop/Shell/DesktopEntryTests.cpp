@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <unistd.h>
+
 namespace quillop {
 namespace {
 
@@ -80,6 +84,46 @@ TEST(LoginItem, AnEnabledItemFollowsTheProgramAndADisabledOneStaysAsItIs) {
     EXPECT_EQ(contents(LoginItem::entryPath()), LoginItem::entryText("/usr/local/bin/quillop").toUtf8());
     EXPECT_TRUE(item.isEnabled());
     QFile::remove(LoginItem::entryPath());
+}
+
+// An entry is replaced whole, never rewritten where it lies: a desktop that reads it while it is written, or a
+// hard link to it (a backup, a second folder), sees the old entry or the new one, never a mix or an empty file.
+TEST(DesktopEntry, ARewrittenEntryIsANewFileAndAHardLinkKeepsTheOldOneWhole) {
+    // No installed launcher anywhere: the links' handler is written to the user's folder.
+    QTemporaryDir system;
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", system.path().toUtf8());
+    struct Writer {
+        const char* name;
+        QString path;
+        QByteArray old;
+        std::function<void()> write;
+        QByteArray written;
+    };
+    const QString program = "/usr/local/bin/quillop";
+    const std::vector<Writer> writers{
+        {"login item", LoginItem::entryPath(), LoginItem::entryText("/old/build/quillop").toUtf8(),
+         [&program] { EXPECT_EQ(LoginItem(program).enable(), std::nullopt); }, LoginItem::entryText(program).toUtf8()},
+        {"login item following the program", LoginItem::entryPath(),
+         LoginItem::entryText("/old/build/quillop").toUtf8(), [&program] { LoginItem(program).followProgram(); },
+         LoginItem::entryText(program).toUtf8()},
+        {"links' handler", hubDesktopEntryPath(), hubDesktopEntryText("/old/build/quillop").toUtf8(),
+         [&program] { EXPECT_TRUE(installHubDesktopEntry(program)); }, hubDesktopEntryText(program).toUtf8()},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        ASSERT_TRUE(writeFile(writer.path, writer.old));
+        // Beside the entry: a hard link stays on its file system.
+        const QString link = writer.path + ".held";
+        ASSERT_EQ(::link(QFile::encodeName(writer.path).constData(), QFile::encodeName(link).constData()), 0);
+
+        writer.write();
+        EXPECT_EQ(contents(writer.path), writer.written);
+        EXPECT_EQ(contents(link), writer.old) << "the old file was written over";
+        QFile::remove(writer.path);
+        QFile::remove(link);
+    }
+    qputenv("XDG_DATA_DIRS", dataDirs);
 }
 
 } // namespace

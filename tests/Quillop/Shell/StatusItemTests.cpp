@@ -279,6 +279,14 @@ TEST(StatusIcon, DrawsTheArtInTheInkDimmedOrWithTheCountInItsBadge) {
     EXPECT_EQ(StatusIcon::badge(12),
               (PixelArt{{"ooooooooo", "owwwooooo", "owowoowoo", "owwwowwwo", "ooowoowoo", "owwwooooo", "ooooooooo"}}));
 
+    // The count stands whole up to 9; from 10 on the badge says "9+".
+    const PixelArt nine{{"ooooo", "owwwo", "owowo", "owwwo", "ooowo", "owwwo", "ooooo"}};
+    const PixelArt ninePlus = StatusIcon::badge(12);
+    const std::vector<std::pair<std::size_t, PixelArt>> counts{{9, nine}, {10, ninePlus}, {11, ninePlus}};
+    for (const auto& [waiting, art] : counts) EXPECT_EQ(StatusIcon::badge(waiting), art) << waiting << " waiting";
+    EXPECT_EQ(waitingBadgeText(9), "9");
+    EXPECT_EQ(waitingBadgeText(10), "9+");
+
     // Larger squares: whole cells, centred; scale 2 from 32 pixels.
     const QImage wide = StatusIcon::image({MenuBarState::ready, false, 0, ""}, ink, 24);
     EXPECT_EQ(at(wide, 4 + 4, 4 + 1), ink);

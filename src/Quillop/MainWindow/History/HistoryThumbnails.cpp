@@ -1,6 +1,10 @@
 #include "Quillop/MainWindow/History/HistoryThumbnails.h"
 
+#include "PrintHistory/RowPng.h"
+#include "PrintRendering/ImageFile.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMetaObject>
 #include <QPainter>
@@ -81,7 +85,12 @@ void HistoryThumbnails::arrived(const QUuid& id, const QImage& picture) {
 }
 
 QImage HistoryThumbnails::load(const QString& path, int width, int height, qreal pixelRatio) {
+    // Bounded before anything is decoded, as the store reads its pictures: no larger file, and a picture of a
+    // print's width and at most a print's length.
+    if (QFileInfo(path).size() > maxRowPngBytes) return {};
     QImageReader reader(path);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() != Scanline::width || declared.height() > ImageFile::maxRows) return {};
     QImage full = reader.read();
     if (full.isNull() || full.width() <= 0) return {};
     // Only the top shows: a print taller than the picture area is cut off at its bottom edge.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace quillop {
+
+// Runs blocking work (decoding a document, making a picture) on Qt's global thread pool and resumes the awaiting
+// coroutine on its own thread with the work's value or error, so that the thread's event loop goes on meanwhile.
+// The work starts only once the coroutine has suspended, and its resumption is queued to the coroutine's own
+// thread (see CallOn.h). The awaiter lives in the suspended coroutine's frame until then; the work may use what
+// that frame holds.
+template <typename Work> class OffThread {
+public:
+    using Value = std::invoke_result_t<Work&>;
+
+    explicit OffThread(Work work) : work_(std::move(work)) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        QThreadPool::globalInstance()->start([this, waiting] {
+            try {
+                value_.emplace(work_());
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                home_.get(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    Value await_resume() {
+        if (failure_) std::rethrow_exception(failure_);
+        return std::move(*value_);
+    }
+
+private:
+    Work work_;
+    // Made on the awaiting coroutine's thread, where the resumption goes.
+    std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
+    std::optional<Value> value_;
+    std::exception_ptr failure_;
+};
+
+template <typename Work> OffThread<Work> offThread(Work work) {
+    return OffThread<Work>(std::move(work));
+}
+
+} // namespace quillop

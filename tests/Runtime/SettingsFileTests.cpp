@@ -1,0 +1,139 @@
+#include "Runtime/SettingsFile.h"
+#include "support/SmallDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+using namespace quillop;
+
+namespace {
+
+QByteArray settingsBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Values of the forms the application keeps, and texts that INI must quote or escape.
+const QSettings::SettingsMap forms{
+    {"simulate", QString("true")},
+    {"markdown", QString("# Shopping\n- [ ] Milk, \"fresh\"; = 2 \\ 3 ünïcode 🙂")},
+    {"airPrintName", QString("  Desk, left  ")},
+    {"keptPrinters", QByteArray("{\"printers\":[{\"id\":\"A\",\"name\":\"Desk\"}]}\n\x01\xff")},
+    {"Quillop", QByteArray("\x01\xd9\xd0\xcb\x00\x03geometry", 16)},
+    {"list", QStringList{"a", "b, c"}},
+    {"keptPrinters.unreadable", QByteArray("not JSON")},
+};
+
+// The file is Qt's INI: QSettings reads what SettingsFile wrote and the other way round, every form alike.
+TEST(SettingsFile, WritesWhatQSettingsReadsAndReadsWhatItWrote) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop/Quillop.conf");
+    {
+        SettingsFile settings(path);
+        for (auto value = forms.cbegin(); value != forms.cend(); ++value) settings.setValue(value.key(), *value);
+        ASSERT_EQ(settings.sync(), std::nullopt);
+    }
+    const QSettings reader(path, QSettings::IniFormat);
+    EXPECT_EQ(reader.allKeys().size(), forms.size());
+    for (auto value = forms.cbegin(); value != forms.cend(); ++value)
+        EXPECT_EQ(reader.value(value.key()), *value) << value.key().toStdString();
+    EXPECT_TRUE(settingsBytes(path).startsWith("[General]\n"));
+
+    const QString written = dir.filePath("written.conf");
+    {
+        QSettings writer(written, QSettings::IniFormat);
+        for (auto value = forms.cbegin(); value != forms.cend(); ++value) writer.setValue(value.key(), *value);
+    }
+    const SettingsFile read(written);
+    for (auto value = forms.cbegin(); value != forms.cend(); ++value)
+        EXPECT_EQ(read.value(value.key()), *value) << value.key().toStdString();
+    EXPECT_FALSE(read.value("missing").isValid());
+}
+
+// Another program's changes to the file since it was last read or written stay, as QSettings keeps them; the
+// keys changed here win. Every version is visible at once to any QSettings of the process, however quickly
+// the next one follows at the same size.
+TEST(SettingsFile, KeepsOtherProgramsChangesAndShowsEveryVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop.conf");
+    SettingsFile settings(path);
+    settings.setValue("serverPort", QString("8631"));
+    settings.setValue("simulate", QString("false"));
+    settings.setValue("shared", QString("ours"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    {
+        QSettings other(path, QSettings::IniFormat);
+        other.setValue("updateFeedURL", QString("https://example.org/feed.json"));
+        other.setValue("shared", QString("theirs"));
+        other.remove("simulate");
+    }
+    settings.setValue("shared", QString("ours again"));
+    settings.remove("serverPort");
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    const QSettings reader(path, QSettings::IniFormat);
+    EXPECT_EQ(reader.allKeys(), (QStringList{"shared", "updateFeedURL"}));
+    EXPECT_EQ(reader.value("shared"), QString("ours again"));
+    EXPECT_EQ(settings.value("updateFeedURL"), QString("https://example.org/feed.json"));
+
+    for (int n = 0; n < 50; ++n) {
+        const QString port = QString::number(8600 + n % 2);
+        settings.setValue("port", port);
+        ASSERT_EQ(settings.sync(), std::nullopt);
+        ASSERT_EQ(QSettings(path, QSettings::IniFormat).value("port"), port) << n;
+    }
+}
+
+// On a full disk a sync fails with the system's reason, the file stays as it was to the byte, and the value set
+// stays in force; once there is room the next sync writes everything. QSettings on its own reports no error
+// and leaves a cut file.
+TEST(SettingsFile, AFullDiskNeverCutsTheFile) {
+    QUILLOP_IN_OWN_MOUNT_NAMESPACE();
+    QTemporaryDir dir;
+    test::SmallDisk disk(dir.filePath("config"), 64 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    const QString path = dir.filePath("config/Quillop/Quillop.conf");
+    SettingsFile settings(path);
+    std::vector<std::string> told;
+    settings.onFailure = [&](const std::string& reason) { told.push_back(reason); };
+    settings.setValue("simulate", QString("false"));
+    settings.setValue("markdown", QString(3000, 'm'));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    const QByteArray before = settingsBytes(path);
+
+    // One page left: room for part of the file, as a disk fills up.
+    disk.fill(4096);
+    ASSERT_GT(disk.available(), 0);
+    settings.setValue("simulate", QString("true"));
+    settings.setValue("markdown", QString(6000, 'n'));
+    EXPECT_EQ(settings.sync(), "No space left on device");
+    EXPECT_EQ(told, std::vector<std::string>{"No space left on device"});
+    EXPECT_EQ(settingsBytes(path), before);
+    EXPECT_EQ(QDir(dir.filePath("config/Quillop")).entryList(QDir::Files | QDir::Hidden), QStringList{"Quillop.conf"});
+    EXPECT_EQ(settings.value("simulate"), QString("true"));
+    EXPECT_TRUE(settingsBytes(path).contains("simulate=false"));
+
+    // QSettings, for comparison: it reports no error, and the file it leaves is cut.
+    {
+        QSettings plain(path, QSettings::IniFormat);
+        plain.setValue("markdown", QString(6000, 'q'));
+        plain.sync();
+        EXPECT_EQ(plain.status(), QSettings::NoError);
+    }
+    EXPECT_FALSE(settingsBytes(path).contains(QByteArray(6000, 'q')));
+    settings.onFailure = nullptr;
+
+    disk.empty();
+    settings.setValue("hideChecked", QString("true"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    const QByteArray after = settingsBytes(path);
+    EXPECT_TRUE(after.contains("simulate=true"));
+    EXPECT_TRUE(after.contains("markdown=" + QByteArray(6000, 'n')));
+    EXPECT_TRUE(after.contains("hideChecked=true"));
+}
+
+} // namespace
