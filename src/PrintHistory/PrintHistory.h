@@ -59,13 +59,20 @@ public:
     std::optional<HistoryEntry> record(const PrintJob& job, const HistoryEntry::Outcome& outcome,
                                        const std::optional<HistoryEntry::Printer>& printer, Date date);
 
+    // How a print ended; for one that reached a printer but not the history, why it could not be recorded.
+    struct Printed {
+        PrintOutcome outcome;
+        std::optional<std::string> notRecorded;
+    };
+
     // Validates the job, then records it as simulated, or sends it and records how that ended. Returns or
-    // throws as the print itself ended; a recording that fails does not change that, except in simulation,
-    // where the history is the print's only output: a simulated print that cannot be recorded fails with
-    // HistorySaveFailure. Faults of the job itself (empty, too long, an unknown printer) are thrown on without
-    // a record. Called on the main thread, where the store lives and the task ends.
-    QCoro::Task<PrintOutcome> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
-                                    HistoryEntry::Outcome successOutcome, SendStep send);
+    // throws as the print itself ended; a recording that fails does not change that (the paper is out: failing
+    // it would only have it printed again), except in simulation, where the history is the print's only output:
+    // a simulated print that cannot be recorded fails with HistorySaveFailure. Faults of the job itself (empty,
+    // too long, an unknown printer) are thrown on without a record. Called on the main thread, where the store
+    // lives and the task ends.
+    QCoro::Task<Printed> print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
+                               HistoryEntry::Outcome successOutcome, SendStep send);
 
     // Deleting takes the entries' pictures away first, so that a full disk has room for the index: should the
     // index still not be written, the entries it names have no pictures left, and the next load drops them.

@@ -28,8 +28,9 @@ std::optional<std::string> recordedFailureText(const std::exception_ptr& error) 
 
 } // namespace
 
-QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<HistoryEntry::Printer> printer, bool simulate,
-                                              HistoryEntry::Outcome successOutcome, SendStep send) {
+QCoro::Task<PrintHistory::Printed> PrintHistory::print(PrintJob job, std::optional<HistoryEntry::Printer> printer,
+                                                       bool simulate, HistoryEntry::Outcome successOutcome,
+                                                       SendStep send) {
     // The store may go away while the send step runs; then the print's result still stands, unrecorded.
     QUILLOP_REQUIRE(isMainThread(), "the history is kept on the main thread");
     QPointer<PrintHistory> self(this);
@@ -47,7 +48,7 @@ QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<Histor
         std::variant<HistoryEntry, std::string> recorded =
             self->recordEntry(job, HistoryEntry::Outcome::simulated(), printer, self->clock_.date());
         if (auto* reason = std::get_if<std::string>(&recorded)) throw HistorySaveFailure(*reason);
-        co_return PrintOutcome::simulated;
+        co_return Printed{PrintOutcome::simulated, std::nullopt};
     }
 
     if (!error) {
@@ -59,8 +60,16 @@ QCoro::Task<PrintOutcome> PrintHistory::print(PrintJob job, std::optional<Histor
     }
 
     if (!error) {
-        if (self) self->record(job, successOutcome, printer, self->clock_.date());
-        co_return PrintOutcome::printed;
+        std::optional<std::string> notRecorded = "History is gone.";
+        if (self) {
+            std::variant<HistoryEntry, std::string> recorded =
+                self->recordEntry(job, successOutcome, printer, self->clock_.date());
+            if (auto* reason = std::get_if<std::string>(&recorded))
+                notRecorded = std::move(*reason);
+            else
+                notRecorded.reset();
+        }
+        co_return Printed{PrintOutcome::printed, std::move(notRecorded)};
     }
 
     if (const auto text = recordedFailureText(error); text && self)

@@ -96,7 +96,7 @@ void SettingsFile::takeOthersChanges() {
 std::optional<std::string> SettingsFile::write() {
     takeOthersChanges();
     const std::optional<QByteArray> words = text(shared_->values);
-    if (!words) return "they couldn't be put into words in " + QDir::toNativeSeparators(QDir::tempPath()).toStdString();
+    if (!words) return "couldn't write a temporary copy in " + QDir::toNativeSeparators(QDir::tempPath()).toStdString();
     if (words == shared_->known) {
         shared_->changed.clear();
         return std::nullopt;

@@ -29,7 +29,7 @@ protected:
     }
 
     PrintOutcome print(const PrintJob& job, bool simulate, std::exception_ptr failure = {}) {
-        return runVirtual(clock, history.print(job, printer, simulate, Outcome::printed(), sendStep(failure)));
+        return runVirtual(clock, history.print(job, printer, simulate, Outcome::printed(), sendStep(failure))).outcome;
     }
 
     // Runs a print that must throw, and answers what it threw.
@@ -70,14 +70,19 @@ TEST_F(PrintAndRecord, ASimulatedPrintThatCannotBeSavedFails) {
     EXPECT_GT(std::string(failure.what()).size(), std::string("Couldn't save the print to History: ").size() + 1);
     EXPECT_TRUE(history.entries().empty());
 
-    EXPECT_EQ(print(jobOf(2), false), PrintOutcome::printed);
+    // Printed on paper, it stands, and says why History doesn't have it.
+    const PrintHistory::Printed printed =
+        runVirtual(clock, history.print(jobOf(2), printer, false, Outcome::printed(), sendStep()));
+    EXPECT_EQ(printed.outcome, PrintOutcome::printed);
+    ASSERT_TRUE(printed.notRecorded);
+    EXPECT_FALSE(printed.notRecorded->empty());
     EXPECT_TRUE(history.entries().empty());
 }
 
 TEST_F(PrintAndRecord, RecordsTheSuccessOutcomeWhenTheSendStepEnds) {
     const Date start = clock.date();
     const PrintOutcome outcome =
-        runVirtual(clock, history.print(jobOf(1), printer, false, Outcome::sent(), sendStep()));
+        runVirtual(clock, history.print(jobOf(1), printer, false, Outcome::sent(), sendStep())).outcome;
     EXPECT_EQ(outcome, PrintOutcome::printed);
     EXPECT_EQ(sends, 1);
     ASSERT_EQ(history.entries().size(), 1u);
@@ -115,7 +120,7 @@ TEST_F(PrintAndRecord, PrintsInFlightAreRecordedInTheOrderTheyEnd) {
                               [&] { return sendAfter(clock, 10s, {}, &slowSends); });
     const auto fast = print(jobOf(2, "Fast"), false);
     EXPECT_EQ(fast, PrintOutcome::printed);
-    EXPECT_EQ(runVirtual(clock, std::move(slow)), PrintOutcome::printed);
+    EXPECT_EQ(runVirtual(clock, std::move(slow)).outcome, PrintOutcome::printed);
     ASSERT_EQ(history.entries().size(), 2u);
     EXPECT_EQ(history.entries()[0].title, "Slow");
     EXPECT_EQ(history.entries()[1].title, "Fast");

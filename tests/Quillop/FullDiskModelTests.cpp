@@ -44,6 +44,7 @@ TEST(FullDiskModel, TheStatusLineTellsWhatCouldNotBeSaved) {
     test::SmallDisk config(configFolder(), 64 * 1024);
     ASSERT_TRUE(data.isMounted() && config.isMounted());
     test::FakeModel fake;
+    fake.printerSetUps.push_back([](test::FakePrinters& printers) { printers.add("Desk"); });
     AppModel& model = fake.model();
     model.setSimulate(true);
     const QByteArray settingsBefore = bytesOf(AppSettings::filePath());
@@ -58,6 +59,17 @@ TEST(FullDiskModel, TheStatusLineTellsWhatCouldNotBeSaved) {
               "Couldn't print Note. Couldn't save the print to History: No space left on device.");
     EXPECT_TRUE(model.message()->isError);
     EXPECT_TRUE(model.history().entries().empty());
+
+    // On paper, the print stands (failing it would only have it printed again); the line says what History lacks.
+    model.setSimulate(false);
+    EXPECT_EQ(test::runVirtual(fake.clock, model.print(job)), PrintOutcome::printed);
+    EXPECT_EQ(fake.fake(0).printed.size(), 1u);
+    ASSERT_TRUE(model.message());
+    EXPECT_EQ(model.message()->text,
+              "Printed Note, 3 mm. Couldn't save the print to History: No space left on device.");
+    EXPECT_TRUE(model.message()->isError);
+    EXPECT_TRUE(model.history().entries().empty());
+    model.setSimulate(true);
 
     model.setHideChecked(true);
     ASSERT_TRUE(model.message());

@@ -18,13 +18,16 @@ QByteArray settingsBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A saved window frame: binary, with a zero byte inside.
+const char frameBytes[] = "\x01\xd9\xd0\xcb\x00\x03geometry";
+
 // Values of the forms the application keeps, and texts that INI must quote or escape.
 const QSettings::SettingsMap forms{
     {"simulate", QString("true")},
     {"markdown", QString("# Shopping\n- [ ] Milk, \"fresh\"; = 2 \\ 3 ünïcode 🙂")},
     {"airPrintName", QString("  Desk, left  ")},
     {"keptPrinters", QByteArray("{\"printers\":[{\"id\":\"A\",\"name\":\"Desk\"}]}\n\x01\xff")},
-    {"Quillop", QByteArray("\x01\xd9\xd0\xcb\x00\x03geometry", 16)},
+    {"Quillop", QByteArray(frameBytes, sizeof frameBytes - 1)},
     {"list", QStringList{"a", "b, c"}},
     {"keptPrinters.unreadable", QByteArray("not JSON")},
 };

@@ -75,6 +75,7 @@ QCoro::Task<PrintOutcome> AppModel::print(PrintJob job) {
 
     std::exception_ptr error;
     std::optional<PrintOutcome> outcome;
+    std::optional<std::string> notRecorded;
     if (const auto problem = job.problem())
         error = std::make_exception_ptr(*problem);
     else if (job.printer && !printer)
@@ -84,9 +85,10 @@ QCoro::Task<PrintOutcome> AppModel::print(PrintJob job) {
         const bool simulating = simulate_;
         PrintHistory::SendStep send = [job, printer] { return sendToPrinter(job, printer); };
         try {
-            PrintOutcome done =
+            PrintHistory::Printed done =
                 co_await history_->print(job, recorded, simulating, HistoryEntry::Outcome::printed(), send);
-            outcome = done;
+            outcome = done.outcome;
+            notRecorded = std::move(done.notRecorded);
         } catch (...) {
             error = std::current_exception();
         }
@@ -97,7 +99,10 @@ QCoro::Task<PrintOutcome> AppModel::print(PrintJob job) {
         std::rethrow_exception(error);
     }
     if (self) {
-        if (*outcome == PrintOutcome::printed)
+        if (notRecorded)
+            self->setMessage(Message{
+                "Printed " + label + ", " + length + ". Couldn't save the print to History: " + *notRecorded, true});
+        else if (*outcome == PrintOutcome::printed)
             self->setMessage(Message{"Printed " + label + ", " + length + ".", false});
         else
             self->setMessage(Message{"Simulated " + label + ", " + length + ": saved to History, not printed.", false});
