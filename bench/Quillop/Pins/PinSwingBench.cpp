@@ -139,7 +139,7 @@ void pinSwingOnScreen(benchmark::State& state) {
     state.counters["lateFrames"] = late / std::max(1, runs);
     state.counters["settleMs"] = settleMs;
 }
-BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Arg(65535)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One whole frame of the swing's window, the sheet turned by 0.2 radians, painted at two pixels a point: the
 // most a frame can cost when nothing but the sheet's turn changed.

@@ -1,5 +1,5 @@
 // Lifting a print off the screen paper on a real X server. How long the 12-point pull takes to start the drag
-// for prints of 100, 1000 and 8000 rows (the print's PNG file is made on the main thread before the drag starts),
+// for prints of 100, 1000, 8000 and 65,535 rows (the print's PNG file is written while the drag runs),
 // and how long one frame of the window that carries the dragged sheet under the pointer takes (move the pointer,
 // place the window, let the events through), against the 16.7 ms of a 60 Hz frame. Run it as
 // `taskset -c 0,1 QuillopBench --benchmark_filter=Lift` to hold the application and the X server to two cores.
@@ -13,8 +13,8 @@
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
-#include "support/StripedPrint.h"
 #include "Runtime/RealClock.h"
+#include "support/StripedPrint.h"
 #include "support/TaskTesting.h"
 #include "support/Waiting.h"
 
@@ -64,7 +64,13 @@ void BM_LiftToDragStart(benchmark::State& state) {
         if (paper.strip().count() != 1) state.SkipWithError("the print did not hang again");
     }
 }
-BENCHMARK(BM_LiftToDragStart)->Arg(100)->Arg(1000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiftToDragStart)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(65535)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LiftFollowerFrame(benchmark::State& state) {
     if (bench::x11Application() == nullptr) {
