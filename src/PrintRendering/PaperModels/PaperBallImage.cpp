@@ -36,6 +36,9 @@ struct PaperBall::Frame {
     std::vector<Vec2> rotations; // cos and sin of each facet's turn at this progress
     // No pixel further than this from the centre lies inside the outline, in any direction.
     double reach = 0;
+    // Nor further than this from the sheet's rectangle: its distance along its ray beyond the rectangle's edge is
+    // at most the outline's reach less the rectangle's.
+    double grow = 0;
     int left = 0;
     int right = 0;
     int top = 0;
@@ -67,11 +70,18 @@ PaperBall::Frame PaperBall::frameAt(double progress) const {
     frame.hh = sheet_.height / 2.0;
     const double diagonal = std::sqrt(frame.hw * frame.hw + frame.hh * frame.hh);
     frame.reach = diagonal + (1.14 * radius_ - diagonal) * frame.e + 0.25 * radius_ * frame.wobble + 1;
-    // Only the square around the centre that the outline can reach is visited.
-    frame.left = std::max(0, int(std::floor(frame.c.x - frame.reach)));
-    frame.right = std::min(width_, int(std::ceil(frame.c.x + frame.reach)) + 1);
-    frame.top = std::max(0, int(std::floor(frame.c.y - frame.reach)));
-    frame.bottom = std::min(height_, int(std::ceil(frame.c.y + frame.reach)) + 1);
+    frame.grow = 1.14 * radius_ * frame.e + 0.25 * radius_ * frame.wobble + 1;
+    // Only the part of the square around the centre that the outline can reach, and of the sheet's rectangle
+    // grown by as much, is visited: early in the crumpling the square is far larger than the sheet. The box
+    // holds every pixel that a row visits (each row's columns lie within a pixel more of the grown rectangle).
+    const double across = frame.hw + frame.grow + 1;
+    const double down = frame.hh + frame.grow;
+    frame.left = std::max({0, int(std::floor(frame.c.x - frame.reach)), int(std::floor(frame.c.x - across - 0.5))});
+    frame.right =
+        std::min({width_, int(std::ceil(frame.c.x + frame.reach)) + 1, int(std::ceil(frame.c.x + across - 0.5)) + 1});
+    frame.top = std::max({0, int(std::floor(frame.c.y - frame.reach)), int(std::floor(frame.c.y - down - 0.5))});
+    frame.bottom =
+        std::min({height_, int(std::ceil(frame.c.y + frame.reach)) + 1, int(std::ceil(frame.c.y + down - 0.5)) + 1});
     return frame;
 }
 
@@ -277,10 +287,8 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
     const int areaLeft = target.area.x;
     const int areaRight = target.area.x + target.area.width;
     // A pixel inside the outline lies no further than `frame.reach` from the centre, and no further than `grow`
-    // from the sheet's rectangle (its distance along its ray beyond the rectangle's edge is at most the outline's
-    // reach less the rectangle's): only the columns of each row inside both bounds, and a pixel more, are visited.
-    // Early in the crumpling this leaves out most of the square, whose pixels all lie beyond the outline.
-    const double grow = 1.14 * radius_ * e + 0.25 * radius_ * frame.wobble + 1;
+    // from the sheet's rectangle: only the columns of each row inside both bounds, and a pixel more, are visited.
+    const double grow = frame.grow;
     RowTerms terms;
     terms.cx = c.x;
     terms.twiceCx = 2 * sheet_.x + sheet_.width;
