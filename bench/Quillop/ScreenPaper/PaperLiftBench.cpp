@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThreadPool>
 
 using namespace quillop;
 
@@ -47,9 +48,11 @@ void BM_LiftToDragStart(benchmark::State& state) {
     }
     QElapsedTimer pulled;
     // The drag starts: the time is taken there, and the drag ends at once with nothing taking the print, which
-    // hangs again for the next pull.
+    // hangs again for the next pull. Whatever the pull left to other threads (the file the drag offers) is done
+    // first, so that each pull starts on idle processors, as a user's does.
     paper.runDrag = [&](QDrag&, Qt::DropActions) {
         state.SetIterationTime(double(pulled.nsecsElapsed()) / 1e9);
+        QThreadPool::globalInstance()->waitForDone();
         if (paper.ripped() && paper.ripped()->file)
             QDir(QFileInfo(*paper.ripped()->file).absolutePath()).removeRecursively();
         return ScreenPaper::DragResult{};
