@@ -52,7 +52,7 @@ sanitize-test: sanitize-build
 
 sanitize-build: setup
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DQUILLOP_SANITIZE=ON -DQUILLOP_BENCHMARKS=OFF
-	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES))
+	cmake --build build-sanitize -j $(JOBS) --target $(addsuffix Tests,$(SANITIZE_MODULES)) quillop_load_server
 
 sanitize-check:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(strip $(SANITIZE_MODULES))))$$'

@@ -27,6 +27,8 @@ packages=(
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
   # Windows under a real X server: window facts and grabs (xwininfo, xprop; xwd), real input, a compositor, a tray
   x11-utils x11-apps xdotool xcompmgr trayer
+  # Another program's clipboard, pasted from
+  xclip
   # The installed launcher entry is checked as desktops read it
   desktop-file-utils
   # Stacks of a hung test before it is stopped

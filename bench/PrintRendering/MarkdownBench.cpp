@@ -1,4 +1,5 @@
-// The Text page renders the whole text again at every keystroke.
+// The Text page lays out its whole text again as it is typed (at most once a frame, off the main thread), and the
+// local API lays out the texts it is sent.
 #include "PrintRendering/MarkdownLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -58,3 +59,23 @@ BENCHMARK(keystroke)
     ->Arg(int(TextSize::medium))
     ->Arg(int(TextSize::xlarge))
     ->Unit(benchmark::kMicrosecond);
+
+namespace {
+// A text of about 2 MB, a letter of lines or a list, laid out to the Text page's limit of rows: parsed whole, as
+// the Text page parses it, or only as far as it is laid out, as the local API does. Either takes far longer than a
+// frame, which is why the Text page lays out off the main thread.
+void longText(benchmark::State& state) {
+    std::string text = "# Letter\n";
+    const bool list = state.range(1) == 1;
+    while (text.size() < 2'000'000)
+        text += (list ? "- [ ] Milk, number " : "A line of the letter, number ") + std::to_string(text.size()) + "\n";
+    const MarkdownLayout layout{TextSize::medium, false, 384};
+    const bool whole = state.range(0) == 1;
+    for (auto _ : state) {
+        auto bounded = whole ? layout.render(MarkdownDocument(text), 16000) : layout.render(text, 16000);
+        benchmark::DoNotOptimize(bounded.raster.rows(128));
+    }
+}
+} // namespace
+
+BENCHMARK(longText)->ArgNames({"parsedWhole", "list"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);

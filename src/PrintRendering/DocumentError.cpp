@@ -1,6 +1,7 @@
 #include "PrintRendering/DocumentError.h"
 
 #include "PrintRendering/DocumentPageBudget.h"
+#include "PrintRendering/ImageFileError.h"
 
 namespace quillop {
 
@@ -36,8 +37,25 @@ DocumentError DocumentError::imageTooTall() {
     return unreadable("The image is too tall.");
 }
 
+DocumentError DocumentError::imageTooLarge(std::int64_t width, std::int64_t height) {
+    return unreadable("That picture is too large to print (" + std::to_string(width) + " \u00D7 " +
+                      std::to_string(height) + " pixels).");
+}
+
 DocumentError DocumentError::tooManyPages() {
     return unreadable("The document is longer than " + std::to_string(DocumentPages::maxPages) + " pages.");
+}
+
+DocumentError documentError(const ImageImportError& error) {
+    switch (error.kind()) {
+    case ImageImportError::Kind::tooTall:
+        return DocumentError::imageTooTall();
+    case ImageImportError::Kind::tooLarge:
+        return DocumentError::imageTooLarge(error.width(), error.height());
+    case ImageImportError::Kind::unreadable:
+        break;
+    }
+    return DocumentError::notImage();
 }
 
 DocumentPages::DecodingError DocumentPages::DecodingError::endsEarly() {

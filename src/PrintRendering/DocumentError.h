@@ -22,6 +22,8 @@ public:
     static DocumentError pwgDamaged(const std::string& reason);
     static DocumentError notImage();
     static DocumentError imageTooTall();
+    // A picture of more pixels than may be decoded; every part of the system that takes pictures says it so.
+    static DocumentError imageTooLarge(std::int64_t width, std::int64_t height);
     // More pages than one document may have (DocumentPages::maxPages, counted as PageBudget counts them).
     static DocumentError tooManyPages();
 
@@ -35,6 +37,10 @@ private:
     explicit DocumentError(std::string message) : message_(std::move(message)) {}
     std::string message_;
 };
+
+class ImageImportError;
+// What a document that is a picture says when the picture can't be imported.
+DocumentError documentError(const ImageImportError& error);
 
 namespace DocumentPages {
 // Why one page of a raster stream (URF or PWG) failed; the stream's reader words it into a DocumentError

@@ -125,7 +125,7 @@ void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink,
         // Scaled while it decodes; counted in the budget as soon as its size is known, before its pixels.
         page = ImageFile::scaledRaster(bytes, width, [&budget](int rows) { budget.startPage(rows); });
     } catch (const ImageImportError& e) {
-        throw e.kind() == ImageImportError::Kind::tooTall ? DocumentError::imageTooTall() : DocumentError::notImage();
+        throw documentError(e);
     }
     sink(std::move(*page));
 }

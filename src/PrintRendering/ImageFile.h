@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <variant>
 
 namespace quillop {
 
@@ -23,8 +24,19 @@ inline constexpr std::int64_t maxRows = 65535;
 // proportion to them even when it never holds them all.
 inline constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 26;
 
-// The first picture of the bytes, turned upright as its EXIF orientation says; none when the bytes are not
-// a picture the decoder reads (PNG, JPEG, HEIC, HEIF, …) or it would exceed the decoder's allocation limit.
+// Whether a picture of this stored size is more than may be decoded: wider than 65535 pixels, or of more than
+// maxPicturePixels.
+bool isTooLarge(QSize size);
+
+// A decoded picture, or why there is none.
+using Decoding = std::variant<QImage, ImageImportError>;
+
+// The first picture of the bytes, turned upright as its EXIF orientation says. Refused with tooLarge when its
+// header gives a size that isTooLarge, or its decoding would exceed the decoder's allocation limit (both before
+// any pixel is decoded), and with unreadable when the bytes are not a picture the decoder reads (PNG, JPEG, HEIC,
+// HEIF, …).
+Decoding decode(std::span<const std::uint8_t> bytes);
+// The picture that `decode` gives; none when it refuses.
 std::optional<QImage> image(std::span<const std::uint8_t> bytes);
 // The same operation under the name the rest of the rendering code uses.
 inline std::optional<QImage> cgImage(std::span<const std::uint8_t> bytes) {
@@ -45,7 +57,8 @@ inline Raster raster(const QImage& picture, int width, ImageAlignment alignment,
 // The same from image file bytes, scaled while they decode, so that a picture never needs its own size in
 // memory however large its header says it is (PNG row by row, JPEG decoded at a reduced size; other formats
 // decoded whole within the reader's allocation limit, then scaled a line at a time). Bytes that are not a
-// picture, or one of more than maxPicturePixels, throw unreadable; tooTall is thrown before any pixel is decoded.
+// picture throw unreadable; a picture that isTooLarge throws tooLarge, and one too tall for the width tooTall,
+// both before any pixel is decoded.
 Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation);
 
 // The picture scaled, up or down, to exactly `width` dots wide; not turned. Throws as fittedRaster does.

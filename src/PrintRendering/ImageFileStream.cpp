@@ -191,9 +191,8 @@ Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageA
     } else {
         throw ImageImportError::unreadable();
     }
-    if (!found.size.isValid() || found.size.isEmpty() || found.size.width() > 65'535 ||
-        std::int64_t(found.size.width()) * found.size.height() > maxPicturePixels)
-        throw ImageImportError::unreadable();
+    if (!found.size.isValid() || found.size.isEmpty()) throw ImageImportError::unreadable();
+    if (isTooLarge(found.size)) throw ImageImportError::tooLarge(found.size.width(), found.size.height());
 
     // The size it takes at the width once upright and turned as asked.
     const bool uprightAcross = found.orientation.quarterTurns % 2 == 1;

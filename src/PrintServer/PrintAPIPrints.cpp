@@ -1,5 +1,6 @@
 #include "PrintServer/PrintAPI.h"
 
+#include "PrintRendering/DocumentError.h"
 #include "PrintRendering/ImageFile.h"
 #include "PrintRendering/ImageFileError.h"
 #include "PrintRendering/MarkdownDocument.h"
@@ -96,6 +97,8 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
     } catch (const ImageImportError& importError) {
         if (importError.kind() == ImageImportError::Kind::tooTall)
             return HTTPResponse::error(413, "The image would be " + std::to_string(importError.rows()) + " rows tall.");
+        if (importError.kind() == ImageImportError::Kind::tooLarge)
+            return HTTPResponse::error(400, documentError(importError).message());
         return HTTPResponse::error(400, notAnImage);
     } catch (...) {
         return PrintAPI::errorAnswer(std::current_exception());

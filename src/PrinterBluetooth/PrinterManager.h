@@ -133,7 +133,7 @@ private:
     static QCoro::Task<> showThroughManager(QPointer<PrinterManager> manager, PrintJob job);
     void logLine(const std::string& text);
     void saveKept();
-    KeptPrinters loadKept(int intensity) const;
+    KeptPrinters loadKept(int intensity);
     void keptDidChange();
 
     // Discovery and connecting (PrinterManagerDiscovery.cpp, PrinterManagerLinks.cpp).

@@ -83,9 +83,16 @@ public:
 
     // The stored form under "keptPrinters": {"printers":[{"id","name","intensity","kind"}, ...]}.
     std::string toJSON() const;
-    // None when the text is not a readable stored form. Reading applies none of the rules: no limit on the count,
-    // no name check, intensities as stored. A "defaultID" naming a kept printer moves it to the front.
+    // What a read of the stored form took (below).
+    struct Read;
+    // None when the text is not a readable stored form. Beyond the bounds above, reading applies none of the
+    // rules: no name check, intensities as stored. A "defaultID" naming a kept printer moves it to the front.
+    static std::optional<Read> read(std::string_view json);
+    // The printers that `read` takes.
     static std::optional<KeptPrinters> fromJSON(std::string_view json);
+    // A stored name as a read takes it: one whose cleaned form is longer than maxNameLength user-perceived
+    // characters is cleaned and cut to that many, the most a rename stores; any other stays as stored.
+    static std::string storedName(std::string_view name);
 
     bool operator==(const KeptPrinters&) const = default;
 
@@ -97,6 +104,15 @@ private:
 
     std::vector<Printer> printers_;
     std::vector<Elsewhere> elsewhere_;
+};
+
+// A damaged or foreign settings file may list any number of printers with names of any length, and each kept
+// printer costs a connection, a queue and a row in every menu: a read takes the first maxPrinters printers
+// stored, with their names bounded by `storedName`, and counts the printers after them in `passedOver` (the
+// caller leaves those in the stored value).
+struct KeptPrinters::Read {
+    KeptPrinters kept;
+    std::size_t passedOver = 0;
 };
 
 // "bluetooth" or "virtual".

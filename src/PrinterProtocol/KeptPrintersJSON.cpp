@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,7 +54,7 @@ std::optional<KeptPrinters::Printer> printerValue(const QJsonValue& value) {
     const auto intensity = integerValue(object.value(QLatin1String("intensity")));
     const auto kind = kindValue(object.value(QLatin1String("kind")));
     if (!id || !name.isString() || !intensity || !kind) return std::nullopt;
-    return KeptPrinters::Printer{*id, name.toString().toStdString(), *intensity, *kind};
+    return KeptPrinters::Printer{*id, KeptPrinters::storedName(name.toString().toStdString()), *intensity, *kind};
 }
 } // namespace
 
@@ -73,6 +74,12 @@ std::string KeptPrinters::toJSON() const {
 }
 
 std::optional<KeptPrinters> KeptPrinters::fromJSON(std::string_view json) {
+    auto stored = read(json);
+    if (!stored) return std::nullopt;
+    return std::move(stored->kept);
+}
+
+std::optional<KeptPrinters::Read> KeptPrinters::read(std::string_view json) {
     if (json.size() > maxStoredSize) return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document =
@@ -82,12 +89,17 @@ std::optional<KeptPrinters> KeptPrinters::fromJSON(std::string_view json) {
 
     const QJsonValue list = root.value(QLatin1String("printers"));
     if (!list.isArray()) return std::nullopt;
-    KeptPrinters kept;
-    for (const QJsonValue& value : list.toArray()) {
-        auto printer = printerValue(value);
+    // Only the printers taken are looked at: what lies beyond them is left as it is stored.
+    Read read;
+    KeptPrinters& kept = read.kept;
+    const QJsonArray array = list.toArray();
+    const qsizetype taken = std::min<qsizetype>(array.size(), maxPrinters);
+    for (qsizetype i = 0; i < taken; ++i) {
+        auto printer = printerValue(array.at(i));
         if (!printer) return std::nullopt;
         kept.printers_.push_back(std::move(*printer));
     }
+    read.passedOver = std::size_t(array.size() - taken);
 
     // Older versions stored the default apart from the order.
     const QJsonValue defaultID = root.value(QLatin1String("defaultID"));
@@ -96,7 +108,7 @@ std::optional<KeptPrinters> KeptPrinters::fromJSON(std::string_view json) {
         if (!id) return std::nullopt;
         kept.makeDefault(*id);
     }
-    return kept;
+    return read;
 }
 
 } // namespace quillop

@@ -45,6 +45,24 @@ std::string KeptPrinters::cleanName(std::string_view name) {
     return cleaned(name).toStdString();
 }
 
+std::string KeptPrinters::storedName(std::string_view name) {
+    // No name has more user-perceived characters than bytes.
+    if (name.size() <= std::size_t(maxNameLength)) return std::string(name);
+    QString clean = cleaned(name);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, clean);
+    qsizetype end = 0;
+    for (int count = 0; count < maxNameLength; ++count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) return std::string(name);
+        end = next;
+    }
+    if (finder.toNextBoundary() == -1) return std::string(name);
+    clean.truncate(end);
+    // A cut that falls after a blank leaves none at the end, as cleaning does.
+    while (clean.endsWith(QLatin1Char(' '))) clean.chop(1);
+    return clean.toStdString();
+}
+
 std::optional<KeptPrinters::Printer> KeptPrinters::printerNamed(std::string_view name) const {
     const QString wanted = folded(name);
     for (const Printer& p : printers_)

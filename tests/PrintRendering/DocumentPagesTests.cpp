@@ -5,6 +5,7 @@
 
 #include "DocumentTesting.h"
 #include "PdfWriting.h"
+#include "support/OversizedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,13 @@ TEST(DocumentPages, HeaderFailuresWordForWord) {
               "That isn't Apple raster (URF)."); // page count cut short
     EXPECT_EQ(errorOf({'R', 'a', 'S'}, DocumentFormat::pwgRaster), "That isn't PWG raster.");
     EXPECT_EQ(errorOf({0xFF, 0xD8, 0xFF}, DocumentFormat::jpeg), "That isn't an image.");
+    // A picture too large is a picture: it says so, with its size.
+    const QByteArray huge = largeWhitePng(30000, 30000);
+    EXPECT_EQ(errorOf(Bytes(huge.begin(), huge.end()), DocumentFormat::png),
+              "That picture is too large to print (30000 \u00D7 30000 pixels).");
+    const QByteArray claiming = jpegClaiming(65500, 65500);
+    EXPECT_EQ(errorOf(Bytes(claiming.begin(), claiming.end()), DocumentFormat::jpeg),
+              "That picture is too large to print (65500 \u00D7 65500 pixels).");
     EXPECT_EQ(errorOf({'%', 'P', 'D', 'F'}, DocumentFormat::pdf), "That isn't a PDF.");
     EXPECT_EQ(errorOf(fixture("truncated.urf"), DocumentFormat::urf),
               "The Apple raster data is damaged: it ends early");
@@ -302,9 +310,9 @@ TEST(DocumentPages, BlankPagesCountAgainstThePageBudget) {
     }
     EXPECT_EQ(decoded, 50);
     // Fifty of them are within it, and print nothing.
-    EXPECT_TRUE(
-        DocumentPages::rows(urfStream(50, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1, thresholdTone)
-            .empty());
+    EXPECT_TRUE(DocumentPages::rows(urfStream(50, std::vector<RasterPage>(1000, white)), DocumentFormat::urf, 384, 1,
+                                    thresholdTone)
+                    .empty());
 
     // A PDF of a thousand blank pages of two A4 lengths (1,075 rows) ends at the same page, and one of 10,000 tall
     // pages (65,280 rows each) before its first is drawn.

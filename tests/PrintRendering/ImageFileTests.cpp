@@ -1,12 +1,14 @@
 #include "PrintRendering/ImageFile.h"
 
 #include "DocumentTesting.h"
+#include "support/OversizedPictures.h"
 
 #include <libheif/heif.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImageReader>
 
 #include <cstring>
 #include <random>
@@ -317,8 +319,69 @@ TEST(ImageFile, AHugePictureIsScaledWhileItDecodes) {
         ImageFile::raster(tooLarge, 384, ImageAlignment::center, ImageRotation::none);
         FAIL();
     } catch (const ImageImportError& e) {
-        EXPECT_EQ(e, ImageImportError::unreadable());
+        EXPECT_EQ(e, ImageImportError::tooLarge(8192, 8193));
     }
+}
+
+std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+
+// What each way in of a picture makes of the bytes: the decoder's answer, and what the rasters throw.
+void expectRefused(const std::vector<std::uint8_t>& bytes, const ImageImportError& refusal, const char* what) {
+    SCOPED_TRACE(what);
+    const ImageFile::Decoding decoded = ImageFile::decode(bytes);
+    ASSERT_TRUE(std::holds_alternative<ImageImportError>(decoded));
+    EXPECT_EQ(std::get<ImageImportError>(decoded), refusal);
+    EXPECT_FALSE(ImageFile::image(bytes));
+    for (const bool scaled : {false, true}) {
+        try {
+            if (scaled)
+                ImageFile::scaledRaster(bytes, 384);
+            else
+                ImageFile::raster(bytes, 384, ImageAlignment::center, ImageRotation::none);
+            ADD_FAILURE() << "made a raster";
+        } catch (const ImageImportError& e) {
+            EXPECT_EQ(e, refusal);
+        }
+    }
+}
+
+TEST(ImageFile, APictureTooLargeIsToldFromBytesThatAreNone) {
+    const QByteArray huge = largeWhitePng(30000, 30000);
+    EXPECT_LT(huge.size(), 200'000) << "a small file that holds a huge picture";
+    expectRefused(bytesOf(huge), ImageImportError::tooLarge(30000, 30000), "a PNG of 30000 x 30000");
+    expectRefused(bytesOf(largeWhitePng(12000, 12000)), ImageImportError::tooLarge(12000, 12000), "12000 x 12000");
+    expectRefused(bytesOf(largeWhitePng(70000, 1)), ImageImportError::tooLarge(70000, 1), "wider than 65535");
+    expectRefused(bytesOf(jpegClaiming(65500, 65500)), ImageImportError::tooLarge(65500, 65500),
+                  "a JPEG header claiming 65500 x 65500");
+
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> noise(4096);
+    for (auto& b : noise) b = std::uint8_t(random());
+    expectRefused(noise, ImageImportError::unreadable(), "noise");
+    expectRefused({0xFF, 0xD8, 0xFF}, ImageImportError::unreadable(), "a JPEG's first bytes");
+    const QByteArray png = largeWhitePng(100, 100);
+    expectRefused(bytesOf(png.left(png.size() / 2)), ImageImportError::unreadable(), "a PNG cut short");
+
+    // Within the limits, it decodes.
+    const auto within = ImageFile::decode(bytesOf(largeWhitePng(4000, 4000)));
+    ASSERT_TRUE(std::holds_alternative<QImage>(within));
+    EXPECT_EQ(std::get<QImage>(within).size(), QSize(4000, 4000));
+}
+
+TEST(ImageFile, APictureBeyondTheDecodersAllocationLimitIsTooLarge) {
+    QImage colour(1000, 1000, QImage::Format_RGB32);
+    colour.fill(Qt::darkCyan);
+    const std::vector<std::uint8_t> png = encoded(colour, "PNG");
+    const int limit = QImageReader::allocationLimit();
+    // Its 4 MB of pixels do not fit a limit of 1 MB, though its size is well within maxPicturePixels.
+    QImageReader::setAllocationLimit(1);
+    const ImageFile::Decoding decoded = ImageFile::decode(png);
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_TRUE(std::holds_alternative<ImageImportError>(decoded));
+    EXPECT_EQ(std::get<ImageImportError>(decoded), ImageImportError::tooLarge(1000, 1000));
+    EXPECT_TRUE(std::holds_alternative<QImage>(ImageFile::decode(png)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // each kind the queue takes. The PWG raster and URF documents were made by Ghostscript at 203 dpi.
 #include "IPPLoopbackServer.h"
 #include "IPPTesting.h"
+#include "support/OversizedPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ const Document documents[] = {{"bar.pdf", "application/pdf"},
                               {"alpha.png", "image/png"}};
 
 QString documentPath(const char* file) {
+    if (QDir::isAbsolutePath(QString::fromUtf8(file))) return QString::fromUtf8(file);
     return QString(QUILLOP_TEST_DATA "/../../PrintRendering/data/") + file;
 }
 
@@ -139,6 +141,62 @@ TEST_F(IPPTool, TheIPPConformanceSuites) {
         expectPasses("ipp-1.1.test", document);
         expectPasses("ipp-2.0.test", document);
     }
+}
+
+// A picture too large to print is a picture: its job aborts saying so, with its size, not that it is none.
+TEST_F(IPPTool, AnOversizedPictureAbortsSayingHowLarge) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* mimeType;
+        const char* message;
+    } pictures[] = {
+        {"huge.png", largeWhitePng(30000, 30000), "image/png",
+         "That picture is too large to print (30000 \u00D7 30000 pixels)."},
+        {"claims.jpg", jpegClaiming(65500, 65500), "image/jpeg",
+         "That picture is too large to print (65500 \u00D7 65500 pixels)."},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        QFile file(testFiles.filePath(picture.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture.bytes);
+        file.close();
+        QFile test(testFiles.filePath("oversized.test"));
+        ASSERT_TRUE(test.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        test.write(QByteArray(R"({
+    NAME "Print an oversized picture"
+    OPERATION Print-Job
+    GROUP operation-attributes-tag
+    ATTR charset attributes-charset utf-8
+    ATTR language attributes-natural-language en
+    ATTR uri printer-uri $uri
+    ATTR name requesting-user-name $user
+    ATTR mimeMediaType document-format $filetype
+    FILE $filename
+    STATUS successful-ok
+    EXPECT job-id
+}
+{
+    NAME "The job aborts, saying why"
+    OPERATION Get-Job-Attributes
+    GROUP operation-attributes-tag
+    ATTR charset attributes-charset utf-8
+    ATTR language attributes-natural-language en
+    ATTR uri printer-uri $uri
+    ATTR integer job-id $job-id
+    ATTR name requesting-user-name $user
+    STATUS successful-ok
+    EXPECT job-state WITH-VALUE >5 REPEAT-NO-MATCH
+    EXPECT job-state WITH-VALUE 8
+    EXPECT job-state-reasons WITH-VALUE document-format-error
+    EXPECT job-state-message WITH-VALUE ")") +
+                   picture.message + "\"\n    DISPLAY job-state-message\n}\n");
+        test.close();
+        const QByteArray path = file.fileName().toUtf8();
+        expectPasses("oversized.test", Document{path.constData(), picture.mimeType});
+    }
+    EXPECT_TRUE(backend->printedJobs().empty());
 }
 
 // The IPP Everywhere suite asks for more than this printer offers; every test it fails is listed with the

@@ -5,6 +5,7 @@
 #include "PrintServer/HTTPServer.h"
 #include "PrintServer/PrintAPI.h"
 #include "ServerTesting.h"
+#include "support/OversizedPictures.h"
 
 #include <QFile>
 #include <QImage>
@@ -247,6 +248,27 @@ TEST_F(PrintAPIServerTest, BodyErrors) {
     // Options are read before the body.
     EXPECT_EQ(postText("/api/print/image?align=up", "x").body,
               errorBody("align must be one of left, center, right, not up."));
+    // A picture too large is a picture: it is told so, with its size, not that it is none.
+    const struct {
+        QString file;
+        QByteArray bytes;
+        const char* error;
+    } tooLarge[] = {
+        {"huge.png", largeWhitePng(30000, 30000), "That picture is too large to print (30000 \u00D7 30000 pixels)."},
+        {"claims.jpg", jpegClaiming(65500, 65500), "That picture is too large to print (65500 \u00D7 65500 pixels)."},
+    };
+    for (const auto& picture : tooLarge) {
+        QFile file(dir.filePath(picture.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture.bytes);
+        file.close();
+        for (const char* query : {"", "?dryRun=true"}) {
+            const Answer answer = postFile(QString("/api/print/image") + query, file.fileName());
+            EXPECT_EQ(answer.status, 400) << picture.error;
+            EXPECT_EQ(answer.body, errorBody(picture.error));
+        }
+    }
+    EXPECT_TRUE(backend->jobs().empty());
 
     const std::string expectedJSON = "Expected JSON {\"markdown\": \"…\", \"size\": \"small|medium|large|xlarge\", "
                                      "\"hideChecked\": false, \"title\": \"…\"}.";

@@ -65,6 +65,37 @@ TEST(PrinterManager, LegacyPrinterIsMigratedAndAnUnreadableListIsKeptAside) {
     }
 }
 
+TEST(PrinterManager, ASettingsFileOfTooManyPrintersKeepsTheFirstAndLosesNone) {
+    // Twelve printers, the first named with 100,000 letters: a damaged or foreign settings file.
+    std::vector<QUuid> ids;
+    std::string json = "{\"printers\":[";
+    for (int n = 0; n < 12; ++n) {
+        ids.push_back(QUuid::createUuid());
+        if (n > 0) json += ',';
+        const std::string name = n == 0 ? std::string(100'000, 'w') : "Printer " + std::to_string(n + 1);
+        json += "{\"id\":\"" + uuidText(ids.back()) + "\",\"name\":\"" + name + "\",\"intensity\":60}";
+    }
+    json += "]}";
+    ManagerHarness h;
+    h.storeKept(json);
+    const QByteArray stored = h.settings->value("keptPrinters").toByteArray();
+    h.create();
+
+    ASSERT_EQ(h.manager->kept().printers().size(), 10u);
+    EXPECT_EQ(h.manager->connections().size(), 10u) << "one connection for each printer kept, none for the rest";
+    EXPECT_FALSE(h.manager->connections().count(ids[10]) || h.manager->connections().count(ids[11]));
+    EXPECT_EQ(h.manager->connections().at(ids[0])->name(), std::string(40, 'w'));
+    EXPECT_EQ(h.count("Keeping the first 10 of 12 printers in the settings; the others stay there unread"), 1u);
+    EXPECT_EQ(h.settings->value("keptPrinters").toByteArray(), stored) << "loading rewrites nothing";
+
+    // The first save puts the whole stored list aside before it writes the ten, once.
+    EXPECT_TRUE(h.manager->rename(*h.manager->connections().at(ids[1]), "Desk"));
+    EXPECT_EQ(h.settings->value("keptPrinters.unreadable").toByteArray(), stored);
+    EXPECT_EQ(KeptPrinters::fromJSON(h.settings->value("keptPrinters").toByteArray().toStdString()), h.manager->kept());
+    EXPECT_TRUE(h.manager->rename(*h.manager->connections().at(ids[1]), "Shelf"));
+    EXPECT_EQ(h.settings->value("keptPrinters.unreadable").toByteArray(), stored);
+}
+
 TEST(PrinterManager, FindsPrintersByIdentifierOrName) {
     ManagerHarness h;
     const QUuid desk = QUuid::createUuid();

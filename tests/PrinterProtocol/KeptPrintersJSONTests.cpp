@@ -81,18 +81,72 @@ TEST(KeptPrintersJSON, ReadsOlderAndLooserForms) {
     for (const Case& c : cases) EXPECT_EQ(printersOf(c.json), c.printers) << c.json;
 }
 
-TEST(KeptPrintersJSON, ReadingAppliesNoLimits) {
+std::string storedList(int count, const std::string& name, int intensity) {
     std::string json = "{\"printers\":[";
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < count; ++n) {
         if (n > 0) json += ',';
         json += "{\"id\":\"" +
                 QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0).toString(QUuid::WithoutBraces).toStdString() +
-                "\",\"name\":\"Same\",\"intensity\":-4}";
+                "\",\"name\":\"" + name + "\",\"intensity\":" + std::to_string(intensity) + "}";
     }
-    json += "]}";
-    const auto printers = printersOf(json);
-    EXPECT_EQ(printers.size(), 12u);
-    EXPECT_EQ(printers.at(11).intensity, -4);
+    return json + "]}";
+}
+
+TEST(KeptPrintersJSON, ReadingTakesTheFirstPrintersAndNoOtherRule) {
+    // Within the most kept, nothing is checked: the same name twice, an intensity out of range.
+    const auto ten = KeptPrinters::read(storedList(10, "Same", -4));
+    ASSERT_TRUE(ten);
+    EXPECT_EQ(ten->kept.printers().size(), 10u);
+    EXPECT_EQ(ten->passedOver, 0u);
+    EXPECT_EQ(ten->kept.printers().at(9).intensity, -4);
+
+    // A damaged file's ten thousand printers cost the ten that are kept; the rest are counted, not looked at.
+    std::string many = storedList(10'000, "P", 50);
+    many.insert(many.rfind("{\"id\""), "7,");
+    const auto read = KeptPrinters::read(many);
+    ASSERT_TRUE(read) << "a damaged printer beyond the first ten is never read";
+    EXPECT_EQ(read->kept.printers().size(), 10u);
+    EXPECT_EQ(read->passedOver, 9'991u);
+    EXPECT_EQ(read->kept.printers().front().id, QUuid(0u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(read->kept.printers().back().id, QUuid(9u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(read->kept.isFull());
+    EXPECT_EQ(KeptPrinters::fromJSON(many), read->kept);
+}
+
+TEST(KeptPrintersJSON, ReadNamesAreBoundedToWhatARenameStores) {
+    const std::string forty(40, 'n');
+    const std::string flags = [] {
+        std::string made;
+        for (int i = 0; i < 41; ++i) made += "\U0001F1EB\U0001F1F7";
+        return made;
+    }();
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"Desk", "Desk"},
+        // Spacing within the limit stays as stored, as reading always did.
+        {"  Desk   printer ", "  Desk   printer "},
+        {forty, forty},
+        {"   " + forty + "   \t ", "   " + forty + "   \t "},
+        {forty + "x", forty},
+        {std::string(100'000, 'z'), std::string(40, 'z')},
+        // Cut where the fortieth character ends, with no blank left at the end.
+        {std::string(39, 'a') + "  b  c", std::string(39, 'a')},
+        {"a\n\n" + std::string(60, 'b'), "a " + std::string(38, 'b')},
+        // Characters as a person counts them: a flag is one, however many bytes it takes.
+        {flags, flags.substr(0, flags.size() - 8)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeptPrinters::storedName(c.stored), c.read) << c.stored.substr(0, 80);
+        if (c.read != c.stored) {
+            EXPECT_EQ(KeptPrinters().nameProblem(c.read, first), std::nullopt);
+        }
+    }
+    const std::string json = "{\"printers\":[{\"id\":\"1b4e28ba-2fa1-11d2-883f-0016d3cca427\",\"name\":\"" +
+                             std::string(100'000, 'z') + "\",\"intensity\":1}]}";
+    EXPECT_EQ(printersOf(json).at(0).name, std::string(40, 'z'));
 }
 
 TEST(KeptPrintersJSON, UnreadableForms) {

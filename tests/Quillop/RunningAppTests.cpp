@@ -4,6 +4,8 @@
 #include "PrinterProtocol/UUIDText.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
+#include "support/FreePort.h"
+#include "support/OversizedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ class RunningAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(app.isValid());
-        port = freePort();
+        port = test::freePort();
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("simulate", "true");
         settings.setValue("serverEnabled", "true");
@@ -37,11 +39,6 @@ protected:
     }
     void TearDown() override { stop(); }
 
-    static int freePort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
     // Kept printers, as the printer manager stores them.
     void keep(const std::string& json) {
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
@@ -122,6 +119,38 @@ TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {
     stop();
 }
 
+// A picture too large to print, posted with curl: a 400 that says so with its size, not that it is no picture; a
+// file that is none is still told so.
+TEST_F(RunningAppTest, AnOversizedPictureIsAnsweredWithItsSize) {
+    ASSERT_TRUE(launch());
+    const struct {
+        QString file;
+        QByteArray bytes;
+        QString type;
+        QString error;
+    } pictures[] = {
+        {"huge.png", test::largeWhitePng(30000, 30000), "image/png",
+         "That picture is too large to print (30000 \u00D7 30000 pixels)."},
+        {"claims.jpg", test::jpegClaiming(65500, 65500), "image/jpeg",
+         "That picture is too large to print (65500 \u00D7 65500 pixels)."},
+        {"none.png", "not a picture", "image/png", "The body isn't an image. Send PNG (or JPEG, HEIC\u2026) bytes."},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file.toStdString());
+        // The body, then the status on a line of its own.
+        const auto [code, output] =
+            run("curl", {"-sS", "--max-time", "30", "-H", "Content-Type: " + picture.type, "--data-binary",
+                         "@" + writeFile(picture.file, picture.bytes), "-w", "\n%{http_code}",
+                         QString("http://127.0.0.1:%1/api/print/image").arg(port)});
+        ASSERT_EQ(code, 0) << output.toStdString();
+        const qsizetype lastLine = output.lastIndexOf('\n');
+        EXPECT_EQ(output.mid(lastLine + 1), "400") << output.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(output.left(lastLine)).object();
+        EXPECT_EQ(answer.value("error").toString().toStdString(), picture.error.toStdString());
+    }
+    stop();
+}
+
 // A PDF of one page with a black bar, written by Qt.
 QString writePDF(const QString& path, int barHeight) {
     QPdfWriter pdf(path);
@@ -162,6 +191,32 @@ TEST_F(RunningAppTest, IPPQueuesPrintIntoTheHistoryAndTwoKeptPrintersGetTheirOwn
     const QJsonArray entries = historyEntries(2);
     ASSERT_EQ(entries.size(), 2) << QJsonDocument(entries).toJson().toStdString();
     expectPictures(entries);
+    stop();
+}
+
+// A damaged settings file that lists ten thousand kept printers, one of them named with 100,000 letters: the
+// application keeps the first ten (one connection and one queue each, not ten thousand), shows the long name cut
+// to forty characters, and stops on SIGTERM as ever.
+TEST_F(RunningAppTest, TenThousandKeptPrintersInTheSettingsStartAsTen) {
+    std::string json = "{\"printers\":[";
+    for (int n = 0; n < 10'000; ++n) {
+        if (n > 0) json += ',';
+        const std::string name = n == 0 ? std::string(100'000, 'w') : "P" + std::to_string(n);
+        json += "{\"id\":\"" + uuidText(QUuid(uint(n + 1), 0, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0)) + "\",\"name\":\"" +
+                name + "\",\"intensity\":50,\"kind\":\"virtual\"}";
+    }
+    json += "]}";
+    keep(json);
+    ASSERT_TRUE(launch());
+    const auto [code, output] =
+        run("curl", {"-sS", "--max-time", "30", QString("http://127.0.0.1:%1/api/status").arg(port)});
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const QJsonArray printers = QJsonDocument::fromJson(output).object().value("printers").toArray();
+    ASSERT_EQ(printers.size(), 10) << output.left(400).toStdString();
+    EXPECT_EQ(printers.at(0).toObject().value("printer").toString(), QString(40, QChar(u'w')));
+    const qsizetype threads =
+        QDir(QString("/proc/%1/task").arg(app.pid())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    EXPECT_LT(threads, 100) << "threads for printers that are not kept";
     stop();
 }
 

@@ -1,29 +1,37 @@
 // The Image page in the main window on the X server: the picture row, the tone rows with the ASCII-art options
 // coming and going with the method, the sliders and their value texts, a text dropped on the page, the layout
-// choices, and what "Choose…" and "Paste" bring in.
+// choices, and what "Choose…" and "Paste" bring in; the placeholder's status line.
 #include "ComposeTesting.h"
+#include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
 #include "Quillop/MainWindow/Compose/AsciiControls.h"
 #include "Quillop/MainWindow/Compose/ComposeTexts.h"
 #include "Quillop/MainWindow/Compose/ElidedLabel.h"
 #include "Quillop/MainWindow/Compose/ImageForm.h"
 #include "Quillop/MainWindow/Compose/ImagePage.h"
+#include "Quillop/MainWindow/Compose/MarkdownEditor.h"
 #include "Quillop/MainWindow/Compose/PicturePlaceholder.h"
 #include "Quillop/MainWindow/Compose/PictureRow.h"
+#include "Quillop/MainWindow/Compose/TextPage.h"
 #include "Quillop/MainWindow/Compose/ToneControls.h"
 #include "Quillop/MainWindow/Compose/ValueText.h"
+#include "Quillop/MainWindow/MessageText.h"
 #include "Quillop/MainWindow/PageBar.h"
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/MainWindow/Segments.h"
 #include "SliderHandle.h"
+#include "support/OversizedPictures.h"
+#include "support/WrittenFile.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -250,6 +258,119 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
     QTest::mouseClick(&empty.placeholder()->paste(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return empty.form() != nullptr; }));
     EXPECT_EQ(m.imageComposition().picture()->name, "Pasted image");
+}
+
+// Without a picture the page is a placeholder, and still says why a file, a paste or a drop was refused: a picture
+// too large to take, with its size, or a file that is neither picture nor text. Markup is no text, so an SVG
+// never takes the Text page's text; a text file does, and Ctrl+Z on the Text page brings the old text back.
+TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
+    openWindow(Tab::image);
+    AppModel& m = fakes.model();
+    ImagePage& page = pageAs<ImagePage>();
+    ASSERT_TRUE(page.placeholder());
+    MessageText& message = page.placeholder()->message();
+    EXPECT_FALSE(message.isVisible());
+    QTemporaryDir folder;
+    const auto file = [&](const QString& name, const QByteArray& bytes) {
+        return test::writtenFile(folder, name, bytes);
+    };
+    const auto says = [&](const std::string& text, const QString& grabName) {
+        ASSERT_EQ(m.message(), (AppModel::Message{text, true}));
+        EXPECT_EQ(m.tab(), Tab::image);
+        ASSERT_TRUE(page.placeholder()) << "no picture came in";
+        EXPECT_TRUE(message.isVisible());
+        EXPECT_EQ(message.text().toStdString(), text);
+        EXPECT_TRUE(
+            page.placeholder()->rect().contains(QRect(message.mapTo(page.placeholder(), QPoint()), message.size())));
+        ASSERT_TRUE(waitPainted(window()));
+        test::saveGrab(grabName, grab());
+    };
+
+    // An empty file, opened from this page.
+    EXPECT_FALSE(m.openDocument(file("empty.png", QByteArray())));
+    says("empty.png isn't an image or a text file.", "empty-file");
+
+    // Pasted through the placeholder's "Paste": a PNG of 30000 x 30000 pixels in 109 KB.
+    auto* huge = new QMimeData();
+    huge->setData("image/png", test::largeWhitePng(30000, 30000));
+    QApplication::clipboard()->setMimeData(huge);
+    QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+    says("That picture is too large to print (30000 \u00D7 30000 pixels).", "pasted-too-large");
+
+    // Dropped on the page, and opened.
+    Drag dropped;
+    dropped.data.setData("image/png", test::largeWhitePng(12000, 12000));
+    ASSERT_TRUE(enter(dropped, page, page.rect().center()));
+    EXPECT_TRUE(drop(dropped));
+    ASSERT_TRUE(test::waitUntil([&] { return m.message() && m.message()->text.find("12000") != std::string::npos; }));
+    says("That picture is too large to print (12000 \u00D7 12000 pixels).", "dropped-too-large");
+    m.setMessage(std::nullopt);
+    EXPECT_FALSE(m.openDocument(file("claims.jpg", test::jpegClaiming(65500, 65500))));
+    says("That picture is too large to print (65500 \u00D7 65500 pixels).", "opened-too-large");
+
+    // An SVG never becomes the Text page's text.
+    const bool readsSvg = QImageReader::supportedImageFormats().contains("svg");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                           "<rect width=\"20\" height=\"20\"/></svg>";
+    EXPECT_EQ(m.openDocument(file("drawing.svg", svg)), readsSvg);
+    EXPECT_EQ(m.markdown(), AppModel::defaultMarkdown);
+    if (!readsSvg) says("drawing.svg isn't an image or a text file.", "svg");
+
+    // A text file brings the Text page with its text; Ctrl+Z there, a real key, brings the old one back.
+    ASSERT_TRUE(m.openDocument(file("notes.txt", "# Notes\n- [ ] Tea")));
+    EXPECT_EQ(m.tab(), Tab::text);
+    EXPECT_EQ(m.message(), std::nullopt);
+    MarkdownEditor& editor = pageAs<TextPage>().editor();
+    EXPECT_EQ(editor.text(), "# Notes\n- [ ] Tea");
+    window().activateWindow();
+    editor.setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.hasFocus() && QApplication::activeWindow() == &window(); }));
+    x().xdotool({"key", "ctrl+z"});
+    ASSERT_TRUE(test::waitUntil([&] { return m.markdown() == AppModel::defaultMarkdown; }));
+    EXPECT_EQ(editor.text().toStdString(), AppModel::defaultMarkdown);
+    // The preview follows within a frame.
+    const auto shopping = MarkdownLayout{}.render(MarkdownDocument(AppModel::defaultMarkdown)).rows(128);
+    ASSERT_TRUE(test::waitUntil([&] {
+        fakes.clock.advance(FrameClock::displayInterval());
+        return m.textRows() == shopping;
+    }));
+    ASSERT_TRUE(waitPainted(window()));
+    test::saveGrab("text-taken-back", grab());
+    m.settleTyping();
+    EXPECT_EQ(AppSettings().text("markdown"), std::string(AppModel::defaultMarkdown));
+}
+
+// A picture of 100 MB (10000 × 10000 pixels) on another program's clipboard, pasted through the placeholder's
+// "Paste": the page says that it is too large, rather than nothing.
+TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooLarge) {
+    openWindow(Tab::image);
+    AppModel& m = fakes.model();
+    ImagePage& page = pageAs<ImagePage>();
+    ASSERT_TRUE(page.placeholder());
+    QTemporaryDir folder;
+    const QByteArray png = test::storedGreyPng(10000, 10000);
+    ASSERT_GE(png.size(), 100'000'000);
+    const QString path = test::writtenFile(folder, "large.png", png).toLocalFile();
+
+    QProcess owner;
+    owner.setProcessEnvironment(x().environment());
+    owner.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
+    ASSERT_TRUE(owner.waitForStarted()) << "xclip";
+    ASSERT_TRUE(test::waitUntil([] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && data->formats().contains("image/png");
+    })) << "xclip never held the clipboard";
+
+    QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+    EXPECT_EQ(m.message(),
+              (AppModel::Message{"That picture is too large to print (10000 \u00D7 10000 pixels).", true}));
+    EXPECT_EQ(m.tab(), Tab::image);
+    EXPECT_FALSE(m.imageComposition().picture());
+    EXPECT_TRUE(page.placeholder()->message().isVisible());
+    ASSERT_TRUE(waitPainted(window()));
+    test::saveGrab("pasted-100-mb", grab());
+    owner.kill();
+    owner.waitForFinished();
 }
 
 } // namespace

@@ -285,7 +285,11 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     // The pointer rested on the sheet long enough to zoom it: away from it, it is back at rest.
     pointer({"mousemove", "1000", "700"});
     // Turned a quarter: as tall as it was wide, still hanging from the same pin head.
-    ASSERT_TRUE(test::waitUntil([&] { return panel.geometry().size() == QSize(92, 234); }));
+    ASSERT_TRUE(test::waitUntil([&] { return panel.geometry().size() == QSize(92, 234); }))
+        << panel.geometry().x() << "," << panel.geometry().y() << " " << panel.geometry().width() << "x"
+        << panel.geometry().height() << " turns " << pins.board().pins().front().turns << " popup "
+        << (QApplication::activePopupWidget() != nullptr) << " cursor " << QCursor::pos().x() << ","
+        << QCursor::pos().y();
     EXPECT_EQ(panel.geometry().topLeft(), QPoint(400 - 46, 100));
     EXPECT_EQ(pins.board().pins().front().turns, 1);
     // On the screen once the cross-fade has ended: the sheet's bottom margin, below where it used to end, shows

@@ -93,13 +93,16 @@ public:
         test::waitUntil([&] { return (windows = test::topLevelWindowsOf(x(), app.pid())).size() == count; });
         return windows;
     }
-    static QSize sizeOf(test::XWindow window) {
+    // Where the window stands on the screen.
+    static QRect geometryOf(test::XWindow window) {
         const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
         const auto number = [&](const char* label) {
-            return QRegularExpression(QString(label) + R"(:\s+(\d+))").match(info).captured(1).toInt();
+            return QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info).captured(1).toInt();
         };
-        return QSize(number("Width"), number("Height"));
+        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                     number("Height"));
     }
+    static QSize sizeOf(test::XWindow window) { return geometryOf(window).size(); }
 };
 
 // In a tray, the application shows its icon and no window; a click on the icon opens its menu.
@@ -148,6 +151,56 @@ TEST_F(ShellX11Test, WithoutATrayTheWindowOpensAtLaunchAndTheIconComesWithALater
     EXPECT_TRUE(waitForIcon()) << "the icon did not come to the tray";
     test::saveGrab("later-tray", x().grabRoot());
     EXPECT_TRUE(app.isRunning());
+    app.stop();
+}
+
+// What is typed is written once typing pauses, and at quit: a key typed into the Text page of the built
+// application, then at once a normal quit (SIGTERM), and the text is in the settings, and on the Text page of the
+// next launch.
+TEST_F(ShellX11Test, TextTypedJustBeforeAQuitIsThereAtTheNextLaunch) {
+    test::AppProcess app(program);
+    ASSERT_TRUE(launch(app));
+    auto windows = waitForWindows(app, 1);
+    ASSERT_EQ(windows.size(), 1u) << "no window at launch";
+    ASSERT_TRUE(x().waitForViewable(windows.front()));
+    const QRect window = geometryOf(windows.front());
+    // The Text page: the editor on the left of the page, the paper's preview on the right.
+    const QPoint editor = window.topLeft() + QPoint(window.width() * 37 / 100, window.height() * 45 / 100);
+    const QRect preview(window.left() + window.width() * 60 / 100, window.top() + window.height() * 15 / 100,
+                        window.width() * 38 / 100, window.height() * 60 / 100);
+    QImage shown;
+    ASSERT_TRUE(test::waitUntil([&] {
+        shown = x().grabRoot().copy(preview);
+        return qGray(shown.pixel(shown.width() / 2, 8)) > 200;
+    })) << "the paper never showed";
+
+    // A click below the last line puts the cursor at its end.
+    x().xdotool({"mousemove", QString::number(editor.x()), QString::number(editor.y()), "click", "1"});
+    x().xdotool({"type", "--delay", "30", "Tea"});
+    QImage typed;
+    ASSERT_TRUE(test::waitUntil([&] {
+        typed = x().grabRoot().copy(preview);
+        return typed != shown;
+    })) << "the keys never came to the preview";
+    // The keys are in; the quit comes before the pause after them.
+    test::waitUntil([&] {
+        const QImage now = x().grabRoot().copy(preview);
+        const bool same = now == typed;
+        typed = now;
+        return same;
+    });
+    test::saveGrab("typed", x().grabRoot());
+    app.stop();
+    EXPECT_EQ(QSettings(app.settingsFile(), QSettings::IniFormat).value("markdown").toString(),
+              "# Shopping\n- [ ] Milk\n- [ ] Eggs\n- [ ] BreadTea");
+
+    ASSERT_TRUE(launch(app));
+    windows = waitForWindows(app, 1);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(x().waitForViewable(windows.front()));
+    EXPECT_TRUE(test::waitUntil([&] { return x().grabRoot().copy(preview) == typed; }))
+        << "the next launch shows another text";
+    test::saveGrab("next-launch", x().grabRoot());
     app.stop();
 }
 

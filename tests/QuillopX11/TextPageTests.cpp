@@ -1,6 +1,6 @@
-// The Text page in the main window on the X server: typing key by key with the preview and caption following at
-// once and nothing echoed back into the editor; "Hide ticked items"; the Size segments; the markdown help; drops
-// on the paper column with the accent outline on the screen while a drag hovers.
+// The Text page in the main window on the X server: typing key by key with the rows following within a frame, the
+// preview and caption at once with them, and nothing echoed back into the editor; "Hide ticked items"; the Size
+// segments; the markdown help; drops on the paper column with the accent outline on the screen while a drag hovers.
 #include "ComposeTesting.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/DropLoader.h"
@@ -44,6 +44,10 @@ TEST_F(TextPageX, TypingHidingSizesAndTheHelp) {
     QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&editor, Qt::Key_Delete);
     ASSERT_EQ(m.markdown(), "");
+    ASSERT_TRUE(test::waitUntil([&] {
+        fakes.clock.advance(FrameClock::displayInterval());
+        return m.textRows().empty();
+    }));
     EXPECT_EQ(page.column().summary().text(), "Nothing to print");
     int rowChanges = 0;
     QObject::connect(&m, &AppModel::textRowsChanged, [&] { ++rowChanges; });
@@ -57,6 +61,11 @@ TEST_F(TextPageX, TypingHidingSizesAndTheHelp) {
             QTest::keyClick(&editor, c);
         sofar += c;
         ASSERT_EQ(m.markdown(), sofar);
+        // The rows follow within a frame, laid out off the main thread.
+        ASSERT_TRUE(test::waitUntil([&] {
+            fakes.clock.advance(FrameClock::displayInterval());
+            return m.textRows() == rowsOf(sofar);
+        })) << sofar;
         EXPECT_LE(rowChanges - before, 1) << sofar;
         // The caption and the preview follow the rows at once.
         EXPECT_EQ(page.column().summary().text().toStdString(), paperSummary(m.textRows().size())) << sofar;

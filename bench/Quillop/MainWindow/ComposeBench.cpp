@@ -1,8 +1,9 @@
 // The compose pages' speed, in the main window as the application builds it: from a key typed into the Text
-// page's editor to the repainted paper preview, for a 60-line list and a text of 2,000 rows; and how many times a
-// second the Image page's preview repaints while the brightness slider is dragged over a 4032 × 3024 photo. On the
-// offscreen platform unless another is asked for; run it as `taskset -c 0,1 QuillopBench
-// --benchmark_filter='Keystroke|BrightnessDrag'` to hold it to two cores.
+// page's editor to the repainted paper preview, for a 60-line list and a text of 2,000 rows; the main thread's time
+// a key costs while typing into a text of megabytes; and how many times a second the Image page's preview repaints
+// while the brightness slider is dragged over a 4032 × 3024 photo. On the offscreen platform unless another is
+// asked for; run it as `taskset -c 0,1 QuillopBench --benchmark_filter='Keystroke|Typing|BrightnessDrag'` to hold
+// it to two cores.
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
 #include "Quillop/MainWindow/Compose/ImageForm.h"
 #include "Quillop/MainWindow/Compose/ImagePage.h"
@@ -18,14 +19,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+
+#include <time.h>
 
 using namespace quillop;
 
@@ -34,8 +39,8 @@ namespace {
 using bench::application;
 using bench::PaintWatch;
 
-// A fresh installation with no printers, and its main window as the application makes it.
-struct ComposeApplication : bench::FreshInstallation {
+// A fresh installation with no printers on the real clock, and its main window as the application makes it.
+struct ComposeApplication : bench::LiveInstallation {
     ComposeApplication() {
         model.openWindow = [this] { controller.show(); };
     }
@@ -85,6 +90,70 @@ void BM_KeystrokeToRepaintedPreview(benchmark::State& state) {
     state.counters["rows"] = double(app.model.textRows().size());
 }
 BENCHMARK(BM_KeystrokeToRepaintedPreview)->Args({60, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The main thread's time of the current thread, in milliseconds.
+double mainThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Runs the event loop for `milliseconds` of wall time, idle in between (no spinning that would count as the main
+// thread's own time).
+void runEvents(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Typing into a long text: twenty keys at twenty a second at the end of a text of the megabytes asked for, then
+// the pause after them, in which the work that typing left (the rows, the settings) is done. The time is the main
+// thread's own (its CPU time, which a layout on another thread does not count): a key's share of the burst and its
+// pause. "keyMs" is what the keys took on their own, "pauseMs" what the pause after a burst took, "longestKeyMs"
+// the most one key held the main thread, each after a first key that lets the editor settle.
+void BM_TypingIntoALongText(benchmark::State& state) {
+    application();
+    ComposeApplication app;
+    std::string text = "# Letter\n";
+    const std::size_t size = std::size_t(state.range(0)) * 1'000'000;
+    while (text.size() < size) text += "A line of the letter, number " + std::to_string(text.size()) + "\n";
+    app.model.setMarkdown(text);
+    app.model.setTab(AppModel::Tab::text);
+    app.model.openWindow();
+    runEvents(500);
+    MarkdownEditor& editor = dynamic_cast<TextPage*>(app.page())->editor();
+    editor.setFocus();
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClick(&editor, Qt::Key_X);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    runEvents(1500);
+    constexpr int keys = 20;
+    double longestKey = 0;
+    double keysTime = 0;
+    double pausesTime = 0;
+    for (auto _ : state) {
+        const double before = mainThreadMilliseconds();
+        for (int key = 0; key < keys; ++key) {
+            const double start = mainThreadMilliseconds();
+            QTest::keyClick(&editor, key % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            const double took = mainThreadMilliseconds() - start;
+            longestKey = std::max(longestKey, took);
+            keysTime += took;
+            runEvents(50);
+        }
+        // The pause: whatever typing left to do is done within it.
+        const double paused = mainThreadMilliseconds();
+        runEvents(1500);
+        pausesTime += mainThreadMilliseconds() - paused;
+        state.SetIterationTime((mainThreadMilliseconds() - before) / keys / 1e3);
+    }
+    state.counters["keyMs"] = keysTime / double(keys * state.iterations());
+    state.counters["pauseMs"] = pausesTime / double(state.iterations());
+    state.counters["longestKeyMs"] = longestKey;
+    state.counters["megabytes"] = double(app.model.markdown().size()) / 1e6;
+}
+BENCHMARK(BM_TypingIntoALongText)->Arg(2)->Arg(5)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 12-megapixel photo: light sky over dark water, with detail everywhere for the diffusion to carry.
 QImage photo() {

@@ -4,6 +4,7 @@
 // and the model of a fresh installation.
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/ManagedPrinters.h"
+#include "Runtime/RealClock.h"
 #include "Runtime/VirtualClock.h"
 
 #include <QApplication>
@@ -75,13 +76,27 @@ private:
     std::function<QWidget*()> widget_;
 };
 
-// The model of a fresh installation, with no printers.
-struct FreshInstallation {
-    VirtualClock clock;
+// The model of a fresh installation, with no printers, on the clock it is given.
+struct Installation {
+    explicit Installation(Clock& clock) : clock(clock) {}
+    Clock& clock;
     AppModel model{clock, [this](AppSettings& settings, bool lighter, int intensity) {
                        return std::make_unique<ManagedPrinters>(settings, lighter, intensity, clock,
                                                                 [] { return std::unique_ptr<Central>(); });
                    }};
+};
+
+// On a virtual clock, which moves only when the benchmark moves it.
+struct VirtualTime {
+    VirtualClock clock;
+};
+struct FreshInstallation : VirtualTime, Installation {
+    FreshInstallation() : Installation(VirtualTime::clock) {}
+};
+
+// On the process's real clock: the model's timers run as in the application.
+struct LiveInstallation : Installation {
+    LiveInstallation() : Installation(RealClock::shared()) {}
 };
 
 } // namespace quillop::bench

@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/MainWindowController.h"
 
+#include "Quillop/MainWindow/Compose/EditorDocument.h"
 #include "Quillop/MainWindow/MainMenu.h"
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/Model/AppModel.h"
@@ -13,6 +14,9 @@ namespace quillop {
 
 MainWindowController::MainWindowController(AppModel& model, PageMaker pages, QObject* parent)
     : QObject(parent), model_(model), pages_(std::move(pages)) {
+    // The Text page's edits live as long as the model from now on, so that a text opened before the page is first
+    // shown replaces the stored one as an edit that can be taken back.
+    EditorDocument::of(model_);
     saveLater_.setSingleShot(true);
     saveLater_.setInterval(400);
     connect(&saveLater_, &QTimer::timeout, this, &MainWindowController::saveFrame);

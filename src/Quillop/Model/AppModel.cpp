@@ -72,11 +72,17 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     }
     // The approval notifications, and the hub account read through its setter.
     initHub();
+    typingRenders_.setMaxThreadCount(1);
     renderTextRows();
     publishReports();
+    // A quit never loses what was typed.
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTyped);
 }
 
 AppModel::~AppModel() {
+    typingRenders_.waitForDone();
+    writeTyped();
     endHub();
 }
 
@@ -105,6 +111,9 @@ void AppModel::setHistoryPicking(HistoryPicking picking) {
 
 void AppModel::setMarkdown(std::string markdown) {
     store(this, markdown_, std::move(markdown), &AppModel::markdownChanged);
+    // Written through at once, which also writes what typing had not yet written.
+    typedWrite_.cancel();
+    typedUnwritten_ = false;
     settings_.setText("markdown", markdown_);
     renderTextRows();
 }
@@ -257,9 +266,18 @@ void AppModel::printersUpdated() {
         Qt::QueuedConnection);
 }
 
+std::vector<Scanline> AppModel::textRowsOf(const std::string& markdown, TextSize size, bool hideChecked) {
+    // Laid out a line past the limit, so that the print of a text too long says so.
+    const MarkdownLayout layout{size, hideChecked, 384};
+    return layout.render(MarkdownDocument(markdown), textRowLimit).raster.rows(128);
+}
+
 void AppModel::renderTextRows() {
-    const MarkdownLayout layout{textSize_, hideChecked_, 384};
-    setTextRows(layout.render(MarkdownDocument(markdown_), textRowLimit).raster.rows(128));
+    // Rows laid out for typing are older than these: they no longer count.
+    ++rowsGeneration_;
+    typedRender_.cancel();
+    rowsLag_ = false;
+    setTextRows(textRowsOf(markdown_, textSize_, hideChecked_));
 }
 
 std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {

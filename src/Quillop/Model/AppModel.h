@@ -43,6 +43,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
@@ -124,6 +125,13 @@ public:
     void setHistoryPicking(HistoryPicking picking);
     const std::string& markdown() const { return markdown_; }
     void setMarkdown(std::string markdown);
+    // The text as typed in the Text page's editor: stored and told at once, as setMarkdown does, while the rows
+    // follow at most once a frame, laid out off the main thread, and the settings once typing pauses for
+    // typingPause (and at quit), so that a key costs little however long the text is.
+    void typeMarkdown(std::string markdown);
+    // Does at once what typing left for later: lays out rows that lag the text and writes a text not yet written.
+    void settleTyping();
+    static constexpr Duration typingPause = std::chrono::seconds(1);
     TextSize textSize() const { return textSize_; }
     void setTextSize(TextSize size);
     bool hideChecked() const { return hideChecked_; }
@@ -279,6 +287,13 @@ private:
     // The printer a compose page names in its job: none for the default printer.
     std::optional<std::string> composePrinter() const;
     void setTextRows(std::vector<Scanline> rows);
+    // The Text page's rows of a text at a size.
+    static std::vector<Scanline> textRowsOf(const std::string& markdown, TextSize size, bool hideChecked);
+    // Typing: the rows laid out on the render thread at most once a frame, the text written after a pause.
+    void renderTypedSoon();
+    void renderTyped();
+    void typedRowsReady(std::uint64_t generation, std::vector<Scanline> rows);
+    void writeTyped();
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);
     // Shows the composition's problem after a layout change.
@@ -311,6 +326,17 @@ private:
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
     std::vector<Scanline> textRows_;
+    // Typing's rows: laid out one text at a time on a thread of their own. A result counts only when no text was
+    // laid out after the one it was made from.
+    QThreadPool typingRenders_;
+    TimerHandle typedRender_;
+    TimerHandle typedWrite_;
+    std::uint64_t rowsGeneration_ = 0;
+    Instant typedRenderStarted_{};
+    // The rows are of an older text than markdown_; a layout on the render thread.
+    bool rowsLag_ = false;
+    bool typedInFlight_ = false;
+    bool typedUnwritten_ = false;
     ImageComposition imageComposition_;
     bool lighterWhenHot_ = true;
     int intensity_ = 100;

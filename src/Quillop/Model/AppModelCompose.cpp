@@ -28,6 +28,8 @@ std::optional<std::string> AppModel::composePrinter() const {
 
 QCoro::Task<> AppModel::printCurrentPage() {
     if (!canPrint(printerToPrintOn().get())) co_return;
+    // The rows of the text as typed up to now.
+    if (tab_ == Tab::text) settleTyping();
     if (tab_ == Tab::text && !textRows_.empty())
         co_await printText();
     else if (tab_ == Tab::image && !imageComposition_.rows().empty())
@@ -35,6 +37,7 @@ QCoro::Task<> AppModel::printCurrentPage() {
 }
 
 QCoro::Task<> AppModel::printText() {
+    settleTyping();
     setMessage(std::nullopt);
     PrintJob job{MarkdownDocument::title(markdown_).value_or("Text"), textRows_, PrintSource::menu, std::nullopt,
                  composePrinter()};

@@ -22,12 +22,12 @@ bool AppModel::openDocument(const QUrl& url) {
         setTab(Tab::text);
         return true;
     }
-    auto picture = DocumentFile::readPicture(path);
-    if (!picture) {
-        setMessage(Message{name.toStdString() + " isn't an image or a text file.", true});
+    ImageFile::Decoding picture = DocumentFile::readPicture(path);
+    if (const auto* refusal = std::get_if<ImageImportError>(&picture)) {
+        setMessage(Message{DocumentFile::refusalText(*refusal, name.toStdString()), true});
         return false;
     }
-    loadPicture(std::move(*picture), name.toStdString(), kind.isPhoto);
+    loadPicture(std::get<QImage>(std::move(picture)), name.toStdString(), kind.isPhoto);
     return true;
 }
 
@@ -43,7 +43,12 @@ bool AppModel::pastePasteboard(const QMimeData& data) {
     for (const QUrl& url : data.urls())
         if (url.isLocalFile()) return openDocument(url);
     if (auto picture = DocumentFile::pictureIn(data)) {
-        loadPicture(std::move(*picture), "Pasted image", false);
+        // A picture too large to take is no text either: the status line says what it is.
+        if (const auto* refusal = std::get_if<ImageImportError>(&*picture)) {
+            setMessage(Message{DocumentFile::refusalText(*refusal, "Pasted image"), true});
+            return false;
+        }
+        loadPicture(std::get<QImage>(std::move(*picture)), "Pasted image", false);
         return true;
     }
     const QString text = data.hasText() ? data.text() : QString();

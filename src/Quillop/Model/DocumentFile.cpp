@@ -1,6 +1,6 @@
 #include "Quillop/Model/DocumentFile.h"
 
-#include "PrintRendering/ImageFile.h"
+#include "PrintRendering/DocumentError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +16,6 @@ namespace {
 // A picture file that can't be mapped (a pipe, a special file) is read up to this much.
 constexpr qint64 unmappedPictureLimit = 64 * 1024 * 1024;
 
-std::optional<QImage> decoded(std::span<const std::uint8_t> bytes) {
-    return ImageFile::image(bytes);
-}
-
 std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())};
 }
@@ -28,14 +24,23 @@ bool isKnown(const QMimeType& type) {
     return type.isValid() && !type.isDefault();
 }
 
+// Plain text as a person reads it: the database's plain text less the markup that it files there (XHTML, SVG,
+// feeds and the like descend from XML).
+bool isPlainText(const QMimeType& type) {
+    return type.inherits("text/plain") && !type.inherits("application/xml") && !type.inherits("text/html");
+}
+
+bool isTextType(const QMimeType& type) {
+    return isPlainText(type) || type.inherits("text/markdown");
+}
+
 } // namespace
 
 Kind kind(const QString& path) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     const QString suffix = QFileInfo(path).suffix().toLower();
     Kind kind;
-    kind.isText = (isKnown(type) && (type.inherits("text/plain") || type.inherits("text/markdown"))) ||
-                  suffix == "md" || suffix == "markdown";
+    kind.isText = (isKnown(type) && isTextType(type)) || suffix == "md" || suffix == "markdown";
     kind.isPhoto =
         isKnown(type) && (type.inherits("image/jpeg") || type.inherits("image/heic") || type.inherits("image/heif"));
     return kind;
@@ -53,32 +58,42 @@ std::optional<std::string> readText(const QString& path, qint64 limit) {
     return text.toStdString();
 }
 
-std::optional<QImage> readPicture(const QString& path) {
+ImageFile::Decoding readPicture(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return ImageImportError::unreadable();
     // Mapped rather than read: a large file costs no copy, and the decoder bounds what it allocates.
     if (file.size() > 0)
-        if (const uchar* mapped = file.map(0, file.size())) return decoded({mapped, std::size_t(file.size())});
+        if (const uchar* mapped = file.map(0, file.size()))
+            return ImageFile::decode({mapped, std::size_t(file.size())});
     const QByteArray bytes = file.read(unmappedPictureLimit);
-    return decoded(bytesOf(bytes));
+    return ImageFile::decode(bytesOf(bytes));
 }
 
-std::optional<QImage> pictureIn(const QMimeData& data) {
+std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data) {
     if (data.hasImage()) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (!image.isNull()) return image;
     }
-    for (const QString& format : data.formats())
-        if (format.startsWith("image/"))
-            if (auto picture = decoded(bytesOf(data.data(format)))) return picture;
-    return std::nullopt;
+    std::optional<ImageFile::Decoding> refused;
+    for (const QString& format : data.formats()) {
+        if (!format.startsWith("image/")) continue;
+        ImageFile::Decoding decoded = ImageFile::decode(bytesOf(data.data(format)));
+        if (std::holds_alternative<QImage>(decoded)) return decoded;
+        const auto& refusal = std::get<ImageImportError>(decoded);
+        if (!refused && refusal.kind() == ImageImportError::Kind::tooLarge) refused = refusal;
+    }
+    return refused;
+}
+
+std::string refusalText(const ImageImportError& refusal, const std::string& name) {
+    if (refusal.kind() == ImageImportError::Kind::tooLarge) return documentError(refusal).message();
+    return name + " isn't an image or a text file.";
 }
 
 QStringList openPatterns() {
     QStringList patterns;
     for (const QMimeType& type : QMimeDatabase().allMimeTypes())
-        if (type.name().startsWith("image/") || type.inherits("text/plain") || type.inherits("text/markdown"))
-            patterns += type.globPatterns();
+        if (type.name().startsWith("image/") || isTextType(type)) patterns += type.globPatterns();
     patterns += {"*.md", "*.markdown"};
     patterns.removeDuplicates();
     return patterns;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintRendering/ImageFile.h"
+
 #include <QImage>
 #include <QMimeData>
 #include <QString>
@@ -15,8 +17,9 @@ namespace quillop {
 namespace DocumentFile {
 
 struct Kind {
-    // Plain text (also Markdown and everything the type database files under plain text), or a name ending in
-    // ".md" or ".markdown" in any case.
+    // Plain text or Markdown, or a name ending in ".md" or ".markdown" in any case. The type database files
+    // markup (XML, HTML, SVG and their kin) under plain text too, but its text is no note to print: markup is
+    // not text here, and an SVG is opened as a picture.
     bool isText = false;
     // JPEG, HEIC or HEIF: a photo, halftoned by diffusion rather than a threshold.
     bool isPhoto = false;
@@ -30,12 +33,18 @@ Kind kind(const QString& path);
 // be read, is larger, or is not UTF-8.
 std::optional<std::string> readText(const QString& path, qint64 limit);
 
-// The upright picture that the file holds; none when it can't be read or decoded.
-std::optional<QImage> readPicture(const QString& path);
+// The upright picture that the file holds, or why not (ImageFile::decode; a file that can't be read is
+// unreadable).
+ImageFile::Decoding readPicture(const QString& path);
 
 // A picture carried by a clipboard or a drop: Qt's own image, else the first image type among its formats
-// that decodes.
-std::optional<QImage> pictureIn(const QMimeData& data);
+// that decodes; when none decodes, why the first of them that is too large is refused; none when it carries no
+// picture that decodes or is too large.
+std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data);
+
+// What the status line says of a picture that was refused: its name and that it is no image or text file, or,
+// for one too large, how large it is.
+std::string refusalText(const ImageImportError& refusal, const std::string& name);
 
 // The name patterns of the files the open dialog offers: pictures, plain text and Markdown.
 QStringList openPatterns();

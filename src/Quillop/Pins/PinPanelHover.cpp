@@ -14,6 +14,9 @@ namespace {
 
 // The pointer rests this long on a pin before it zooms in; leaving zooms out at once.
 constexpr Duration hoverWait = seconds(0.35);
+// X reports no leave for a pointer that moved away while a menu held it: a zoomed pin looks where the pointer is
+// this often, so that it never stays zoomed with the pointer elsewhere.
+constexpr Duration zoomedLook = seconds(0.25);
 constexpr double zoomSeconds = 0.2;
 
 } // namespace
@@ -26,8 +29,14 @@ void PinPanel::checkHover() {
     if (resizing_ || dragging_) return;
     hovering_.cancel();
     const bool inside = pointerInside();
-    if (inside == (zoom_ > 1)) return;
     QPointer<PinPanel> self(this);
+    if (inside == (zoom_ > 1)) {
+        if (inside)
+            hovering_ = frames_.clock().callAfter(zoomedLook, [self] {
+                if (self) self->checkHover();
+            });
+        return;
+    }
     hovering_ = frames_.clock().callAfter(inside ? hoverWait : Duration::zero(), [self, inside] {
         if (!self) return;
         PinPanel& panel = *self;

@@ -5,6 +5,7 @@
 #include "Quillop/Model/AppSettings.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
+#include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ protected:
         while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
-    static int freePort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
+    static int freePort() { return test::freePort(); }
 
     // Get-Printer-Attributes of the base queue, through the server on loopback, with the main thread's events
     // running meanwhile (the queue asks the application for the printer's report there). The printer attributes

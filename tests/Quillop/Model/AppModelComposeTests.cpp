@@ -5,11 +5,13 @@
 #include "PrintRendering/MarkdownLayout.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/FakeModel.h"
+#include "support/OversizedPictures.h"
 #include "support/TaskTesting.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -601,6 +603,90 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {},
             {}},
+        // Markup is no text, though the type database files it under plain text: the Text page keeps its own.
+        ComposeCase{"htmlIsNoText",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        return t.model().openDocument(t.file("page.html", "<html><body>Tea</body></html>"));
+                    },
+                    false,
+                    Tab::image,
+                    Message{"page.html isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"xmlIsNoText",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        return t.model().openDocument(t.file("list.xml", "<?xml version=\"1.0\"?><list/>"));
+                    },
+                    false,
+                    Tab::image,
+                    Message{"list.xml isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        // A picture too large to take says so, with its size, on the page that is shown.
+        ComposeCase{"aPictureTooLarge",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        return t.model().openDocument(t.file("huge.png", test::largeWhitePng(12000, 12000)));
+                    },
+                    false,
+                    Tab::image,
+                    Message{"That picture is too large to print (12000 \u00D7 12000 pixels).", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"aJpegClaimingTooMuch",
+                    {},
+                    [](ComposeTest& t) {
+                        return t.model().openDocument(t.file("claims.jpg", test::jpegClaiming(65500, 65500)));
+                    },
+                    false,
+                    Tab::text,
+                    Message{"That picture is too large to print (65500 \u00D7 65500 pixels).", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"anEmptyFile",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) { return t.model().openDocument(t.file("empty.png", QByteArray())); },
+                    false,
+                    Tab::image,
+                    Message{"empty.png isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"pastingAPictureTooLarge",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        return paste(t, [](QMimeData& d) { d.setData("image/png", test::largeWhitePng(30000, 30000)); });
+                    },
+                    false,
+                    Tab::image,
+                    Message{"That picture is too large to print (30000 \u00D7 30000 pixels).", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
         // Pasting.
         ComposeCase{"pastingACopiedFileOpensIt",
                     {},
@@ -816,6 +902,26 @@ TEST_F(ComposeTest, ChoosingAFileOpensItAndBringsTheWindowForward) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(m.markdown(), "# Tea");
     EXPECT_FALSE(m.message());
+}
+
+// An SVG is markup too: never the Text page's text. It opens as a picture where Qt reads SVG, and is refused as
+// no picture where it does not.
+TEST_F(ComposeTest, AnSvgNeverReplacesTheText) {
+    ASSERT_TRUE(folder.isValid());
+    AppModel& m = model();
+    m.setTab(Tab::image);
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                           "<rect width=\"20\" height=\"20\"/></svg>";
+    const bool readsSvg = QImageReader::supportedImageFormats().contains("svg");
+    EXPECT_EQ(m.openDocument(file("drawing.svg", svg)), readsSvg);
+    EXPECT_EQ(m.markdown(), shopping);
+    EXPECT_EQ(m.tab(), Tab::image);
+    if (readsSvg) {
+        EXPECT_EQ(m.imageComposition().picture()->name, "drawing.svg");
+    } else {
+        EXPECT_EQ(m.message(), (Message{"drawing.svg isn't an image or a text file.", true}));
+    }
+    EXPECT_FALSE(AppSettings().text("markdown")) << "nothing was written over the stored text";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "PrintRendering/MarkdownLayout.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
@@ -5,6 +6,7 @@
 #include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
 #include "support/TaskTesting.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,68 @@ TEST_F(AppModelTest, HidingCheckedItemsRendersWithoutThem) {
     m.setMarkdown("# Shopping\n- [x] Milk\n- [ ] Eggs\n- [ ] Bread");
     EXPECT_EQ(rows.count(), 1);
     EXPECT_LT(m.textRows().size(), before.size());
+}
+
+std::vector<Scanline> rowsOf(const std::string& markdown) {
+    return MarkdownLayout{TextSize::medium, false, 384}.render(MarkdownDocument(markdown)).rows(128);
+}
+
+TEST_F(AppModelTest, TypingLaysOutAtMostOnceAFrameAndWritesTheTextOnceTypingPauses) {
+    AppModel& m = model();
+    Notifications markdown(&m, &AppModel::markdownChanged);
+    Notifications rows(&m, &AppModel::textRowsChanged);
+    const Duration frame = FrameClock::displayInterval();
+
+    // Thirty keys a frame apart at most three times over: each is the model's text at once; the rows follow a
+    // frame at most behind, laid out no more often than once a frame.
+    std::string typed = "# Notes\n";
+    m.typeMarkdown(typed);
+    for (int key = 0; key < 30; ++key) {
+        typed += char('a' + key % 26);
+        m.typeMarkdown(typed);
+        EXPECT_EQ(m.markdown(), typed);
+        clock.advance(frame / 3);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(markdown.count(), 31);
+    EXPECT_LE(rows.count(), 11) << "more layouts than frames";
+
+    // Not one write while typing, the last text once it pauses.
+    EXPECT_FALSE(isStored("markdown"));
+    clock.advance(AppModel::typingPause - frame);
+    EXPECT_FALSE(isStored("markdown"));
+    clock.advance(frame);
+    EXPECT_EQ(storedText("markdown").toStdString(), typed);
+    ASSERT_TRUE(test::waitUntil([&] {
+        clock.advance(frame);
+        return m.textRows() == rowsOf(typed);
+    })) << "the rows never caught up with the text";
+
+    // A text set from elsewhere is written and laid out at once, and what typing left is gone with it.
+    m.typeMarkdown("typed");
+    m.setMarkdown("# Dropped");
+    EXPECT_EQ(m.textRows(), rowsOf("# Dropped"));
+    EXPECT_EQ(storedText("markdown"), "# Dropped");
+    clock.advance(AppModel::typingPause * 2);
+    EXPECT_EQ(storedText("markdown"), "# Dropped") << "the typed text was written late over it";
+}
+
+TEST_F(AppModelTest, WhatTypingLeftIsDoneBeforeAPrintAndAtQuit) {
+    printerSetUps.push_back([](FakePrinters& p) { p.add("Desk"); });
+    AppModel& m = model();
+    // Printed as typed, though no frame has passed for its rows.
+    m.typeMarkdown("# Last minute\n- [ ] stamps");
+    test::runVirtual(clock, m.printText());
+    ASSERT_EQ(fake(0).printed.size(), 1u);
+    EXPECT_EQ(fake(0).printed.back().rows, rowsOf("# Last minute\n- [ ] stamps"));
+    EXPECT_EQ(m.textRows(), rowsOf("# Last minute\n- [ ] stamps"));
+
+    // Typing a moment before quitting loses nothing.
+    m.typeMarkdown("# Written at quit");
+    EXPECT_NE(storedText("markdown"), "# Written at quit");
+    model_.reset();
+    EXPECT_EQ(storedText("markdown"), "# Written at quit");
+    EXPECT_EQ(model().markdown(), "# Written at quit");
 }
 
 TEST_F(AppModelTest, PrintOnFallsBackToTheDefaultPrinter) {

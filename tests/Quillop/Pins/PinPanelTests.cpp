@@ -108,6 +108,22 @@ TEST_F(PinPanelTest, AShortHoverDoesNotZoomAndTheEndOfAZoomMatchesWhereThePointe
     EXPECT_EQ(panel.zoom(), 1);
 }
 
+// A pointer that moved away while a menu held it brings no leave: the zoomed pin sees it gone all the same.
+TEST_F(PinPanelTest, AZoomedPinZoomsOutWhenThePointerLeftUnreported) {
+    PinPanel& panel = onePixelRowPin(2);
+    pointAt({panel.anchor().x, panel.anchor().y - 10});
+    panel.view()->onHover(true);
+    hoverSettles();
+    ASSERT_EQ(panel.zoom(), 2);
+    advance(2);
+    EXPECT_EQ(panel.zoom(), 2) << "resting on it, it stays zoomed";
+
+    pointAt({0, 0});
+    advance(0.25);
+    hoverSettles();
+    EXPECT_EQ(panel.zoom(), 1);
+}
+
 // A drag of a point moves the pin a point; from two points on its swing takes its place. Released above the
 // screen's top, the pin comes back inside and the store holds where it is.
 TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScreen) {

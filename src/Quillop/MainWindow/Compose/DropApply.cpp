@@ -16,6 +16,9 @@ void applyDrop(AppModel& model, const DropDecision& decision) {
         model.setMarkdown(text->text.toStdString());
         model.setMessage(std::nullopt);
         model.setTab(AppModel::Tab::text);
+    } else if (const auto* refused = std::get_if<DropDecision::Refuse>(&decision.action)) {
+        // Said on the page it was dropped on.
+        model.setMessage(AppModel::Message{refused->message, true});
     }
 }
 

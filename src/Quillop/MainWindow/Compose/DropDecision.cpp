@@ -31,7 +31,9 @@ DropDecision decideDrop(const QMimeData& data) {
     if (carriesPicture(data)) {
         auto picture = DocumentFile::pictureIn(data);
         if (!picture) return {DropDecision::Ignore{}};
-        return {DropDecision::LoadPicture{std::move(*picture)}};
+        if (const auto* refusal = std::get_if<ImageImportError>(&*picture))
+            return {DropDecision::Refuse{DocumentFile::refusalText(*refusal, droppedPictureName)}};
+        return {DropDecision::LoadPicture{std::get<QImage>(std::move(*picture))}};
     }
     if (data.hasText()) {
         const QString text = data.text();

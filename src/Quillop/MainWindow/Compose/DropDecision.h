@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <string>
 #include <variant>
 
 class QMimeData;
@@ -33,8 +34,13 @@ struct DropDecision {
         QString text;
         bool operator==(const SetText&) const = default;
     };
+    // Taken, but the picture it carries is too large: the status line says so.
+    struct Refuse {
+        std::string message;
+        bool operator==(const Refuse&) const = default;
+    };
 
-    std::variant<Decline, Ignore, OpenFile, LoadPicture, SetText> action;
+    std::variant<Decline, Ignore, OpenFile, LoadPicture, SetText, Refuse> action;
 
     bool accepted() const { return !std::holds_alternative<Decline>(action); }
     bool operator==(const DropDecision&) const = default;

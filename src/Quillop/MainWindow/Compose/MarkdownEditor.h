@@ -6,10 +6,10 @@ namespace quillop {
 
 class AppModel;
 
-// The Text page's editor: plain, monospaced text bound to the model's markdown. Every edit is written to the
-// model at once; the model's echo of that edit finds the editor holding the text already and changes nothing, so
-// the cursor, the selection and the undo history stay. Only a text set from elsewhere (a drop, a paste, an opened
-// file) replaces what the editor shows.
+// The Text page's editor: plain, monospaced text bound to the model's markdown through the model's one editing
+// document (EditorDocument), which outlives the page: every edit goes to the model at once, the model's echo
+// changes nothing (cursor, selection and undo history stay), and a text set from elsewhere (a drop, a paste, an
+// opened file) replaces what the editor shows as one edit that Ctrl+Z takes back.
 class MarkdownEditor final : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,13 +17,6 @@ public:
 
     // The text as the model takes it: exactly what was typed, line breaks as "\n".
     QString text() const;
-
-private:
-    void showModel();
-
-    AppModel& model_;
-    // The editor is being given the model's text: that is no edit of the user's.
-    bool showing_ = false;
 };
 
 } // namespace quillop

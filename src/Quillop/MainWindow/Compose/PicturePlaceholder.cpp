@@ -1,6 +1,7 @@
 #include "Quillop/MainWindow/Compose/PicturePlaceholder.h"
 
 #include "Quillop/MainWindow/LinkButton.h"
+#include "Quillop/MainWindow/MessageText.h"
 #include "Quillop/MainWindow/Symbols.h"
 #include "Quillop/MainWindow/WindowStyle.h"
 #include "Quillop/Model/AppModel.h"
@@ -59,6 +60,12 @@ PicturePlaceholder::PicturePlaceholder(AppModel& model, QWidget* parent) : QWidg
     actions->addWidget(paste_);
     actions->addStretch(1);
     outer->addLayout(actions);
+    // Without it, the page would show no word of a picture it refused: only the paper column has a status line.
+    outer->addSpacing(14);
+    message_ = new MessageText(model, this);
+    message_->setAlignment(Qt::AlignHCenter);
+    message_->setFixedWidth(380);
+    outer->addWidget(message_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
 
     connect(choose_, &QAbstractButton::clicked, this, [&model] { model.chooseFile(); });

@@ -7,9 +7,10 @@ class QAbstractButton;
 namespace quillop {
 
 class AppModel;
+class MessageText;
 
-// The Image page without a picture: a large picture symbol, "No Picture", how to bring one in, and the buttons
-// that do it.
+// The Image page without a picture: a large picture symbol, "No Picture", how to bring one in, the buttons
+// that do it, and under them the status line, which says why a file, paste or drop was refused.
 class PicturePlaceholder final : public QWidget {
     Q_OBJECT
 public:
@@ -17,10 +18,12 @@ public:
 
     QAbstractButton& choose() const { return *choose_; }
     QAbstractButton& paste() const { return *paste_; }
+    MessageText& message() const { return *message_; }
 
 private:
     QAbstractButton* choose_;
     QAbstractButton* paste_;
+    MessageText* message_;
 };
 
 // What the Image page's "Paste" buttons do: the clipboard's file, picture or text, whatever it is; nothing when

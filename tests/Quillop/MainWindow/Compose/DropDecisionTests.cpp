@@ -1,6 +1,7 @@
 // What a drop does, decided from what the drag carries: the first item only, a file before its contents, a
 // link to anything but a file taken to no effect, an empty text likewise, and a drag with none of these refused.
 #include "Quillop/MainWindow/Compose/DropDecision.h"
+#include "support/OversizedPictures.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -84,6 +85,17 @@ TEST(DropDecision, FromWhatTheDragCarries) {
         {"broken image bytes",
          [](QMimeData& d) { d.setData("image/png", "\x89PNG no more"); },
          {DropDecision::Ignore{}}},
+        // A picture, but too large to take: the status line says so, with its size.
+        {"a picture too large",
+         [](QMimeData& d) { d.setData("image/png", test::largeWhitePng(12000, 12000)); },
+         {DropDecision::Refuse{"That picture is too large to print (12000 \u00D7 12000 pixels)."}}},
+        {"broken bytes before a picture too large",
+         [](QMimeData& d) {
+             d.setData("image/jpeg", "\xFF\xD8\xFF");
+             d.setData("image/png", test::largeWhitePng(30000, 30000));
+             d.setText("huge");
+         },
+         {DropDecision::Refuse{"That picture is too large to print (30000 \u00D7 30000 pixels)."}}},
         {"text", [](QMimeData& d) { d.setText("# Jobs\n- [ ] bins"); }, {DropDecision::SetText{"# Jobs\n- [ ] bins"}}},
         // Exactly as dropped: blanks and line breaks at either end stay.
         {"text with blanks", [](QMimeData& d) { d.setText("  milk \n"); }, {DropDecision::SetText{"  milk \n"}}},

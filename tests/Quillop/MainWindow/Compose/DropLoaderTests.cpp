@@ -3,6 +3,7 @@
 #include "Quillop/MainWindow/Compose/DropLoader.h"
 #include "Quillop/MainWindow/Compose/DropOutline.h"
 #include "Quillop/Model/FakeModel.h"
+#include "support/OversizedPictures.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -106,6 +107,13 @@ TEST_F(DropLoaderTest, EachDropTakesEffectOnTheNextTurnOfTheEventLoop) {
          }},
         {"rich text only", [](QMimeData& d) { d.setHtml("<p>post</p>"); }, false,
          [&](AppModel& m) { EXPECT_EQ(m.tab(), Tab::history); }},
+        {"a picture too large", [](QMimeData& d) { d.setData("image/png", test::largeWhitePng(12000, 12000)); }, true,
+         [&](AppModel& m) {
+             EXPECT_EQ(m.message(),
+                       (AppModel::Message{"That picture is too large to print (12000 \u00D7 12000 pixels).", true}));
+             EXPECT_EQ(m.tab(), Tab::history);
+             EXPECT_FALSE(m.imageComposition().picture());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

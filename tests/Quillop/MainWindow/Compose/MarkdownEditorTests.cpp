@@ -5,10 +5,12 @@
 #include "Quillop/Model/AppSettings.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
+#include "support/WrittenFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,40 @@ TEST_F(MarkdownEditorTest, ATextFromElsewhereReplacesTheEditorsAndTypedCharacter
     model->setMarkdown("x\u00a0y");
     EXPECT_EQ(editor->text().toStdString(), "x\u00a0y");
     EXPECT_EQ(editor->font().styleHint() == QFont::Monospace || QFontInfo(editor->font()).fixedPitch(), true);
+}
+
+TEST_F(MarkdownEditorTest, AnOpenedTextIsOneEditThatCtrlZTakesBackEvenInAPageMadeAnew) {
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        return test::writtenFile(folder, name, bytes);
+    };
+    QTest::keyClick(editor.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Return);
+    QTest::keyClicks(editor.get(), "- [ ] Tea");
+    const std::string typed = std::string(AppModel::defaultMarkdown) + "\n- [ ] Tea";
+    ASSERT_EQ(model->markdown(), typed);
+
+    // Opened while the page shows: the editor shows the file, and Ctrl+Z the text it replaced, in the model too.
+    ASSERT_TRUE(model->openDocument(write("notes.txt", "# Notes")));
+    EXPECT_EQ(editor->text(), "# Notes");
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), typed);
+    EXPECT_EQ(model->markdown(), typed);
+    model->settleTyping();
+    EXPECT_EQ(AppSettings().text("markdown"), typed) << "the text brought back is the one kept";
+
+    // Opened while no Text page exists (from the Image page, say): the next page's editor takes it back too.
+    editor.reset();
+    ASSERT_TRUE(model->openDocument(write("letter.md", "# Letter")));
+    EXPECT_EQ(model->markdown(), "# Letter");
+    editor = std::make_unique<MarkdownEditor>(*model);
+    editor->show();
+    editor->setFocus();
+    EXPECT_EQ(editor->text(), "# Letter");
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model->markdown(), typed);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model->markdown(), "# Letter") << "and redo brings the file's text again";
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// Typing in the Text page: each key stores the text at once, while the work that grows with the text (laying out
+// the rows, writing the settings) is gathered, so that a key costs the main thread little however long the text.
+#include "Quillop/Model/AppModel.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quillop {
+
+void AppModel::typeMarkdown(std::string markdown) {
+    // Told only when it changed, as every property is.
+    const bool changed = markdown != markdown_;
+    markdown_ = std::move(markdown);
+    if (changed) emit markdownChanged();
+    // Written once typing pauses: each key would otherwise write the whole settings file.
+    typedUnwritten_ = true;
+    typedWrite_.cancel();
+    typedWrite_ = clock_.callAfter(typingPause, [this] { writeTyped(); });
+    rowsLag_ = true;
+    renderTypedSoon();
+}
+
+void AppModel::renderTypedSoon() {
+    if (!rowsLag_ || typedRender_.isPending() || typedInFlight_) return;
+    // At most one layout a frame: the first key after a rest is laid out at the next turn of the event loop.
+    const Duration sinceLast = clock_.now() - typedRenderStarted_;
+    typedRender_ =
+        clock_.callAfter(std::max(Duration::zero(), frames_->interval() - sinceLast), [this] { renderTyped(); });
+}
+
+void AppModel::renderTyped() {
+    rowsLag_ = false;
+    typedInFlight_ = true;
+    typedRenderStarted_ = clock_.now();
+    const std::uint64_t generation = ++rowsGeneration_;
+    // The layout works on a copy of the text, on the render thread; its rows come back to the main thread, where
+    // the model waits for the render before it goes.
+    typingRenders_.start([this, generation, markdown = markdown_, size = textSize_, hide = hideChecked_] {
+        std::vector<Scanline> rows = textRowsOf(markdown, size, hide);
+        QMetaObject::invokeMethod(
+            this, [this, generation, rows = std::move(rows)]() mutable { typedRowsReady(generation, std::move(rows)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::typedRowsReady(std::uint64_t generation, std::vector<Scanline> rows) {
+    typedInFlight_ = false;
+    if (generation == rowsGeneration_) setTextRows(std::move(rows));
+    // The text typed meanwhile, a frame after the last layout began.
+    renderTypedSoon();
+}
+
+void AppModel::settleTyping() {
+    // Whatever is laid out on the render thread is of this text or an older one, and its rows not yet taken:
+    // laid out again here, they count and its do not.
+    typingRenders_.waitForDone();
+    if (rowsLag_ || typedInFlight_) renderTextRows();
+    writeTyped();
+}
+
+void AppModel::writeTyped() {
+    typedWrite_.cancel();
+    if (!typedUnwritten_) return;
+    typedUnwritten_ = false;
+    settings_.setText("markdown", markdown_);
+}
+
+} // namespace quillop
