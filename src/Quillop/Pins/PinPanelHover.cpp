@@ -52,16 +52,14 @@ void PinPanel::checkHover() {
 }
 
 void PinPanel::animateZoom(double zoom, std::function<void()> done) {
-    const ScreenRect from = frame();
+    const ScreenSize from = sheet_;
     const ScreenRect to = frameRule(anchor_, dots_, zoom, scale_);
     const double start = frames_.now();
     // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
     zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
         const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);
         const double p = TimingFunction::easeInEaseOut().value(t);
-        const double width = from.width + (to.width - from.width) * p;
-        const double height = from.height + (to.height - from.height) * p;
-        applyFrame({anchor_.x - width / 2, anchor_.y - height, width, height});
+        applySheet({from.width + (to.width - from.width) * p, from.height + (to.height - from.height) * p});
         if (t < 1) return;
         const std::function<void()> finished = done;
         zooming_.reset();

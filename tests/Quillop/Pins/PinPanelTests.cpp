@@ -158,8 +158,8 @@ TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScree
         advance(frame);
     }
     EXPECT_EQ(panel.anchor(), (ScreenPoint{anchor.x - 80, anchor.y + 52}));
-    const double side = panel.swing()->motion().side;
-    EXPECT_EQ(window->frame(), (ScreenRect{grab.x - 80 - side / 2, grab.y + 52 - side / 2, side, side}));
+    const ScreenRect reach = panel.swing()->motion().window;
+    EXPECT_EQ(window->frame(), (ScreenRect{grab.x - 80 + reach.x, grab.y + 52 + reach.y, reach.width, reach.height}));
     EXPECT_GT(panel.swing()->motion().angle, 0.01);
     EXPECT_LE(panel.swing()->motion().targetAngle(), SwingMotion::maxTilt);
 
@@ -213,7 +213,7 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     const Layer& sheet = *swing->sheet();
     EXPECT_EQ(sheet.bounds(), (CanvasRect{0, 0, 234, 92}));
     EXPECT_EQ(sheet.anchorPoint(), (Vec2{50.0 / 234, 72.0 / 92}));
-    EXPECT_EQ(sheet.position(), (Vec2{swing->motion().side / 2, swing->motion().side / 2}));
+    EXPECT_EQ(sheet.position(), (Vec2{-swing->motion().window.x, -swing->motion().window.y}));
     ASSERT_EQ(sheet.sublayers().size(), 2u);
     EXPECT_EQ(sheet.sublayers()[0]->contents().cacheKey(), panel.view()->paper()->contents().cacheKey());
     EXPECT_EQ(sheet.sublayers()[1]->position(), panel.view()->pin()->position());
