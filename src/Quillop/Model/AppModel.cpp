@@ -87,7 +87,7 @@ AppModel::~AppModel() {
 }
 
 void AppModel::readSettings() {
-    markdown_ = settings_.text("markdown").value_or(defaultMarkdown);
+    markdown_ = std::make_shared<const std::string>(settings_.text("markdown").value_or(defaultMarkdown));
     textSize_ = parsed(settings_.text("textSize"), textSizeFromRaw).value_or(TextSize::medium);
     hideChecked_ = settings_.boolean("hideChecked").value_or(false);
     const ImageRotation rotation =
@@ -110,11 +110,13 @@ void AppModel::setHistoryPicking(HistoryPicking picking) {
 }
 
 void AppModel::setMarkdown(std::string markdown) {
-    store(this, markdown_, std::move(markdown), &AppModel::markdownChanged);
+    const bool changed = markdown != *markdown_;
+    markdown_ = std::make_shared<const std::string>(std::move(markdown));
+    if (changed) emit markdownChanged();
     // Written through at once, which also writes what typing had not yet written.
     typedWrite_.cancel();
     typedUnwritten_ = false;
-    settings_.setText("markdown", markdown_);
+    settings_.setText("markdown", *markdown_);
     renderTextRows();
 }
 
@@ -277,7 +279,7 @@ void AppModel::renderTextRows() {
     ++rowsGeneration_;
     typedRender_.cancel();
     rowsLag_ = false;
-    setTextRows(textRowsOf(markdown_, textSize_, hideChecked_));
+    setTextRows(textRowsOf(*markdown_, textSize_, hideChecked_));
 }
 
 std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {

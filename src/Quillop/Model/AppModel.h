@@ -123,7 +123,7 @@ public:
     // Not stored: empty at every start.
     const HistoryPicking& historyPicking() const { return historyPicking_; }
     void setHistoryPicking(HistoryPicking picking);
-    const std::string& markdown() const { return markdown_; }
+    const std::string& markdown() const { return *markdown_; }
     void setMarkdown(std::string markdown);
     // The text as typed in the Text page's editor: stored and told at once, as setMarkdown does, while the rows
     // follow at most once a frame, laid out off the main thread, and the settings once typing pauses for
@@ -322,7 +322,9 @@ private:
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;
     HistoryPicking historyPicking_;
-    std::string markdown_;
+    // Never changed in place: a layout or a write on another thread holds the text it was given for as long as it
+    // needs it, and a key replaces the model's without copying it.
+    std::shared_ptr<const std::string> markdown_ = std::make_shared<const std::string>();
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
     std::vector<Scanline> textRows_;

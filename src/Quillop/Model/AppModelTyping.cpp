@@ -10,8 +10,8 @@ namespace quillop {
 
 void AppModel::typeMarkdown(std::string markdown) {
     // Told only when it changed, as every property is.
-    const bool changed = markdown != markdown_;
-    markdown_ = std::move(markdown);
+    const bool changed = markdown != *markdown_;
+    markdown_ = std::make_shared<const std::string>(std::move(markdown));
     if (changed) emit markdownChanged();
     // Written once typing pauses: each key would otherwise write the whole settings file.
     typedUnwritten_ = true;
@@ -34,10 +34,10 @@ void AppModel::renderTyped() {
     typedInFlight_ = true;
     typedRenderStarted_ = clock_.now();
     const std::uint64_t generation = ++rowsGeneration_;
-    // The layout works on a copy of the text, on the render thread; its rows come back to the main thread, where
-    // the model waits for the render before it goes.
+    // The layout shares the text, which no key changes in place, on the render thread; its rows come back to the
+    // main thread, where the model waits for the render before it goes.
     typingRenders_.start([this, generation, markdown = markdown_, size = textSize_, hide = hideChecked_] {
-        std::vector<Scanline> rows = textRowsOf(markdown, size, hide);
+        std::vector<Scanline> rows = textRowsOf(*markdown, size, hide);
         QMetaObject::invokeMethod(
             this, [this, generation, rows = std::move(rows)]() mutable { typedRowsReady(generation, std::move(rows)); },
             Qt::QueuedConnection);
@@ -63,7 +63,7 @@ void AppModel::writeTyped() {
     typedWrite_.cancel();
     if (!typedUnwritten_) return;
     typedUnwritten_ = false;
-    settings_.setText("markdown", markdown_);
+    settings_.setText("markdown", *markdown_);
 }
 
 } // namespace quillop
