@@ -73,16 +73,17 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     // The approval notifications, and the hub account read through its setter.
     initHub();
     typingRenders_.setMaxThreadCount(1);
+    typedWrites_.setMaxThreadCount(1);
     renderTextRows();
     publishReports();
     // A quit never loses what was typed.
     if (auto* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTyped);
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTypedNow);
 }
 
 AppModel::~AppModel() {
     typingRenders_.waitForDone();
-    writeTyped();
+    writeTypedNow();
     endHub();
 }
 
@@ -113,8 +114,10 @@ void AppModel::setMarkdown(std::string markdown) {
     const bool changed = markdown != *markdown_;
     markdown_ = std::make_shared<const std::string>(std::move(markdown));
     if (changed) emit markdownChanged();
-    // Written through at once, which also writes what typing had not yet written.
+    // Written through at once, which also writes what typing had not yet written, after a write of typing on its
+    // way, which would otherwise put an older text over this one.
     typedWrite_.cancel();
+    typedWrites_.waitForDone();
     typedUnwritten_ = false;
     settings_.setText("markdown", *markdown_);
     renderTextRows();

@@ -293,7 +293,10 @@ private:
     void renderTypedSoon();
     void renderTyped();
     void typedRowsReady(std::uint64_t generation, std::vector<Scanline> rows);
+    // The text typed and not yet written, on the write thread once typing pauses, or at once.
     void writeTyped();
+    void typedWritten(const std::optional<std::string>& failure);
+    void writeTypedNow();
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);
     // Shows the composition's problem after a layout change.
@@ -339,6 +342,9 @@ private:
     bool rowsLag_ = false;
     bool typedInFlight_ = false;
     bool typedUnwritten_ = false;
+    // Typing's writes of the settings, one at a time on a thread of their own: a long text takes long to write.
+    QThreadPool typedWrites_;
+    int typedWriting_ = 0;
     ImageComposition imageComposition_;
     bool lighterWhenHot_ = true;
     int intensity_ = 100;

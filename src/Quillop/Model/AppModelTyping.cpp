@@ -56,11 +56,35 @@ void AppModel::settleTyping() {
     // laid out again here, they count and its do not.
     typingRenders_.waitForDone();
     if (rowsLag_ || typedInFlight_) renderTextRows();
-    writeTyped();
+    writeTypedNow();
 }
 
 void AppModel::writeTyped() {
     typedWrite_.cancel();
+    // One write at a time: what is typed while one is on its way is written once it is back.
+    if (!typedUnwritten_ || typedWriting_ > 0) return;
+    typedUnwritten_ = false;
+    ++typedWriting_;
+    // Turning the text into the settings file's words, and writing them, would hold the main thread for as long
+    // as the text is long; the write thread shares the text, which no key changes in place.
+    typedWrites_.start([this, markdown = markdown_] {
+        std::optional<std::string> failure = settings_.writeText("markdown", *markdown);
+        QMetaObject::invokeMethod(
+            this, [this, failure = std::move(failure)] { typedWritten(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void AppModel::typedWritten(const std::optional<std::string>& failure) {
+    --typedWriting_;
+    if (failure && settings_.store().onFailure) settings_.store().onFailure(*failure);
+    // Typed while it was written, and typing has paused since.
+    if (!typedWrite_.isPending()) writeTyped();
+}
+
+void AppModel::writeTypedNow() {
+    typedWrite_.cancel();
+    // After the write on its way, which would otherwise put an older text over this one.
+    typedWrites_.waitForDone();
     if (!typedUnwritten_) return;
     typedUnwritten_ = false;
     settings_.setText("markdown", *markdown_);
