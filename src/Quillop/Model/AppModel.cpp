@@ -88,7 +88,7 @@ AppModel::~AppModel() {
 }
 
 void AppModel::readSettings() {
-    markdown_ = std::make_shared<const std::string>(settings_.text("markdown").value_or(defaultMarkdown));
+    markdown_ = std::make_shared<std::string>(settings_.text("markdown").value_or(defaultMarkdown));
     textSize_ = parsed(settings_.text("textSize"), textSizeFromRaw).value_or(TextSize::medium);
     hideChecked_ = settings_.boolean("hideChecked").value_or(false);
     const ImageRotation rotation =
@@ -112,7 +112,7 @@ void AppModel::setHistoryPicking(HistoryPicking picking) {
 
 void AppModel::setMarkdown(std::string markdown) {
     const bool changed = markdown != *markdown_;
-    markdown_ = std::make_shared<const std::string>(std::move(markdown));
+    markdown_ = std::make_shared<std::string>(std::move(markdown));
     if (changed) emit markdownChanged();
     // Written through at once, which also writes what typing had not yet written, after a write of typing on its
     // way, which would otherwise put an older text over this one.

@@ -129,6 +129,9 @@ public:
     // follow at most once a frame, laid out off the main thread, and the settings once typing pauses for
     // typingPause (and at quit), so that a key costs little however long the text is.
     void typeMarkdown(std::string markdown);
+    // A string to make the next key's text in: the text typing replaced, once nothing else holds it, with the
+    // memory it had. A long text in memory fresh at every key would cost a page fault for each page of it.
+    std::string spareText();
     // Does at once what typing left for later: lays out rows that lag the text and writes a text not yet written.
     void settleTyping();
     static constexpr Duration typingPause = std::chrono::seconds(1);
@@ -327,7 +330,9 @@ private:
     HistoryPicking historyPicking_;
     // Never changed in place: a layout or a write on another thread holds the text it was given for as long as it
     // needs it, and a key replaces the model's without copying it.
-    std::shared_ptr<const std::string> markdown_ = std::make_shared<const std::string>();
+    // Made as std::string (never const), so that the text a key replaced can be written over by a later one.
+    std::shared_ptr<const std::string> markdown_ = std::make_shared<std::string>();
+    std::shared_ptr<const std::string> replaced_;
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
     std::vector<Scanline> textRows_;

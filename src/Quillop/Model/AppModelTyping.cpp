@@ -5,13 +5,15 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace quillop {
 
 void AppModel::typeMarkdown(std::string markdown) {
     // Told only when it changed, as every property is.
     const bool changed = markdown != *markdown_;
-    markdown_ = std::make_shared<const std::string>(std::move(markdown));
+    replaced_ = std::exchange(markdown_, std::make_shared<std::string>(std::move(markdown)));
     if (changed) emit markdownChanged();
     // Written once typing pauses: each key would otherwise write the whole settings file.
     typedUnwritten_ = true;
@@ -19,6 +21,16 @@ void AppModel::typeMarkdown(std::string markdown) {
     typedWrite_ = clock_.callAfter(typingPause, [this] { writeTyped(); });
     rowsLag_ = true;
     renderTypedSoon();
+}
+
+std::string AppModel::spareText() {
+    // Nothing holds it but this: the layout or the write that had it is done with it, and no other can get it.
+    if (replaced_.use_count() != 1) return {};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::string spare = std::move(*std::const_pointer_cast<std::string>(replaced_));
+    replaced_.reset();
+    spare.clear();
+    return spare;
 }
 
 void AppModel::renderTypedSoon() {

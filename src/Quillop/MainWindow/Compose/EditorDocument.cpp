@@ -77,7 +77,8 @@ std::string EditorDocument::markdown() const {
     const QString raw = toRawText();
     std::size_t size = 0;
     encodeTyped(raw, [&size](char) { ++size; });
-    std::string bytes(size, '\0');
+    std::string bytes = model_.spareText();
+    bytes.resize(size);
     char* out = bytes.data();
     encodeTyped(raw, [&out](char c) { *out++ = c; });
     return bytes;
