@@ -328,9 +328,9 @@ private:
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;
     HistoryPicking historyPicking_;
-    // Never changed in place: a layout or a write on another thread holds the text it was given for as long as it
-    // needs it, and a key replaces the model's without copying it.
-    // Made as std::string (never const), so that the text a key replaced can be written over by a later one.
+    // Not changed while it is the model's: a layout or a write on another thread holds the text it was given for
+    // as long as it needs it, and a key replaces the model's without copying it. Made as std::string (never
+    // const), so that the text a key replaced can be written over by a later key once nothing holds it.
     std::shared_ptr<const std::string> markdown_ = std::make_shared<std::string>();
     std::shared_ptr<const std::string> replaced_;
     TextSize textSize_ = TextSize::medium;
