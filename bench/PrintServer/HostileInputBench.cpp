@@ -11,6 +11,7 @@
 // label gives the figure the same case had before the server bounded its work (measured with this program on
 // the code before those changes, scaled down where the whole case would not fit the machine or the day).
 #include "../../tests/PrintRendering/PdfWriting.h"
+#include "LoopbackSockets.h"
 #include "PrintRendering/DocumentPages.h"
 #include "PrintServer/HTTPServer.h"
 #include "PrintServer/PrintAPI.h"
@@ -43,6 +44,7 @@
 #include <vector>
 
 using namespace quillop;
+using namespace quillop::bench;
 using namespace std::chrono_literals;
 
 namespace {
@@ -112,39 +114,6 @@ struct RunningServer {
         for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
 };
-
-// A plain TCP connection to the server, from a chosen loopback address.
-int connectFrom(const char* localAddress, int port, bool blocking) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, localAddress, &local.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(std::uint16_t(port));
-    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
-    if (!blocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return fd;
-}
-
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[65'536];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, std::size_t(n));
-    return out;
-}
 
 int statusOf(const std::string& answer) {
     return answer.size() > 12 ? std::atoi(answer.c_str() + 9) : 0;

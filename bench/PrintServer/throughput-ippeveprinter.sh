@@ -176,8 +176,4 @@ for line in open(sys.argv[2]):
     print("VmHWM after the loads, " + line.strip())
 for p in problems:
     print("problem: " + p)
-if any(" 64 clients" in p for p in problems):
-    print("(wrk's 64 connections all come from 127.0.0.1: our server reads at most a quarter of its 32 reading slots"
-          " for one address and keeps at most 40 of its connections waiting; it closes the others at once, which"
-          " wrk counts as read errors)")
 PY

@@ -1,8 +1,10 @@
 #pragma once
 
 // The X server and the application object of the benchmarks that show windows, made once for the program: a
-// 3024 × 1964 screen at two pixels a point, as on a laptop.
+// 1512 × 982-point screen at two pixels a point, as on a laptop (or at the pixels a point that
+// QUILLOP_BENCH_SCALE names).
 
+#include "BenchScale.h"
 #include "support/XServer.h"
 
 #include <QApplication>
@@ -23,11 +25,12 @@ inline QApplication* x11Application() {
         return running != nullptr && QGuiApplication::platformName() == QLatin1String("xcb") ? running : nullptr;
     }
     server = std::make_unique<test::XServer>();
-    if (!server->start(QSize(3024, 1964))) return nullptr;
+    const double scale = screenScale();
+    if (!server->start(QSize(int(1512 * scale), int(982 * scale)))) return nullptr;
     setenv("DISPLAY", server->display().toUtf8().constData(), 1);
     setenv("XAUTHORITY", server->authority().toUtf8().constData(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_SCALE_FACTOR", "2", 1);
+    setenv("QT_SCALE_FACTOR", QByteArray::number(scale).constData(), 1);
     unsetenv("WAYLAND_DISPLAY");
     static int argc = 1;
     static char name[] = "QuillopBench";

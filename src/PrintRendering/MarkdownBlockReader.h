@@ -35,8 +35,8 @@ private:
     std::string_view text_;
     std::size_t position_ = 0;
     bool atEnd_ = false;
-    // The three characters of the open code fence.
-    std::optional<std::vector<std::string>> fence_;
+    // The character of the open code fence: "`" or "~".
+    std::optional<char> fence_;
     // The indents of the list levels so far.
     std::vector<std::int64_t> indents_;
     // A block has been given: blank lines after it become a gap before the next.

@@ -18,15 +18,16 @@ void Canvas::fill(int x, int top, int w, int h, std::uint8_t value) {
     raster.fill(x, top - origin, w, h, value);
 }
 
-std::size_t Canvas::drawLines(const std::vector<StyledLine>& lines, int x, const Face& face) {
+void Canvas::drawLineAndMoveDown(const StyledLine& line, int x, const Face& face) {
     const int h = face.lineHeight();
-    for (const StyledLine& line : lines) {
-        growTo(y + h);
-        drawLine(line, x, face);
-        placed(y, y + h);
-        y = bottom + lineGap(base.lineHeight());
-    }
-    return lines.size();
+    growTo(y + h);
+    drawLine(line, x, face);
+    placed(y, y + h);
+    y = bottom + lineGap(base.lineHeight());
+}
+
+LineSink Canvas::linesAt(int x, const Face& face) {
+    return [this, x, &face](const StyledLine& line) { drawLineAndMoveDown(line, x, face); };
 }
 
 void Canvas::takeLine() {

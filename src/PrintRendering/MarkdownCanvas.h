@@ -36,9 +36,10 @@ struct Canvas {
     void growTo(int rows);
     // Fills a rectangle of the rendering, clipped to the raster.
     void fill(int x, int top, int w, int h, std::uint8_t value);
-    // Draws lines at x, one under another, each in the face's line height followed by the body's line gap.
-    // Answers how many were drawn.
-    std::size_t drawLines(const std::vector<StyledLine>& lines, int x, const Face& face);
+    // Draws a line at x and y, in the face's line height, and moves y below it by the body's line gap.
+    void drawLineAndMoveDown(const StyledLine& line, int x, const Face& face);
+    // What wrapping gives to draw its lines at x, one under another.
+    LineSink linesAt(int x, const Face& face);
     // Ends a line of the body's height at y, as when a block with no text still takes a line.
     void takeLine();
     // Sets the bottom after something was drawn from row `top` down to it, and stops past the limit.

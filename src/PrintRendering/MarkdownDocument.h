@@ -1,9 +1,10 @@
 #pragma once
 
+#include "PrintRendering/CharacterStarts.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -111,8 +112,8 @@ struct MarkdownDocument {
     static std::vector<Block> parse(std::string_view text);
     // The inline parser, for the text of one line without its line break.
     static std::vector<Span> spans(std::string_view line);
-    // The same for a line already cut into characters.
-    static std::vector<Span> spans(std::span<const std::string> characters);
+    // The same for the characters in [from, to) of a line whose character starts are known.
+    static std::vector<Span> spans(const unicode::CharacterStarts& line, std::size_t from, std::size_t to);
     // The text of the first block with any, trimmed and cut to 40 characters; none when no block has text.
     static std::optional<std::string> title(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "PrintRendering/Unicode.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace quillop {
@@ -29,37 +30,48 @@ constexpr std::array<Marker, 5> markers{{
     {"_", 1, Style::emphasis(), true},
 }};
 
+// Works on byte positions of the line's characters: nothing is kept per character, so a long line costs no more
+// than its spans.
 class InlineParser {
 public:
-    explicit InlineParser(std::span<const std::string> characters)
-        : c_(characters), n_(characters.size()), nextBacktick_(nextTable("`")), nextBracket_(nextTable("]")),
-          nextParen_(nextTable(")")) {}
+    InlineParser(const unicode::CharacterStarts& line, std::size_t from, std::size_t to)
+        : c_(line), from_(from), to_(to) {}
 
     std::vector<Span> run() {
-        std::size_t d = 0;
-        while (d < n_) d = step(d);
+        std::size_t d = from_;
+        while (d < to_) d = step(d);
         flush();
         return std::move(result_);
     }
 
 private:
-    // For every index k (0 … n), the first index at or after k holding the character, or none.
-    std::vector<std::size_t> nextTable(const char* character) const {
-        std::vector<std::size_t> table(n_ + 1, none);
-        for (std::size_t k = n_; k-- > 0;) table[k] = c_[k] == character ? k : table[k + 1];
-        return table;
+    // The first character `c` at or after a position, or none. The parser asks for each character at positions
+    // that never go back, so the last answer serves until the parser passes it and the line is read once.
+    struct NextOf {
+        char c;
+        std::size_t askedFrom = none;
+        std::size_t found = none;
+    };
+    std::size_t nextOf(NextOf& table, std::size_t at) const {
+        if (table.askedFrom != none && table.askedFrom <= at && (table.found == none || at <= table.found))
+            return table.found;
+        const std::size_t found = c_.find(table.c, at, to_);
+        table.askedFrom = at;
+        table.found = found == to_ ? none : found;
+        return table.found;
     }
 
-    bool isWhitespace(std::size_t i) const { return unicode::isWhitespace(unicode::firstScalar(c_[i])); }
-    bool isWordCharacter(std::size_t i) const { return unicode::isLetterOrNumber(unicode::firstScalar(c_[i])); }
+    std::size_t next(std::size_t at) const { return c_.next(at); }
+    bool isWhitespace(std::size_t at) const { return unicode::isWhitespace(c_.firstScalar(at)); }
+    bool isWordCharacter(std::size_t at) const { return unicode::isLetterOrNumber(c_.firstScalar(at)); }
     // Absent, or neither a letter nor a number.
-    bool isWordEnd(std::size_t i) const { return i >= n_ || !isWordCharacter(i); }
+    bool isWordEnd(std::size_t at) const { return at >= to_ || !isWordCharacter(at); }
 
-    bool matches(const Marker& m, std::size_t at) const {
-        if (at + m.length > n_) return false;
-        for (std::size_t i = 0; i < m.length; ++i)
-            if (c_[at + i] != m.character) return false;
-        return true;
+    // The marker's characters start at `at`; answers the position after them, or none.
+    std::size_t matches(const Marker& m, std::size_t at) const {
+        for (std::size_t i = 0; i < m.length; ++i, ++at)
+            if (at >= to_ || !c_.is(at, *m.character)) return none;
+        return at;
     }
 
     // The last place where a marker could close, searched once per text.
@@ -68,8 +80,14 @@ private:
         if (cached) return *cached;
         const Marker& m = markers[markerIndex];
         cached = none;
-        for (std::size_t k = n_; k-- > 1;) {
-            if (matches(m, k) && !isWhitespace(k - 1) && (!m.wordBound || isWordEnd(k + m.length))) {
+        // Only a marker's own byte can begin it; the first character of the line cannot close.
+        const std::size_t first = from_ < to_ ? next(from_) : to_;
+        for (std::size_t k = to_; k > first;) {
+            const void* hit = memrchr(c_.text().data() + first, *m.character, k - first);
+            if (!hit) break;
+            k = std::size_t(static_cast<const char*>(hit) - c_.text().data());
+            const std::size_t after = c_.isStart(k) ? matches(m, k) : none;
+            if (after != none && !isWhitespace(c_.previous(k)) && (!m.wordBound || isWordEnd(after))) {
                 cached = k;
                 break;
             }
@@ -86,44 +104,64 @@ private:
         pending_.clear();
     }
 
+    std::string_view between(std::size_t from, std::size_t to) const { return c_.text().substr(from, to - from); }
+
+    // The end of the run of characters from `at` on that no rule can start at: none of them is one of the
+    // bytes that every rule begins with (a rule's character is always one ASCII byte of its own).
+    std::size_t ordinaryRun(std::size_t at) const {
+        static constexpr std::string_view special = "\\`[!*_~";
+        const std::string_view text = c_.text();
+        std::size_t p = at;
+        while (p < to_ && special.find(text[p]) == std::string_view::npos) ++p;
+        return p == to_ || c_.isStart(p) ? p : c_.previous(p);
+    }
+
     std::size_t step(std::size_t d) {
-        const std::string& here = c_[d];
+        if (const std::size_t run = ordinaryRun(d); run > d) {
+            pending_ += between(d, run);
+            return run;
+        }
+        const std::size_t d1 = next(d);
         // An escaped punctuation mark or symbol is itself; a backslash before anything else stays.
-        if (here == "\\" && d + 1 < n_ && unicode::isPunctuationOrSymbol(unicode::firstScalar(c_[d + 1]))) {
-            pending_ += c_[d + 1];
-            return d + 2;
+        if (c_.is(d, '\\') && d1 < to_ && unicode::isPunctuationOrSymbol(c_.firstScalar(d1))) {
+            pending_ += c_.character(d1);
+            return next(d1);
         }
         // A code span of at least one character, uninterpreted and never merged with the span before.
-        if (here == "`" && d + 1 < n_ && nextBacktick_[d + 1] != none && nextBacktick_[d + 1] >= d + 2) {
-            const std::size_t close = nextBacktick_[d + 1];
-            flush();
-            std::string code;
-            for (std::size_t i = d + 1; i < close; ++i) code += c_[i];
-            result_.push_back({std::move(code), open_.united(Style::code())});
-            return close + 1;
+        if (c_.is(d, '`') && d1 < to_) {
+            const std::size_t close = nextOf(nextBacktick_, d1);
+            if (close != none && close != d1) {
+                flush();
+                result_.push_back({std::string(between(d1, close)), open_.united(Style::code())});
+                return next(close);
+            }
         }
         // A link or an image prints its text as it stands; the target is dropped.
-        if (here == "[" || (here == "!" && d + 1 < n_ && c_[d + 1] == "[")) {
-            const std::size_t j = here == "[" ? d : d + 1;
-            const std::size_t close = nextBracket_[j];
-            if (close != none && close + 1 < n_ && c_[close + 1] == "(" && nextParen_[close + 2] != none) {
-                for (std::size_t i = j + 1; i < close; ++i) pending_ += c_[i];
-                return nextParen_[close + 2] + 1;
+        if (c_.is(d, '[') || (c_.is(d, '!') && d1 < to_ && c_.is(d1, '['))) {
+            const std::size_t j = c_.is(d, '[') ? d : d1;
+            const std::size_t close = nextOf(nextBracket_, j);
+            const std::size_t open = close == none ? to_ : next(close);
+            if (open < to_ && c_.is(open, '(')) {
+                const std::size_t end = next(open) < to_ ? nextOf(nextParen_, next(open)) : none;
+                if (end != none) {
+                    pending_ += between(next(j), close);
+                    return next(end);
+                }
             }
         }
         for (std::size_t i = 0; i < markers.size(); ++i) {
             const Marker& m = markers[i];
-            if (!matches(m, d)) continue;
-            const std::size_t after = d + m.length;
+            const std::size_t after = matches(m, d);
+            if (after == none) continue;
             if (!open_.contains(m.style)) {
-                if (after >= n_ || isWhitespace(after)) continue;
-                if (m.wordBound && d > 0 && isWordCharacter(d - 1)) continue;
+                if (after >= to_ || isWhitespace(after)) continue;
+                if (m.wordBound && d > from_ && isWordCharacter(c_.previous(d))) continue;
                 const std::size_t closer = lastCloser(i);
                 if (closer == none || closer <= after) continue;
                 flush();
                 open_.insert(m.style);
             } else {
-                if (d == 0 || isWhitespace(d - 1)) continue;
+                if (d == from_ || isWhitespace(c_.previous(d))) continue;
                 if (m.wordBound && !isWordEnd(after)) continue;
                 flush();
                 open_.remove(m.style);
@@ -131,13 +169,14 @@ private:
             pendingStyle_ = open_;
             return after;
         }
-        pending_ += here;
-        return d + 1;
+        pending_ += between(d, d1);
+        return d1;
     }
 
-    std::span<const std::string> c_;
-    std::size_t n_;
-    std::vector<std::size_t> nextBacktick_, nextBracket_, nextParen_;
+    const unicode::CharacterStarts& c_;
+    std::size_t from_;
+    std::size_t to_;
+    NextOf nextBacktick_{'`'}, nextBracket_{']'}, nextParen_{')'};
     std::array<std::optional<std::size_t>, markers.size()> closers_;
     std::vector<Span> result_;
     std::string pending_;
@@ -148,12 +187,12 @@ private:
 } // namespace
 
 std::vector<Span> MarkdownDocument::spans(std::string_view line) {
-    const std::vector<std::string> characters = unicode::characters(line);
-    return spans(characters);
+    const std::string text = unicode::repaired(line);
+    return spans(unicode::CharacterStarts(text), 0, text.size());
 }
 
-std::vector<Span> MarkdownDocument::spans(std::span<const std::string> characters) {
-    return InlineParser(characters).run();
+std::vector<Span> MarkdownDocument::spans(const unicode::CharacterStarts& line, std::size_t from, std::size_t to) {
+    return InlineParser(line, from, to).run();
 }
 
 } // namespace quillop

@@ -35,26 +35,25 @@ public:
         const Face& face = Face::ladder()[std::size_t(std::min(6, bodyIndex_ + (3 - heading.level)))];
         // A level-3 heading has the body size: underlining sets it apart.
         const auto extra = heading.level == 3 ? Doc::Style::emphasis() : Doc::Style();
-        const auto lines =
-            wrapWords(styledCharacters(heading.spans, extra), face, std::max(canvas_.width, face.mWidth()));
-        canvas_.drawLines(lines, 0, face);
+        wrapWords(styledTexts(heading.spans, extra), face, std::max(canvas_.width, face.mWidth()),
+                  canvas_.linesAt(0, face));
     }
 
     void operator()(const Doc::Line& line) {
-        canvas_.drawLines(wrapWords(styledCharacters(line.spans), base_, std::max(canvas_.width, m_)), 0, base_);
+        wrapWords(styledTexts(line.spans), base_, std::max(canvas_.width, m_), canvas_.linesAt(0, base_));
     }
 
     void operator()(const Doc::ListItem& item) {
         const int indent = std::min(item.depth * 2 * m_, std::max(canvas_.width - 16 * m_, 0));
         const int textX = indent + canvas_.drawMarker(item.marker, indent);
-        drawAtLeastOneLine(wrapWords(styledCharacters(item.spans), base_, std::max(canvas_.width - textX, m_)), textX);
+        drawAtLeastOneLine(wrapWords, styledTexts(item.spans), textX);
     }
 
     void operator()(const Doc::Quote& quote) {
         const int bar = barThickness(h_);
         const int top = canvas_.y;
         const int textX = bar + m_;
-        drawAtLeastOneLine(wrapWords(styledCharacters(quote.spans), base_, std::max(canvas_.width - textX, m_)), textX);
+        drawAtLeastOneLine(wrapWords, styledTexts(quote.spans), textX);
         // Down to the next line's top, so that quote lines join into one bar.
         canvas_.drawBar(0, bar, top);
     }
@@ -62,11 +61,9 @@ public:
     void operator()(const Doc::Code& code) {
         const int bar = barThickness(h_);
         const int top = canvas_.y;
-        StyledLine characters;
-        for (std::string& c : unicode::characters(expandTabs(code.text)))
-            characters.push_back({std::move(c), Doc::Style::code()});
-        const int textX = m_ + bar;
-        drawAtLeastOneLine(wrapCharacters(characters, base_, std::max(canvas_.width - textX, m_)), textX);
+        const std::string expanded = expandTabs(code.text);
+        const StyledText text{expanded, Doc::Style::code()};
+        drawAtLeastOneLine(wrapCharacters, {&text, 1}, m_ + bar);
         // A dashed bar, two rows on and two off, restarting at the top of each code line.
         canvas_.growTo(canvas_.y);
         const int barWidth = std::min(bar, canvas_.raster.width());
@@ -89,8 +86,10 @@ public:
     }
 
 private:
-    void drawAtLeastOneLine(const std::vector<StyledLine>& lines, int x) {
-        if (canvas_.drawLines(lines, x, base_) == 0) canvas_.takeLine();
+    // Wraps the texts in the body face from x to the right edge; a block without text still takes a line.
+    using Wrap = std::size_t (*)(std::span<const StyledText>, const Face&, int, const LineSink&);
+    void drawAtLeastOneLine(Wrap wrap, std::span<const StyledText> texts, int x) {
+        if (wrap(texts, base_, std::max(canvas_.width - x, m_), canvas_.linesAt(x, base_)) == 0) canvas_.takeLine();
     }
 
     Canvas& canvas_;

@@ -13,55 +13,66 @@ namespace quillop {
 namespace {
 
 using Block = MarkdownDocument::Block;
-using Characters = std::span<const std::string>;
 
-bool beginsWith(Characters text, std::initializer_list<const char*> prefix) {
-    if (text.size() < prefix.size()) return false;
-    std::size_t i = 0;
-    for (const char* p : prefix)
-        if (text[i++] != p) return false;
-    return true;
-}
+// The characters [from, to) of a line.
+struct Characters {
+    const unicode::CharacterStarts* line;
+    std::size_t from;
+    std::size_t to;
 
-bool isDigit(const std::string& c) {
-    return c.size() == 1 && c[0] >= '0' && c[0] <= '9';
-}
+    bool empty() const { return from >= to; }
+    // The position of the character `count` characters on, or the end.
+    std::size_t after(std::size_t count) const {
+        std::size_t at = from;
+        for (; count > 0 && at < to; --count) at = line->next(at);
+        return at;
+    }
+    // Whether the character `index` characters on is exactly `c`.
+    bool has(std::size_t index, char c) const {
+        const std::size_t at = after(index);
+        return at < to && line->is(at, c);
+    }
+    bool beginsWithThree(char c) const { return has(0, c) && has(1, c) && has(2, c); }
+    Characters startingAt(std::size_t at) const { return {line, at, to}; }
+    Characters withoutLast() const { return {line, from, line->previous(to)}; }
+    std::vector<MarkdownDocument::Span> spans() const { return MarkdownDocument::spans(*line, from, to); }
+};
 
-std::string joined(Characters text) {
-    std::string out;
-    for (const auto& c : text) out += c;
-    return out;
+bool isDigitAt(const unicode::CharacterStarts& line, std::size_t at) {
+    const char c = line.text()[at];
+    return c >= '0' && c <= '9' && line.is(at, c);
 }
 
 Characters withoutLeadingSpaces(Characters text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == " ") ++i;
-    return text.subspan(i);
+    while (!text.empty() && text.line->is(text.from, ' ')) text.from = text.line->next(text.from);
+    return text;
 }
 
 // "#" to "######", then a space or the end. Closing "#"s and trailing whitespace are not part of the text.
 std::optional<MarkdownDocument::Heading> heading(Characters content) {
+    const unicode::CharacterStarts& line = *content.line;
     std::size_t count = 0;
-    while (count < content.size() && content[count] == "#") ++count;
+    std::size_t at = content.from;
+    for (; at < content.to && line.is(at, '#'); at = line.next(at)) ++count;
     if (count == 0 || count > 6) return std::nullopt;
-    if (count < content.size() && content[count] != " ") return std::nullopt;
-    Characters rest = withoutLeadingSpaces(content.subspan(count));
-    while (!rest.empty() && rest.back() == "#") rest = rest.first(rest.size() - 1);
-    while (!rest.empty() && unicode::isWhitespace(unicode::firstScalar(rest.back())))
-        rest = rest.first(rest.size() - 1);
-    return MarkdownDocument::Heading{int(std::min<std::size_t>(count, 3)), MarkdownDocument::spans(rest)};
+    if (at < content.to && !line.is(at, ' ')) return std::nullopt;
+    Characters rest = withoutLeadingSpaces(content.startingAt(at));
+    while (!rest.empty() && line.is(line.previous(rest.to), '#')) rest = rest.withoutLast();
+    while (!rest.empty() && unicode::isWhitespace(line.firstScalar(line.previous(rest.to)))) rest = rest.withoutLast();
+    return MarkdownDocument::Heading{int(std::min<std::size_t>(count, 3)), rest.spans()};
 }
 
 // Three or more of one of "-", "*", "_", spaces between them allowed (tabs not).
 bool isRule(Characters content) {
+    const unicode::CharacterStarts& line = *content.line;
     std::size_t count = 0;
-    const std::string* first = nullptr;
-    for (const auto& c : content) {
-        if (c == " ") continue;
+    char first = 0;
+    for (std::size_t at = content.from; at < content.to; at = line.next(at)) {
+        if (line.is(at, ' ')) continue;
         if (!first) {
-            if (c != "-" && c != "*" && c != "_") return false;
-            first = &c;
-        } else if (c != *first) {
+            if (!line.is(at, '-') && !line.is(at, '*') && !line.is(at, '_')) return false;
+            first = line.text()[at];
+        } else if (!line.is(at, first)) {
             return false;
         }
         ++count;
@@ -71,19 +82,21 @@ bool isRule(Characters content) {
 
 // ">" runs make one quote, not nested ones.
 std::optional<MarkdownDocument::Quote> quote(Characters content) {
-    if (content.empty() || content[0] != ">") return std::nullopt;
-    std::size_t i = 0;
-    while (i < content.size() && content[i] == ">") ++i;
-    if (i < content.size() && content[i] == " ") ++i;
-    return MarkdownDocument::Quote{MarkdownDocument::spans(content.subspan(i))};
+    const unicode::CharacterStarts& line = *content.line;
+    if (!content.has(0, '>')) return std::nullopt;
+    std::size_t at = content.from;
+    while (at < content.to && line.is(at, '>')) at = line.next(at);
+    if (at < content.to && line.is(at, ' ')) at = line.next(at);
+    return MarkdownDocument::Quote{content.startingAt(at).spans()};
 }
 
 // "[ ]", "[x]" or "[X]", then a space or the end; answers whether it is ticked and the text after it.
 std::optional<std::pair<bool, Characters>> checkbox(Characters text) {
-    if (text.size() < 3 || text[0] != "[" || text[2] != "]") return std::nullopt;
-    if (text[1] != " " && text[1] != "x" && text[1] != "X") return std::nullopt;
-    if (text.size() > 3 && text[3] != " ") return std::nullopt;
-    return std::pair{text[1] != " ", withoutLeadingSpaces(text.subspan(3))};
+    if (!text.has(0, '[') || !text.has(2, ']')) return std::nullopt;
+    if (!text.has(1, ' ') && !text.has(1, 'x') && !text.has(1, 'X')) return std::nullopt;
+    const std::size_t rest = text.after(3);
+    if (rest < text.to && !text.line->is(rest, ' ')) return std::nullopt;
+    return std::pair{!text.has(1, ' '), withoutLeadingSpaces(text.startingAt(rest))};
 }
 
 struct ItemStart {
@@ -94,24 +107,25 @@ struct ItemStart {
 // A bullet ("-", "*", "+") or a number of 1 to 9 digits with "." or ")", then a space or the end; a checkbox
 // after it takes the marker's place. A checkbox without a bullet is an item too.
 std::optional<ItemStart> itemStart(Characters content) {
+    const unicode::CharacterStarts& line = *content.line;
     std::optional<MarkdownDocument::ListMarker> marker;
-    Characters rest;
-    if (content[0] == "-" || content[0] == "*" || content[0] == "+") {
+    Characters rest = content;
+    if (content.has(0, '-') || content.has(0, '*') || content.has(0, '+')) {
         marker = MarkdownDocument::Bullet{};
-        rest = content.subspan(1);
+        rest = content.startingAt(content.after(1));
     } else {
         std::size_t digits = 0;
-        while (digits < content.size() && isDigit(content[digits])) ++digits;
-        if (digits >= 1 && digits <= 9 && digits < content.size() &&
-            (content[digits] == "." || content[digits] == ")")) {
+        std::size_t at = content.from;
+        for (; at < content.to && isDigitAt(line, at); at = line.next(at)) ++digits;
+        if (digits >= 1 && digits <= 9 && at < content.to && (line.is(at, '.') || line.is(at, ')'))) {
             int value = 0;
-            for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (content[i][0] - '0');
+            for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (line.text()[content.from + i] - '0');
             marker = MarkdownDocument::Number{value};
-            rest = content.subspan(digits + 1);
+            rest = content.startingAt(line.next(at));
         }
     }
     if (marker) {
-        if (!rest.empty() && rest[0] != " ") return std::nullopt;
+        if (!rest.empty() && !line.is(rest.from, ' ')) return std::nullopt;
         rest = withoutLeadingSpaces(rest);
         if (auto box = checkbox(rest)) return ItemStart{MarkdownDocument::Checkbox{box->first}, box->second};
         return ItemStart{*marker, rest};
@@ -175,25 +189,30 @@ std::optional<Block> MarkdownBlockReader::next() {
 }
 
 std::optional<Block> MarkdownBlockReader::lineBlock(std::string_view rawLine) {
-    // Composition never reaches across a line break, so each line is composed on its own.
-    const std::string normalized = unicode::composed(rawLine);
-    std::vector<std::string> line = unicode::characters(normalized);
-    while (!line.empty() && unicode::isWhitespace(unicode::firstScalar(line.back()))) line.pop_back();
+    // Composition never reaches across a line break, so each line is composed on its own. Plain ASCII needs none
+    // and is read where it lies.
+    std::string composed;
+    std::string_view normalized = rawLine;
+    if (!unicode::isASCII(rawLine)) normalized = composed = unicode::composed(rawLine);
+    const unicode::CharacterStarts line(normalized);
+    std::size_t end = line.end();
+    while (end > 0 && unicode::isWhitespace(line.firstScalar(line.previous(end)))) end = line.previous(end);
     std::size_t start = 0;
     std::int64_t indent = 0;
-    while (start < line.size() && (line[start] == " " || line[start] == "\t")) indent += line[start++] == "\t" ? 4 : 1;
-    const Characters content = Characters(line).subspan(start);
+    for (; start < end && (line.is(start, ' ') || line.is(start, '\t')); start = line.next(start))
+        indent += line.is(start, '\t') ? 4 : 1;
+    const Characters content{&line, start, end};
 
     if (fence_) {
-        if (content.size() >= 3 && std::equal(fence_->begin(), fence_->end(), content.begin())) {
+        if (content.beginsWithThree(*fence_)) {
             fence_.reset();
             return std::nullopt;
         }
-        return MarkdownDocument::Code{joined(line)};
+        return MarkdownDocument::Code{std::string(normalized.substr(0, end))};
     }
     if (content.empty()) return MarkdownDocument::Gap{};
-    if (beginsWith(content, {"`", "`", "`"}) || beginsWith(content, {"~", "~", "~"})) {
-        fence_ = std::vector<std::string>(content.begin(), content.begin() + 3);
+    if (content.beginsWithThree('`') || content.beginsWithThree('~')) {
+        fence_ = line.text()[start];
         return std::nullopt;
     }
     // List items keep the list's nesting; every other block starts a new list.
@@ -205,9 +224,9 @@ std::optional<Block> MarkdownBlockReader::lineBlock(std::string_view rawLine) {
     } else if (auto found = quote(content)) {
         block = std::move(*found);
     } else if (auto item = itemStart(content)) {
-        return MarkdownDocument::ListItem{depth(indents_, indent), item->marker, MarkdownDocument::spans(item->text)};
+        return MarkdownDocument::ListItem{depth(indents_, indent), item->marker, item->text.spans()};
     } else {
-        block = MarkdownDocument::Line{MarkdownDocument::spans(content)};
+        block = MarkdownDocument::Line{content.spans()};
     }
     indents_.clear();
     return block;

@@ -23,8 +23,8 @@ struct BlockText {
     }
 };
 
-bool isBlank(const std::string& character) {
-    const char32_t c = unicode::firstScalar(character);
+bool isBlank(const unicode::CharacterStarts& text, std::size_t at) {
+    const char32_t c = text.firstScalar(at);
     return c == U'\t' || unicode::isSpaceSeparator(c);
 }
 
@@ -37,18 +37,22 @@ std::optional<std::string> MarkdownDocument::title(std::string_view text) {
     while (const std::optional<Block> block = reader.next()) {
         const auto blockText = std::visit(BlockText{}, *block);
         if (!blockText) continue;
-        const std::vector<std::string> characters = unicode::characters(*blockText);
+        // Counted a character at a time, and no further than the title goes: a block's text may be long.
+        const unicode::CharacterStarts characters(*blockText);
         std::size_t first = 0;
-        std::size_t last = characters.size();
-        while (first < last && isBlank(characters[first])) ++first;
-        while (last > first && isBlank(characters[last - 1])) --last;
+        std::size_t last = characters.end();
+        while (first < last && isBlank(characters, first)) first = characters.next(first);
+        while (last > first && isBlank(characters, characters.previous(last))) last = characters.previous(last);
         if (first == last) continue;
-        const bool cut = last - first > maxCharacters;
-        if (cut) last = first + maxCharacters - 1;
-        std::string title;
-        for (std::size_t i = first; i < last; ++i) title += characters[i];
-        if (cut) title += "\u2026";
-        return title;
+        // Up to the 40th character; when more follow, up to the 39th and an ellipsis.
+        std::size_t end = first;
+        std::size_t cut = first;
+        for (std::size_t count = 0; end < last && count < maxCharacters;) {
+            end = characters.next(end);
+            if (++count == maxCharacters - 1) cut = end;
+        }
+        if (end < last) return blockText->substr(first, cut - first) + "\u2026";
+        return blockText->substr(first, end - first);
     }
     return std::nullopt;
 }

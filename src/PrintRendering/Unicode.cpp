@@ -1,9 +1,12 @@
 #include "PrintRendering/Unicode.h"
 
+#include "PrintRendering/CharacterStarts.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
-#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace quillop::unicode {
 
@@ -74,40 +77,19 @@ void appendScalar(std::string& out, char32_t c) {
 }
 
 std::vector<std::string> characters(std::string_view utf8) {
+    const std::string text = repaired(utf8);
+    const CharacterStarts starts(text);
     std::vector<std::string> result;
-    if (utf8.empty()) return result;
-    // Plain ASCII without CR needs no segmentation: every byte is a character of its own.
-    bool simple = true;
-    for (char c : utf8)
-        if ((unsigned char)c >= 0x80 || c == '\r') {
-            simple = false;
-            break;
-        }
-    if (simple) {
-        result.reserve(utf8.size());
-        for (char c : utf8) result.emplace_back(1, c);
-        return result;
-    }
-    const QString text = toQString(utf8);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end < 0) break;
-        if (end > start) result.push_back(toStd(QStringView(text).mid(start, end - start)));
-        start = end;
-    }
+    for (std::size_t at = 0; at < starts.end(); at = starts.next(at)) result.emplace_back(starts.character(at));
     return result;
 }
 
+bool isASCII(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; });
+}
+
 std::string composed(std::string_view utf8) {
-    bool ascii = true;
-    for (char c : utf8)
-        if ((unsigned char)c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) return std::string(utf8);
+    if (isASCII(utf8)) return std::string(utf8);
     return toStd(toQString(utf8).normalized(QString::NormalizationForm_C));
 }
 

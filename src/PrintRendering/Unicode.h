@@ -17,6 +17,8 @@ char32_t firstScalar(std::string_view utf8);
 void appendScalar(std::string& out, char32_t scalar);
 // The user-perceived characters of a text, in order.
 std::vector<std::string> characters(std::string_view utf8);
+// Every byte below 0x80.
+bool isASCII(std::string_view text);
 // Normalization Form C (canonical composition).
 std::string composed(std::string_view utf8);
 // The text cut at every newline character: LF, VT, FF, CR, CR LF (one break), NEL, LS, PS. Empty lines are

@@ -28,13 +28,6 @@ char* readRoom() {
     return room.get();
 }
 
-// Deleting a notifier inside its own signal is unsafe; it goes at the next turn.
-void retire(std::unique_ptr<QSocketNotifier>& notifier) {
-    if (!notifier) return;
-    notifier->setEnabled(false);
-    notifier.release()->deleteLater();
-}
-
 // The peer's address in its plain form: an IPv4 client of a dual-stack socket as IPv4.
 std::string peerAddress(int descriptor) {
     sockaddr_storage address{};
@@ -52,19 +45,22 @@ std::string peerAddress(int descriptor) {
 HTTPConnection::HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent)
     : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(peerAddress(descriptor)) {
     ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
-    readNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
-    readNotifier_->setEnabled(false);
-    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &HTTPConnection::readable);
-    writeNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Write);
-    writeNotifier_->setEnabled(false);
-    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &HTTPConnection::writable);
+    // Made disabled, and children of the connection, which is deleted only at a later turn than any of their
+    // signals (deleting a notifier inside its own signal is unsafe). Each time a notifier is turned on or off
+    // wakes the thread's event loop with a system call: they are turned only when the phase needs it.
+    readNotifier_ = new QSocketNotifier(QSocketNotifier::Read, this);
+    readNotifier_->setSocket(descriptor_);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::readable);
+    writeNotifier_ = new QSocketNotifier(QSocketNotifier::Write, this);
+    writeNotifier_->setSocket(descriptor_);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::writable);
 }
 
 HTTPConnection::~HTTPConnection() {
     if (phase_ == Phase::closed) return;
     timer_.cancel();
-    readNotifier_.reset();
-    writeNotifier_.reset();
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
     ::close(descriptor_);
 }
 
@@ -82,6 +78,7 @@ void HTTPConnection::resumeReading() {
     // The wait was the server's: the client's time starts again.
     lastProgress_ = windowStart_ = clock_.now();
     windowReceived_ = received_;
+    windowOwes_ = true;
     readNotifier_->setEnabled(true);
     armTimer();
 }
@@ -94,33 +91,36 @@ void HTTPConnection::readable() {
     }
 }
 
-bool HTTPConnection::makeRoomForBody(std::size_t incoming) {
+bool HTTPConnection::makeRoomForBody(std::size_t& want) {
     std::string& body = parser_.body();
-    // A body of a known length gets its whole buffer at once; one of unknown length doubles it as it grows.
-    std::size_t needed = body.size() + unread_.size() + incoming;
-    if (const auto length = parser_.bodyLength()) needed = std::size_t(std::min<std::uint64_t>(*length, maxRequest));
-    if (needed <= std::max(reserved_, freeBody)) {
-        body.reserve(needed);
-        return true;
+    const std::size_t held = body.size() + unread_.size();
+    const std::optional<std::uint64_t> declared = parser_.bodyLength();
+    const std::size_t length = declared ? std::size_t(std::min<std::uint64_t>(*declared, maxRequest)) : maxRequest;
+    std::size_t allowed = std::max(reserved_, freeBody);
+    if (held >= allowed && allowed < length) {
+        // What a body may hold grows with what has arrived, twice as much at a time, up to its length: a body
+        // sent slowly holds about what it has sent, whatever length it claims.
+        const std::size_t target = std::min(length, 2 * held);
+        if (!onReserve || !onReserve(this, target - allowed)) {
+            // The server's memory is taken: the client waits, unread, until some is given back.
+            waitingForMemory_ = true;
+            readNotifier_->setEnabled(false);
+            timer_.cancel();
+            return false;
+        }
+        reserved_ = allowed = target;
+        // A body of a known length gets its whole buffer the first time it grows, so that it is never copied
+        // as it grows (pages that nothing is written to yet cost nothing); one of unknown length doubles it.
+        body.reserve(declared ? length : target);
     }
-    const std::size_t target =
-        parser_.bodyLength() ? needed : std::min(std::max({needed, 2 * reserved_, 2 * freeBody}), maxRequest);
-    const std::size_t asked = target - std::max(reserved_, freeBody);
-    if (!onReserve || !onReserve(this, asked)) {
-        // The server's memory is taken: the client waits, unread, until some is given back.
-        waitingForMemory_ = true;
-        readNotifier_->setEnabled(false);
-        timer_.cancel();
-        return false;
-    }
-    reserved_ = target;
-    body.reserve(target);
+    // A read takes no more than the body may still hold.
+    if (held < allowed) want = std::min(want, allowed - held);
     return true;
 }
 
 void HTTPConnection::readRequestBytes() {
     // Never more than one byte past the limit, which is enough to refuse the request.
-    const std::size_t want = std::min(readSize, maxRequest + 1 - received_);
+    std::size_t want = std::min(readSize, maxRequest + 1 - received_);
     if (parser_.readsBody() && !makeRoomForBody(want)) return;
     char* room = readRoom();
     const ssize_t count = ::recv(descriptor_, room, want, 0);
@@ -151,17 +151,17 @@ void HTTPConnection::readRequestBytes() {
         unread_.assign(unread.substr(parser_.taken()));
     }
     if (!readingBody_ && parser_.readsBody()) {
-        // The header block is whole: from now on the body is held to its rate.
+        // The header block is whole: after a span of grace the body is held to its rate.
         readingBody_ = true;
         windowStart_ = clock_.now();
-        windowReceived_ = parser_.headBytes();
+        windowReceived_ = received_;
+        windowOwes_ = false;
         armTimer();
     }
 
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
         // One request per connection: whatever follows it is never read.
         phase_ = Phase::handling;
-        readNotifier_->setEnabled(false);
         timer_.cancel();
         endReading();
         unread_ = {};
@@ -170,9 +170,10 @@ void HTTPConnection::readRequestBytes() {
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
-        // The handing over orders this before whatever the request's task does next.
-        quietForAnswer_ = output_.empty();
         onRequest(this, std::move(*request));
+        // A quick answer may have been sent already, and the connection be draining (or closed); otherwise it
+        // reads nothing until its answer has gone.
+        if (phase_ == Phase::handling) readNotifier_->setEnabled(false);
         return;
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
@@ -198,7 +199,6 @@ void HTTPConnection::drainBytes() {
 }
 
 void HTTPConnection::refuse(int status, const std::string& text) {
-    readNotifier_->setEnabled(false);
     endReading();
     unread_ = {};
     parser_ = HTTPRequestParser();
@@ -211,24 +211,11 @@ void HTTPConnection::sendFinal(std::string bytes) {
     if (phase_ == Phase::closed || finalQueued_) return;
     phase_ = Phase::sending;
     finalQueued_ = true;
-    readNotifier_->setEnabled(false);
     lastProgress_ = clock_.now();
     armTimer();
     queue(bytes);
-}
-
-std::size_t HTTPConnection::sendAnswerNow(std::string_view bytes) {
-    // While the request is handled the queue's thread leaves the socket alone: no notifier, no timer, nothing
-    // queued. Only the sending itself happens here; the connection's state is the queue's.
-    if (!quietForAnswer_) return 0;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        // A full socket or a failure is left to sendFinal, which waits for room or ends the connection.
-        if (count <= 0) break;
-        sent += std::size_t(count);
-    }
-    return sent;
+    // Nothing is read while the answer waits for room; once it has gone the connection drains, reading.
+    if (phase_ == Phase::sending) readNotifier_->setEnabled(false);
 }
 
 void HTTPConnection::queue(std::string_view bytes) {
@@ -278,8 +265,8 @@ void HTTPConnection::close() {
     endReading();
     phase_ = Phase::closed;
     timer_.cancel();
-    retire(readNotifier_);
-    retire(writeNotifier_);
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
     ::close(descriptor_);
     if (onClosed) onClosed(this);
 }
@@ -289,17 +276,24 @@ std::optional<Instant> HTTPConnection::deadline() const {
     case Phase::reading: {
         // The server's own wait for memory is never held against the client.
         if (waitingForMemory_) return std::nullopt;
-        const Instant due = lastProgress_ + limits_.idle;
-        if (!readingBody_) return std::min(due, readingStart_ + limits_.head);
-        return std::min(due, windowStart_ + limits_.idle);
+        if (readingBody_) return windowStart_ + limits_.bodySpan;
+        // The header block's time grows with the bytes of it that come, up to a most.
+        const auto earned = std::chrono::duration_cast<Duration>(
+            std::chrono::duration<double>(double(received_) / limits_.minBytesPerSecond));
+        return readingStart_ + std::min(limits_.headMax, limits_.head + earned);
     }
     case Phase::sending:
-        return lastProgress_ + limits_.idle;
+        return lastProgress_ + limits_.send;
     case Phase::draining:
         return drainStart_ + limits_.drain;
     default:
         return std::nullopt;
     }
+}
+
+double HTTPConnection::pace(Instant now) const {
+    const double seconds = std::chrono::duration<double>(now - readingStart_).count();
+    return (double(received_) + limits_.minBytesPerSecond) / (std::max(seconds, 0.0) + 1.0);
 }
 
 void HTTPConnection::armTimer() {
@@ -319,14 +313,16 @@ void HTTPConnection::checkTimer() {
     if (!due) return;
     const Instant now = clock_.now();
     if (now < *due) return armTimer();
-    // A span of the body that brought enough starts the next; one that did not ends the connection.
-    const bool windowEnded = phase_ == Phase::reading && readingBody_ && now >= windowStart_ + limits_.idle &&
-                             now < lastProgress_ + limits_.idle;
-    const double owed = limits_.minBodyRate * std::chrono::duration<double>(limits_.idle).count();
-    if (windowEnded && double(received_ - windowReceived_) >= owed) {
-        windowStart_ = now;
-        windowReceived_ = received_;
-        return armTimer();
+    // A span of the body that brought enough (the grace brings enough by being the grace) starts the next; one
+    // that did not ends the connection.
+    if (phase_ == Phase::reading && readingBody_) {
+        const double owed = limits_.minBytesPerSecond * std::chrono::duration<double>(limits_.bodySpan).count();
+        if (!windowOwes_ || double(received_ - windowReceived_) >= owed) {
+            windowStart_ = now;
+            windowReceived_ = received_;
+            windowOwes_ = true;
+            return armTimer();
+        }
     }
     close();
 }

@@ -28,15 +28,17 @@ public:
     static constexpr std::size_t freeBody = 65'536;
 
     struct Limits {
-        // Closed without an answer after this long without a byte while the request is incomplete, and after
-        // this long without a byte going out while the answer is sent.
-        Duration idle;
-        // The whole header block must have arrived this long after reading began, however it trickles in.
+        // The header block must have arrived this long after reading began; each `minBytesPerSecond` bytes of
+        // it extend that by a second, up to `headMax`.
         Duration head;
-        // After the header block, every `idle` must bring this many bytes a second of the body (or its end), so
-        // that no client holds its body's memory by sending it slowly; time spent waiting for the server's
-        // memory does not count.
-        double minBodyRate;
+        Duration headMax;
+        // After the header block the body has a first `bodySpan` of grace; then every `bodySpan` must bring this
+        // many bytes a second of the body (or its end), so that no client holds its body's memory by sending it
+        // slowly. Time spent waiting for the server's memory does not count.
+        double minBytesPerSecond;
+        Duration bodySpan;
+        // Closed without more ado after this long without a byte going out while the answer is sent.
+        Duration send;
         // After the answer has gone out: how long the rest of the client's bytes are read and dropped before
         // the connection closes, if the client has not closed its side by then.
         Duration drain;
@@ -60,26 +62,29 @@ public:
     // Gives memory back to the server.
     std::function<void(HTTPConnection*, std::size_t bytes)> onRelease;
 
+    // Begins reading the request, at once on being taken.
     void startReading();
     // Tries again to read a body that was waiting for memory.
     void resumeReading();
     bool isWaitingForMemory() const { return waitingForMemory_; }
+    // Still reading its request at the client's pace: the connections that make room for new ones.
+    bool isReadingAtClientsPace() const { return phase_ == Phase::reading && !waitingForMemory_; }
+    // How fast the client has sent since reading began, in bytes a second, counted as though it had sent at the
+    // least rate through a first second: a connection just taken is not mistaken for a slow one.
+    double pace(Instant now) const;
     // The header block has been read and a body follows.
     bool isReadingBody() const { return phase_ == Phase::reading && parser_.readsBody(); }
+    // Ends the connection at once without an answer, to make room for a new one.
+    void closeUnanswered() { close(); }
     // Sends the bytes as the connection's last message, then shuts its side and drains.
     void sendFinal(std::string bytes);
-    // While the connection waits for its answer, and from any thread: sends what the socket takes of the answer
-    // at once, so that the client need not wait for the queue's thread; answers how many bytes went. The rest,
-    // and the end of the connection, follow with sendFinal on the queue. Sends nothing when an earlier message
-    // ("100 Continue") may still be on its way, which the answer must not overtake.
-    std::size_t sendAnswerNow(std::string_view bytes);
 
 private:
     enum class Phase { waiting, reading, handling, sending, draining, closed };
 
     void readable();
     void readRequestBytes();
-    bool makeRoomForBody(std::size_t incoming);
+    bool makeRoomForBody(std::size_t& want);
     void drainBytes();
     void writable();
     void queue(std::string_view bytes);
@@ -95,8 +100,8 @@ private:
     Limits limits_;
     std::string peer_;
     Phase phase_ = Phase::waiting;
-    std::unique_ptr<QSocketNotifier> readNotifier_;
-    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
     // The bytes read that the parser has not taken yet; the body goes into the parser's own buffer.
     std::string unread_;
     std::size_t received_ = 0;
@@ -108,14 +113,13 @@ private:
     std::string output_;
     std::size_t written_ = 0;
     bool finalQueued_ = false;
-    // Set on the queue before the request is handed over, read by sendAnswerNow: nothing else is being sent.
-    bool quietForAnswer_ = false;
     bool readingEnded_ = false;
     Instant readingStart_{};
     Instant lastProgress_{};
-    // The body's current span of `idle`: when it began and what had been received by then.
+    // The body's current span: when it began, what had been received by then, and whether it is the grace.
     Instant windowStart_{};
     std::size_t windowReceived_ = 0;
+    bool windowOwes_ = false;
     bool readingBody_ = false;
     Instant drainStart_{};
     TimerHandle timer_;

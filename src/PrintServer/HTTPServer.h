@@ -24,27 +24,40 @@ struct HTTPServerOptions {
     // False runs the listener, the connections and the handler tasks on the thread that creates the server
     // instead of on threads of its own, for tests that drive a VirtualClock from that thread.
     bool ownThreads = true;
-    // Connections that are still reading their request, at most; further ones wait in the listen backlog. One
-    // client address reads on at most a quarter of them.
-    int maxReadingConnections = 32;
-    // An incomplete request without a new byte for this long is closed unanswered.
-    Duration idleTimeout = std::chrono::seconds(60);
-    // A request whose header block has not arrived this long after reading began is closed unanswered, however
-    // it trickles in.
-    Duration headTimeout = std::chrono::seconds(60);
-    // After its header block, each `idleTimeout` must bring this many bytes a second of a body, or its request is
-    // closed unanswered: a client cannot hold memory by sending its body slowly.
-    double minBodyRate = 1024;
+    // Connections at once, and from one client address. Waiting costs a connection a descriptor and a small
+    // buffer, so the bounds are generous, and a new connection is always taken: at a bound the slowest of the
+    // connections still reading their request (of all, or of that address) is closed unanswered to make room.
+    // Only when none is reading is the new one turned away. Loopback, where every local program comes from, is
+    // one address like any other: one local program's slow connections are what its others' new ones shed.
+    int maxConnections = 512;
+    int maxConnectionsPerAddress = 256;
+    // The header block must have arrived within this first span after the connection was taken; each
+    // `minBytesPerSecond` bytes of it that come extend the span by a second, up to `headTimeoutMax`.
+    Duration headTimeout = std::chrono::seconds(20);
+    Duration headTimeoutMax = std::chrono::seconds(40);
+    // After the header block a body has a first `bodySpan` of grace; from then on each `bodySpan` must bring
+    // `minBytesPerSecond` bytes a second of it (or its end), or its request is closed unanswered: a client
+    // cannot hold memory by sending its body slowly, and bytes it sent early buy no time later.
+    double minBytesPerSecond = 500;
+    Duration bodySpan = std::chrono::seconds(10);
+    // While the answer goes out: closed after this long without the client taking a byte.
+    Duration sendTimeout = std::chrono::seconds(60);
     // What the bodies being read and handled may hold together, beyond the first HTTPConnection::freeBody bytes
     // of each. A body that needs more waits, unread, until some is given back; the oldest one being read goes
     // on regardless, so that one always finishes.
     std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.
     Duration drainTimeout = std::chrono::seconds(10);
+    // The requests whose handler's task starts on the queue's own thread, right where the request was read, and
+    // whose answer goes out from there: no hop to the handler thread and back. Only for requests whose task does
+    // nothing long on the thread it starts on (it may await work elsewhere): while it runs, no connection is
+    // read. None by default.
+    std::function<bool(const HTTPRequest&)> quick;
 };
 
 // The HTTP/1.1 server on one TCP port on every interface: one request per connection, answered by the handler
-// in a task of its own, then the connection closes. The listener and the connections live on the server's own
+// in a task of its own (on the handler thread, or on the queue thread for the quick requests), then the
+// connection closes. The listener and the connections live on the server's own
 // queue thread; start and stop only enqueue work there and return at once, and the state callback runs there.
 class HTTPServer final : public QObject {
 public:

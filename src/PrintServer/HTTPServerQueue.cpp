@@ -31,8 +31,9 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
     if (found != counts.end() && --found->second <= 0) counts.erase(found);
 }
 
-// One request, in a task of its own on the handler thread, where the handler's task ends; the answer goes back to
-// the queue, where its connection lives.
+// One request, in a task of its own on the thread it is started on, where the handler's task ends: the handler
+// thread, or the queue for a quick request. The connection is touched only on the queue, where it lives: from the
+// handler thread the answer goes there to be sent.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
     std::optional<HTTPResponse> response;
     try {
@@ -45,12 +46,10 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
         response = HTTPResponse::error(500, "The request failed.");
     }
     std::string bytes = response->serialized();
-    // Straight from the task's thread, so that the client has its answer without waiting for the queue's; the
-    // connection cannot end while it waits for the answer, so it is still there. The queue then sends whatever
-    // the socket did not take, and ends the connection.
-    HTTPConnection* waiting = connection.data();
-    const std::size_t sent = waiting ? waiting->sendAnswerNow(bytes) : 0;
-    bytes.erase(0, sent);
+    if (queue->context()->thread() == QThread::currentThread()) {
+        if (connection) connection->sendFinal(std::move(bytes));
+        co_return;
+    }
     queue->post([connection, bytes = std::move(bytes)]() mutable {
         if (connection) connection->sendFinal(std::move(bytes));
     });
@@ -68,7 +67,8 @@ HTTPServerQueue::HTTPServerQueue(int port, HTTPServer::StateCallback onStateChan
                                  HTTPServerOptions options)
     : port_(port), onStateChange_(std::move(onStateChange)), handler_(std::move(handler)), options_(options),
       clock_(options.clock ? *options.clock : RealClock::shared()), memory_(options.memoryBudget) {
-    QUILLOP_REQUIRE(options_.maxReadingConnections > 0, "a server reads at least one connection");
+    QUILLOP_REQUIRE(options_.maxConnections > 0 && options_.maxConnectionsPerAddress > 0,
+                    "a server takes at least one connection");
     context_ = new QObject();
     handlerContext_ = new QObject();
     if (options_.ownThreads) {
@@ -152,6 +152,9 @@ void HTTPServerQueue::start() {
     }
     auto* listener = new HTTPListener(context_);
     listener->onDescriptor = [this](qintptr descriptor) { accept(descriptor); };
+    // A burst of new connections (a crowd of clients coming back at once) waits in the kernel's queue until it is
+    // taken, rather than have its connection requests dropped, which costs each a second before it tries again.
+    listener->setListenBacklogSize(options_.maxConnections);
     // Qt allows local address reuse on its own listeners: a port can be bound again right after a stop.
     if (!listener->listen(QHostAddress::Any, quint16(port_))) {
         const std::string text = listener->serverError() == QAbstractSocket::AddressInUseError
@@ -165,7 +168,6 @@ void HTTPServerQueue::start() {
         if (listener == listener_) listenerFailed();
     });
     listener_ = listener;
-    admit();
     report(HTTPServerState::listening(listener->serverPort()));
 }
 
@@ -192,15 +194,15 @@ void HTTPServerQueue::closeListener() {
 }
 
 void HTTPServerQueue::accept(qintptr descriptor) {
-    auto* connection = new HTTPConnection(
-        int(descriptor), clock_,
-        HTTPConnection::Limits{options_.idleTimeout, options_.headTimeout, options_.minBodyRate, options_.drainTimeout},
-        context_);
+    auto* connection = new HTTPConnection(int(descriptor), clock_,
+                                          HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax,
+                                                                 options_.minBytesPerSecond, options_.bodySpan,
+                                                                 options_.sendTimeout, options_.drainTimeout},
+                                          context_);
     const std::string& peer = connection->peer();
-    // Beside its share of the reading slots, an address may have as many connections waiting as there are slots;
-    // more are turned away at once, so that one client cannot hold every descriptor either.
-    if (countOf(readingByPeer_, peer) + countOf(waitingByPeer_, peer) >=
-        readingSlotsPerPeer() + options_.maxReadingConnections) {
+    // At a bound the slowest reader makes room; the new connection is turned away only when none can.
+    if ((countOf(connectionsByPeer_, peer) >= options_.maxConnectionsPerAddress && !shedSlowest(&peer)) ||
+        (int(connections_.size()) >= options_.maxConnections && !shedSlowest(nullptr))) {
         delete connection;
         return;
     }
@@ -213,47 +215,32 @@ void HTTPServerQueue::accept(qintptr descriptor) {
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
     connections_.insert(connection);
+    ++connectionsByPeer_[peer];
     if (!self_) self_ = shared_from_this();
-    waiting_.push_back(connection);
-    ++waitingByPeer_[peer];
-    admit();
+    reading_.push_back(connection);
+    connection->startReading();
 }
 
-int HTTPServerQueue::readingSlotsPerPeer() const {
-    return std::max(1, options_.maxReadingConnections / 4);
-}
-
-void HTTPServerQueue::admit() {
-    // In arrival order, each address up to its share of the reading slots.
-    const int capacity = options_.maxReadingConnections;
-    for (auto next = waiting_.begin(); next != waiting_.end() && int(reading_.size()) < capacity;) {
-        HTTPConnection* connection = *next;
-        if (countOf(readingByPeer_, connection->peer()) >= readingSlotsPerPeer()) {
-            ++next;
-            continue;
+bool HTTPServerQueue::shedSlowest(const std::string* peer) {
+    const Instant now = clock_.now();
+    HTTPConnection* slowest = nullptr;
+    double slowestPace = 0;
+    for (HTTPConnection* connection : reading_) {
+        if (!connection->isReadingAtClientsPace() || (peer && connection->peer() != *peer)) continue;
+        const double pace = connection->pace(now);
+        if (!slowest || pace < slowestPace) {
+            slowest = connection;
+            slowestPace = pace;
         }
-        next = waiting_.erase(next);
-        lessOf(waitingByPeer_, connection->peer());
-        ++readingByPeer_[connection->peer()];
-        reading_.push_back(connection);
-        connection->startReading();
     }
-    // At the cap, new clients wait in the kernel's listen backlog until a reader finishes. The memory of the
-    // bodies does not hold them there: a request's first bytes cost next to nothing, so that one whose body
-    // is small is read and answered while large ones wait for memory.
-    if (!listener_) return;
-    if (int(reading_.size()) >= capacity) {
-        listener_->pauseAccepting();
-    } else {
-        listener_->resumeAccepting();
-    }
+    if (!slowest) return false;
+    slowest->closeUnanswered();
+    return true;
 }
 
 void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
-    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end()) {
+    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end())
         reading_.erase(found);
-        lessOf(readingByPeer_, connection->peer());
-    }
     std::erase(waitingForMemory_, connection);
     // The oldest body being read may be another one now, which may overrun the budget.
     released();
@@ -271,13 +258,16 @@ bool HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
 void HTTPServerQueue::released() {
     // Each waiting body tries again when it next reads; those that still find no room wait again.
     for (HTTPConnection* waiting : std::exchange(waitingForMemory_, {})) waiting->resumeReading();
-    admit();
 }
 
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
-    // The handler runs off the queue, so that a slow one never holds up reading or accepting.
+    if (options_.quick && options_.quick(request)) {
+        answer(self, guarded, std::move(request));
+        return;
+    }
+    // Any other handler runs off the queue, so that a slow one never holds up reading or accepting.
     QMetaObject::invokeMethod(
         handlerContext_,
         [self, guarded, request = std::move(request)]() mutable { answer(self, guarded, std::move(request)); },
@@ -286,10 +276,7 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
     connections_.erase(connection);
-    if (auto found = std::find(waiting_.begin(), waiting_.end(), connection); found != waiting_.end()) {
-        waiting_.erase(found);
-        lessOf(waitingByPeer_, connection->peer());
-    }
+    lessOf(connectionsByPeer_, connection->peer());
     // A large body's memory goes back to the system, not only to the allocator, once its request is done.
     if (memory_.releaseAll(connection) >= largeBody) ::malloc_trim(0);
     released();

@@ -52,8 +52,8 @@ private:
     void report(const HTTPServerState& state);
     void listenerFailed();
     void accept(qintptr descriptor);
-    void admit();
-    int readingSlotsPerPeer() const;
+    // Closes the slowest connection still reading its request, of one address or of all; false when none is.
+    bool shedSlowest(const std::string* peer);
     void readingEnded(HTTPConnection* connection);
     bool reserve(HTTPConnection* connection, std::size_t bytes);
     void released();
@@ -75,12 +75,9 @@ private:
     // Queue state, touched only on the queue.
     HTTPListener* listener_ = nullptr;
     std::set<HTTPConnection*> connections_;
-    // Accepted, waiting for a reading slot, in arrival order.
-    std::deque<HTTPConnection*> waiting_;
+    std::map<std::string, int> connectionsByPeer_;
     // Reading their request, in the order they began.
     std::deque<HTTPConnection*> reading_;
-    std::map<std::string, int> readingByPeer_;
-    std::map<std::string, int> waitingByPeer_;
     HTTPMemoryBudget memory_;
     // Bodies waiting, unread, for memory.
     std::vector<HTTPConnection*> waitingForMemory_;

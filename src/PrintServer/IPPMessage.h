@@ -34,6 +34,9 @@ struct IPPMessage {
 
     // One whole message; fails on the first fault, keeping nothing of it.
     static IPPDecodeResult decode(std::string_view bytes);
+    // The same, taking the bytes: the data after the attributes keeps their buffer instead of a copy of it, so
+    // that a large document costs no new memory to read.
+    static IPPDecodeResult decode(std::string&& bytes);
     // Never fails: over-long names and values are cut to the 65,535 bytes their lengths can say.
     std::string encoded() const;
 

@@ -32,7 +32,10 @@ struct RawValue {
 
 class Decoder {
 public:
-    explicit Decoder(std::string_view bytes) : bytes_(bytes) {}
+    // `copyData` false leaves the data out of the message; dataAt() tells where it begins.
+    explicit Decoder(std::string_view bytes, bool copyData = true) : bytes_(bytes), copyData_(copyData) {}
+
+    std::size_t dataAt() const { return position_; }
 
     IPPMessage message() {
         IPPMessage m;
@@ -44,7 +47,7 @@ public:
             // A message must end with its end-of-attributes tag.
             const std::uint8_t tag = byte();
             if (tag == 0x03) {
-                m.data = std::string(bytes_.substr(position_));
+                if (copyData_) m.data = std::string(bytes_.substr(position_));
                 return m;
             }
             if (tag < 0x10) {
@@ -191,6 +194,7 @@ private:
     }
 
     std::string_view bytes_;
+    bool copyData_;
     std::size_t position_ = 0;
     std::size_t count_ = 0;
 };
@@ -200,6 +204,18 @@ private:
 IPPDecodeResult IPPMessage::decode(std::string_view bytes) {
     try {
         return Decoder(bytes).message();
+    } catch (const Failed& failed) {
+        return failed.error;
+    }
+}
+
+IPPDecodeResult IPPMessage::decode(std::string&& bytes) {
+    try {
+        Decoder decoder(bytes, false);
+        IPPMessage message = decoder.message();
+        bytes.erase(0, decoder.dataAt());
+        message.data = std::move(bytes);
+        return message;
     } catch (const Failed& failed) {
         return failed.error;
     }

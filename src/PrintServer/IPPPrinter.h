@@ -31,6 +31,8 @@
 
 namespace quillop {
 
+class IPPQueueThreads;
+
 // The IPP status codes the queue answers with.
 namespace IPPStatus {
 inline constexpr std::uint16_t ok = 0x0000;
@@ -55,9 +57,9 @@ struct IPPDecodedDocument {
 struct IPPPrinterOptions {
     // The clock of every time the queue reports and of its time-outs; the real clock when none is given.
     Clock* clock = nullptr;
-    // False runs the queue on the thread that creates it instead of a thread of its own, for tests that drive a
-    // VirtualClock from that thread.
-    bool ownThread = true;
+    // False runs the queue on the thread that creates it instead of on the threads that the queues share, for
+    // tests that drive a VirtualClock from that thread.
+    bool sharedThreads = true;
     // The most document bytes that may wait for the printer at once; a print request beyond it is answered
     // busy, so that a slow printer cannot make the queue hold documents without limit.
     std::size_t maxWaitingBytes = std::size_t(64) << 20;
@@ -74,11 +76,11 @@ struct IPPPrinterOptions {
         decode;
 };
 
-// One IPP printer queue (IPP Everywhere and AirPrint) on its own serial executor: a context object on a thread of
-// its own, on which every request, the job table and the job chain are handled one step at a time. The printer
-// attributes, which clients poll, are answered on the caller's thread from snapshots that the executor and the
-// backend publish. Made shared (`create`), so that requests and jobs under way keep it alive; the last holder
-// retires its thread.
+// One IPP printer queue (IPP Everywhere and AirPrint) on its own serial executor: a context object on one of the
+// threads that the queues share (IPPQueueThreads), on which every request, the job table and the job chain are
+// handled one step at a time. The printer attributes, which clients poll, are answered on the caller's thread from
+// snapshots that the executor and the backend publish. Made shared (`create`), so that requests and jobs under way
+// keep it alive.
 class IPPPrinter final : public std::enable_shared_from_this<IPPPrinter> {
 public:
     // The resource path of the base queue; the application reads it too.
@@ -156,6 +158,9 @@ public:
     // The HTTP entry, for the application's router: every request whose path the configuration matches. Never
     // fails; every problem is an answer. Callable from any thread that runs an event loop, where the task ends.
     QCoro::Task<HTTPResponse> handle(HTTPRequest request);
+    // True for a small Get-Printer-Attributes, which handle answers at once on the caller's thread from the
+    // published snapshots: it may run on the server's own thread.
+    static bool isQuick(const HTTPRequest& request);
 
     // The TXT items under which the queue is advertised, in order.
     static std::vector<std::pair<std::string, std::string>> bonjourTXT(const Configuration& configuration,
@@ -198,7 +203,8 @@ private:
     int unfinishedJobs() const;
     HTTPResponse iconOrText(const std::string& path) const;
     // The IPP request in an HTTP request, or the answer to one that holds none: a plain request or a bad post.
-    std::variant<HTTPResponse, IPPMessage> readRequest(const HTTPRequest& request) const;
+    // Takes the request's body.
+    std::variant<HTTPResponse, IPPMessage> readRequest(HTTPRequest& request) const;
 
     // Operations facet.
     // The answer of every request but a Get-Printer-Attributes that passes the checks, for which it is none.
@@ -266,7 +272,8 @@ private:
     std::shared_ptr<PrintBackend> backend_;
     IPPPrinterOptions options_;
     Clock& clock_;
-    QThread* thread_ = nullptr;
+    // The shared threads, one of which the executor lives on; none when it lives on the creating thread.
+    std::shared_ptr<IPPQueueThreads> threads_;
     QObject* executor_ = nullptr;
 
     // Executor state.

@@ -2,7 +2,7 @@
 #include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/PrintFailure.h"
 #include "PrintServer/IPPPrinter.h"
-#include "Runtime/OffThread.h"
+#include "PrintServer/LongWork.h"
 
 #include <variant>
 
@@ -57,8 +57,9 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
             return std::string(error.what());
         }
     };
-    // On the thread pool, so that a large document never holds up the queue's answers.
-    Decoding decoded = co_await offThread(decode);
+    // Decoding is the server's long work: on the thread pool, so that a large document never holds up the
+    // queue's answers, and never more at once than the server's long work may be.
+    Decoding decoded = co_await longWork(decode);
     quitting.removeCallback(link);
     decoding_.reset();
     if (std::holds_alternative<Stopped>(decoded)) co_return;

@@ -2,6 +2,7 @@
 #include "PrintRendering/DocumentPages.h"
 #include "PrintServer/HTTPText.h"
 #include "PrintServer/IPPPrinter.h"
+#include "PrintServer/IPPQueueThreads.h"
 #include "Runtime/CallOn.h"
 #include "Runtime/Contract.h"
 #include "Runtime/RealClock.h"
@@ -93,36 +94,38 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
             QCoreApplication::instance(), &QCoreApplication::aboutToQuit, executor_,
             [quitting]() mutable { quitting.cancel(); }, Qt::DirectConnection);
     }
-    if (options_.ownThread) {
-        thread_ = new QThread();
-        thread_->setObjectName("Quillop.ipp");
-        executor_->moveToThread(thread_);
-        thread_->start();
+    if (options_.sharedThreads) {
+        threads_ = IPPQueueThreads::shared();
+        executor_->moveToThread(threads_->next());
     }
 }
 
 IPPPrinter::~IPPPrinter() {
-    // Pending time-outs hold timers of the executor's thread: they go with it.
+    // Pending time-outs hold timers of the executor's thread: they go with it, and so does the executor, which
+    // other queues' work on that thread may still be passing.
     auto cancelWatches = [this] {
         for (auto& [id, awaiting] : awaitingDocument_) awaiting.timeOut.cancel();
         awaitingDocument_.clear();
     };
-    if (thread_) {
-        QMetaObject::invokeMethod(executor_, cancelWatches, Qt::BlockingQueuedConnection);
+    if (threads_) {
+        QObject* executor = executor_;
+        QMetaObject::invokeMethod(
+            executor,
+            [cancelWatches, executor] {
+                cancelWatches();
+                executor->deleteLater();
+            },
+            Qt::BlockingQueuedConnection);
     } else {
         cancelWatches();
+        delete executor_;
     }
-    if (thread_) {
-        thread_->quit();
-        thread_->wait();
-        delete thread_;
-    }
-    delete executor_;
 }
 
 void IPPPrinter::retire(IPPPrinter* printer) {
-    // The last holder may be a task on the queue's own thread, which cannot join itself: the main thread does it.
-    if (printer->thread_ && QThread::currentThread() == printer->thread_) {
+    // The last holder may be a task on one of the queues' threads, which cannot wait for its own thread (nor end
+    // the threads with the last queue): the main thread does it.
+    if (printer->threads_ && printer->threads_->isOneOf(QThread::currentThread())) {
         // Without the application object the process is ending; the thread ends with it.
         if (!QCoreApplication::instance()) return;
         QMetaObject::invokeMethod(
@@ -146,10 +149,10 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     std::shared_ptr<IPPPrinter> self = shared_from_this();
     // Reading the request touches nothing of the queue's state, so it is done on the caller's thread; requests
     // that are not IPP are answered there.
+    // The document, the bulk of the request, moves into the message rather than being copied: copying megabytes
+    // into new memory would hold up the quick requests on this thread.
     std::variant<HTTPResponse, IPPMessage> read = readRequest(request);
     if (auto* refused = std::get_if<HTTPResponse>(&read)) co_return std::move(*refused);
-    // The document is the bulk of the request; keep only the decoded copy.
-    request.body = std::string();
     const std::string host = header(request, "host", "localhost");
     const IPPMessage message = std::get<IPPMessage>(std::move(read));
     HTTPResponse response;
@@ -169,11 +172,22 @@ QCoro::Task<HTTPResponse> IPPPrinter::handle(HTTPRequest request) {
     co_return response;
 }
 
-std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(const HTTPRequest& request) const {
+bool IPPPrinter::isQuick(const HTTPRequest& request) {
+    // Such requests are a few hundred bytes; reading one of this size takes well under a millisecond.
+    constexpr std::size_t mostBytes = 65'536;
+    const std::string& body = request.body;
+    // The operation is the message's third and fourth bytes.
+    return request.method == "POST" && body.size() >= 4 && body.size() <= mostBytes &&
+           (std::uint16_t(std::uint8_t(body[2])) << 8 | std::uint8_t(body[3])) ==
+               std::uint16_t(Operation::getPrinterAttributes);
+}
+
+std::variant<HTTPResponse, IPPMessage> IPPPrinter::readRequest(HTTPRequest& request) const {
     if (request.method != "POST") return iconOrText(request.path);
     if (!http::lowercased(header(request, "content-type", "")).starts_with("application/ipp"))
         return HTTPResponse::error(400, "IPP requests need Content-Type: application/ipp.");
-    IPPDecodeResult decoded = IPPMessage::decode(request.body);
+    IPPDecodeResult decoded = IPPMessage::decode(std::move(request.body));
+    request.body = std::string();
     if (auto* error = std::get_if<IPPDecodingError>(&decoded))
         return HTTPResponse::error(400, "That isn't an IPP message: " + error->message + ".");
     return std::get<IPPMessage>(std::move(decoded));

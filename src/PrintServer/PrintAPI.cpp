@@ -25,6 +25,10 @@ HTTPResponse corsPreflight() {
 
 } // namespace
 
+bool PrintAPI::isQuick(const HTTPRequest& request) {
+    return !(request.method == "POST" && (request.path == "/api/print/image" || request.path == "/api/print/markdown"));
+}
+
 QCoro::Task<HTTPResponse> PrintAPI::handle(HTTPRequest request) const {
     return handle(*this, std::move(request));
 }
@@ -45,7 +49,7 @@ QCoro::Task<HTTPResponse> PrintAPI::route(PrintAPI api, HTTPRequest request) {
         HTTPResponse response = co_await status(std::move(api), std::move(request));
         co_return response;
     }
-    if (method == "POST" && (path == "/api/print/image" || path == "/api/print/markdown")) {
+    if (!isQuick(request)) {
         const bool markdown = path == "/api/print/markdown";
         HTTPResponse response = co_await print(std::move(api), std::move(request), markdown);
         co_return response;

@@ -46,6 +46,9 @@ struct PrintAPI {
 
     // Answers a request and marks the answer readable by any web page; never fails.
     QCoro::Task<HTTPResponse> handle(HTTPRequest request) const;
+    // True for every request but a print: its answer takes no long work on the thread its task starts on, which
+    // may be the server's own.
+    static bool isQuick(const HTTPRequest& request);
     // What the application answers while the API is turned off; it does not pass through handle.
     static HTTPResponse offResponse();
     // The text that GET / and GET /api answer.

@@ -9,10 +9,12 @@
 #include "PrintRendering/RowImage.h"
 #include "PrintRendering/Tone.h"
 #include "PrintServer/HTTPText.h"
+#include "PrintServer/LongWork.h"
 #include "PrintServer/PrintAPIBadRequest.h"
 #include "PrintServer/PrintAPIOptions.h"
 
 #include <span>
+#include <variant>
 
 namespace quillop {
 
@@ -61,19 +63,21 @@ PrintJob markdownJob(const HTTPRequest& request) {
     std::optional<bool> hideChecked = options.flag("hideChecked");
     std::optional<std::string> title = options.text("title");
 
-    std::string text;
+    // The text is read where it lies, never copied: it may be as long as a request.
+    std::string_view text = request.body;
+    std::string fromJSON;
     const auto contentType = request.headers.find("content-type");
     if (contentType != request.headers.end() && http::lowercased(contentType->second).starts_with("application/json")) {
         auto body = PrintAPI::MarkdownBody::fromJSON(request.body);
         if (!body) throw PrintAPIBadRequest(expectedJSON);
         // What the body says wins over the query.
-        text = std::move(body->markdown);
+        fromJSON = std::move(body->markdown);
+        text = fromJSON;
         size = body->size.value_or(size);
         if (body->hideChecked) hideChecked = body->hideChecked;
         if (body->title) title = std::move(body->title);
     } else {
         if (!http::isValidUTF8(request.body)) throw PrintAPIBadRequest("The body isn't UTF-8 text.");
-        text = request.body;
     }
 
     // The layout stops once the print can no longer be valid, so a long text costs no more than a long print.
@@ -108,15 +112,19 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
 } // namespace
 
 QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
-    std::optional<PrintJob> job;
-    std::exception_ptr failure;
-    try {
-        job = markdown ? markdownJob(request) : imageJob(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_return preparationAnswer(failure);
-    HTTPResponse response = co_await deliver(std::move(api), std::move(*job), std::move(request));
+    // Rendering the text or decoding the picture is long work: it runs apart, so that the quick requests are
+    // answered meanwhile, and comes back to this thread with the job or the answer to a failure.
+    std::variant<PrintJob, HTTPResponse> prepared =
+        co_await longWork([&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
+            try {
+                return markdown ? markdownJob(request) : imageJob(request);
+            } catch (...) {
+                return preparationAnswer(std::current_exception());
+            }
+        });
+    if (auto* refused = std::get_if<HTTPResponse>(&prepared)) co_return std::move(*refused);
+    HTTPResponse response =
+        co_await deliver(std::move(api), std::get<PrintJob>(std::move(prepared)), std::move(request));
     co_return response;
 }
 

@@ -6,6 +6,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -13,20 +14,27 @@
 
 namespace quillop {
 
-// Runs blocking work (decoding a document, making a picture) on Qt's global thread pool and resumes the awaiting
-// coroutine on its own thread with the work's value or error, so that the thread's event loop goes on meanwhile.
-// The work starts only once the coroutine has suspended, and its resumption is queued to the coroutine's own
-// thread (see CallOn.h). The awaiter lives in the suspended coroutine's frame until then; the work may use what
-// that frame holds.
+// How work is handed to other threads: Qt's global thread pool unless a caller has its own way (the print
+// server's long work takes its turn among a few).
+using StartWork = void (*)(std::function<void()> work);
+inline void startOnThreadPool(std::function<void()> work) {
+    QThreadPool::globalInstance()->start(std::move(work));
+}
+
+// Runs blocking work (decoding a document, making a picture) on Qt's global thread pool, or as `start` hands it
+// on, and resumes the awaiting coroutine on its own thread with the work's value or error, so that the thread's
+// event loop goes on meanwhile. The work starts only once the coroutine has suspended, and its resumption is
+// queued to the coroutine's own thread (see CallOn.h). The awaiter lives in the suspended coroutine's frame until
+// then; the work may use what that frame holds.
 template <typename Work> class OffThread {
 public:
     using Value = std::invoke_result_t<Work&>;
 
-    explicit OffThread(Work work) : work_(std::move(work)) {}
+    explicit OffThread(Work work, StartWork start = &startOnThreadPool) : work_(std::move(work)), start_(start) {}
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting) {
-        QThreadPool::globalInstance()->start([this, waiting] {
+        start_([this, waiting] {
             try {
                 value_.emplace(work_());
             } catch (...) {
@@ -43,6 +51,7 @@ public:
 
 private:
     Work work_;
+    StartWork start_;
     // Made on the awaiting coroutine's thread, where the resumption goes.
     std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
     std::optional<Value> value_;

@@ -79,6 +79,11 @@ struct Router {
         if (queue->configuration().matches(request.path)) return queue->handle(std::move(request));
         return api.handle(std::move(request));
     }
+    // Which requests the server answers where it reads them.
+    bool isQuick(const HTTPRequest& request) const {
+        if (queue->configuration().matches(request.path)) return IPPPrinter::isQuick(request);
+        return PrintAPI::isQuick(request);
+    }
 };
 
 sigset_t terminationSignals() {
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
                         PrintAPI{backend}};
 
     int status = 0;
+    HTTPServerOptions options;
+    options.quick = [router](const HTTPRequest& request) { return router.isQuick(request); };
     auto server = std::make_unique<HTTPServer>(
         port,
         [&status](const HTTPServerState& state) {
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         },
-        router);
+        router, options);
     server->start();
     app.exec();
 

@@ -284,6 +284,19 @@ TEST(MarkdownLayoutWithinALimit, LongLinesThatFitAreLaidOutWhole) {
     }
 }
 
+// A long line that no letter count can stop before it is parsed (punctuation, or code) is wrapped and drawn a
+// line at a time, and stops one line past the limit.
+TEST(MarkdownLayoutWithinALimit, ALongLineWithoutLettersStopsPastTheLimit) {
+    for (const std::string& text :
+         {repeated(".", 2'000'000), "```\n" + repeated("-", 2'000'000) + "\n```", "- " + repeated(".. ", 700'000)}) {
+        const MarkdownLayout::Bounded laid = MarkdownLayout{}.render(std::string_view(text), 8000);
+        EXPECT_FALSE(laid.withinLimit) << text.substr(0, 8);
+        EXPECT_TRUE(laid.inked);
+        EXPECT_GT(laid.rows, 8000);
+        EXPECT_LE(laid.rows, 8000 + 24);
+    }
+}
+
 TEST(MarkdownLayoutWithinALimit, BlankTextPastTheLimitIsLaidOutToTheEndWithoutItsRows) {
     // U+2800 is a blank braille cell: it takes a line but prints nothing.
     const std::string blank = repeated("\u2800\n", 1000);

@@ -202,6 +202,18 @@ TEST(MarkdownParsing, Title) {
     EXPECT_EQ(Doc::title(e), std::string(e.substr(0, 39 * 2)) + "\u2026");
 }
 
+// One long line costs its spans and no more: a link's target of 2 MB is dropped, 2 MB of "*" is a rule, markers
+// pair across a long line, and the title takes the first characters only.
+TEST(MarkdownParsing, LongLines) {
+    const std::string target(2'000'000, 'x');
+    EXPECT_EQ(describe(Doc("see [a](" + target + ") now").blocks), "line[see a now|0]\n");
+    EXPECT_EQ(describe(Doc(std::string(2'000'000, '*')).blocks), "rule\n");
+    const std::string word(1'000'000, 'b');
+    EXPECT_EQ(Doc::spans("**" + word + "e\u0301** `" + word + "` _x"),
+              (Spans{{word + "e\u0301", strong}, {" ", {}}, {word, code}, {" _x", {}}}));
+    EXPECT_EQ(Doc::title(std::string(2'000'000, '.') + "\n# Next"), std::string(39, '.') + "\u2026");
+}
+
 TEST(MarkdownParsing, StyleSet) {
     Style s{strong, code};
     EXPECT_EQ(s.rawValue, 9);

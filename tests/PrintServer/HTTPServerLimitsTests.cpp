@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,22 +18,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The path, and the body's size when there is one; the client's address on "/peer".
-QCoro::Task<HTTPResponse> answerPath(HTTPRequest request) {
+// The path, and the body's size when there is one; the client's address on "/peer". "/hold" answers only once
+// the test's clock has gone 100 s on.
+QCoro::Task<HTTPResponse> answerPath(VirtualClock* clock, HTTPRequest request) {
     if (request.path == "/peer") co_return HTTPResponse::text(request.peer);
+    if (request.path == "/hold") co_await clock->sleep(std::chrono::seconds(100));
     co_return HTTPResponse::text(request.path +
                                  (request.body.empty() ? "" : " " + std::to_string(request.body.size())));
 }
 
 class HTTPServerLimitsTest : public ::testing::Test {
 protected:
-    void startServer(int maxReading = 32, std::size_t memoryBudget = HTTPServerOptions().memoryBudget) {
-        HTTPServerOptions options;
+    void startServer(HTTPServerOptions options = {}) {
         options.clock = &clock;
         options.ownThreads = false;
-        options.maxReadingConnections = maxReading;
-        options.memoryBudget = memoryBudget;
-        server = std::make_unique<HTTPServer>(0, log.callback(), answerPath, options);
+        server = std::make_unique<HTTPServer>(
+            0, log.callback(), [this](HTTPRequest request) { return answerPath(&clock, std::move(request)); }, options);
         server->start();
         pump();
         ASSERT_NE(log.port(), 0);
@@ -51,42 +52,61 @@ protected:
         for (int round = 0; round < 10; ++round) advance(std::chrono::minutes(2));
     }
 
-    // The seconds a normal request from its own address waits beside 32 clients that send one byte of their
-    // request line every 20 s and come straight back whenever they are closed, as an attacker's would; -1 when
-    // it is not answered within 300 s.
-    int waitBesideSlowClients(bool manyAddresses) {
-        startServer();
+    // Slow clients as an attacker runs them: each sends a complete header block for a body of 100,000 bytes,
+    // then a byte of the body every 10 s, and comes straight back whenever the server closes it.
+    struct SlowClients {
+        std::uint16_t port;
         std::vector<std::string> addresses;
-        for (int i = 0; i < 32; ++i)
-            addresses.push_back(manyAddresses ? "127.0.0." + std::to_string(10 + i) : std::string("127.0.0.1"));
-        std::vector<std::unique_ptr<RawClient>> slow;
-        for (const auto& address : addresses) slow.push_back(std::make_unique<RawClient>(log.port(), address.c_str()));
-        const std::string requestLine = "GET /slow HTTP/1.1\r\n";
-        std::vector<std::size_t> sent(slow.size(), 0);
-        auto trickle = [&](int second) {
-            for (std::size_t i = 0; i < slow.size(); ++i) {
-                if (slow[i]->closedByServer()) {
-                    slow[i] = std::make_unique<RawClient>(log.port(), addresses[i].c_str());
-                    sent[i] = 0;
+        std::vector<std::unique_ptr<RawClient>> clients;
+        int reconnected = 0;
+
+        void connect(std::size_t i) {
+            clients[i] = std::make_unique<RawClient>(port, addresses[i].c_str());
+            clients[i]->send("POST /slow HTTP/1.1\r\nContent-Length: 100000\r\n\r\n");
+        }
+        void start() {
+            clients.resize(addresses.size());
+            for (std::size_t i = 0; i < addresses.size(); ++i) connect(i);
+        }
+        void tick(int second) {
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (clients[i]->closedByServer()) {
+                    connect(i);
+                    ++reconnected;
                 }
-                if (second % 20 == 0) slow[i]->trySend(requestLine.substr(sent[i]++ % requestLine.size(), 1));
+                if (second % 10 == 0) clients[i]->trySend("x");
             }
-        };
-        trickle(0);
-        advance(1s);
-        RawClient normal(log.port(), "127.0.0.2");
-        normal.send("GET /normal HTTP/1.1\r\n\r\n");
-        for (int waited = 0; waited <= 300; ++waited) {
-            pump();
-            const std::string answer = normal.readAvailable();
-            if (!answer.empty()) {
-                EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << visibleBytes(answer);
-                return waited;
+        }
+    };
+
+    // Whether a request from `from` is answered before the clock moves on.
+    bool answeredAtOnce(const char* from, const std::string& path = "/normal") {
+        RawClient normal(log.port(), from);
+        normal.send("GET " + path + " HTTP/1.1\r\n\r\n");
+        return normal.readToEnd(5s).ends_with("\r\n\r\n" + path);
+    }
+
+    bool slowClientsHoldNoOneBack(bool oneAddress) {
+        startServer();
+        SlowClients slow{log.port(), {}, {}, 0};
+        for (int i = 0; i < 40; ++i)
+            slow.addresses.push_back(oneAddress ? std::string("127.0.0.1") : "127.0.1." + std::to_string(10 + i));
+        slow.start();
+        bool allAnswered = true;
+        for (int second = 0; second <= 180; ++second) {
+            slow.tick(second);
+            if (second % 15 == 0) {
+                for (const char* from : {"127.0.0.1", "127.0.9.9", slow.addresses[5].c_str()}) {
+                    const bool answered = answeredAtOnce(from);
+                    EXPECT_TRUE(answered) << "from " << from << " at " << second << " s";
+                    allAnswered = allAnswered && answered;
+                }
             }
-            trickle(waited + 2);
             advance(1s);
         }
-        return -1;
+        // They were closed for their rate, and came back, all along.
+        EXPECT_GE(slow.reconnected, 40 * 8);
+        return allAnswered;
     }
 
     VirtualClock clock;
@@ -94,41 +114,54 @@ protected:
     std::unique_ptr<HTTPServer> server;
 };
 
-TEST_F(HTTPServerLimitsTest, IncompleteRequestWithoutProgressIsClosedUnansweredAfter60s) {
+TEST_F(HTTPServerLimitsTest, AnIncompleteHeaderBlockIsClosedUnansweredAfterItsFirstSpanOf20s) {
     startServer();
     RawClient client(log.port());
     client.send("GET /idle HTTP/1.1\r\n");
-    advance(59s);
+    // 20 s, and the 40 ms that its 20 bytes bought.
+    advance(20s);
     EXPECT_FALSE(client.closedByServer());
-    advance(1s);
+    advance(40ms);
     EXPECT_TRUE(client.closedByServer());
     EXPECT_EQ(client.readAvailable(), "");
 }
 
-// A client may not hold a reading slot by trickling: the header block must be whole 60 s after reading began,
-// however often a byte comes.
-TEST_F(HTTPServerLimitsTest, TheHeaderBlockMustArriveWithin60sHoweverItTrickles) {
+// A client may not hold a connection by trickling its header block: a byte now and then buys next to no time,
+// and bytes that keep coming buy a second for every 500 of them, never more than 40 s in all.
+TEST_F(HTTPServerLimitsTest, TheHeaderBlockMustArriveWithin20sExtendedByItsBytesUpTo40s) {
     startServer();
-    RawClient client(log.port());
+    RawClient trickling(log.port(), "127.0.0.2");
+    RawClient steady(log.port(), "127.0.0.3");
     const std::string head = "GET /slow HTTP/1.1\r\n";
-    for (int second = 0; second < 60; second += 20) {
-        client.send(head.substr(std::size_t(second / 20), 1));
-        advance(20s);
-        EXPECT_EQ(client.closedByServer(), second + 20 >= 60) << "after " << second + 20 << " s";
+    trickling.send(head.substr(0, 1));
+    steady.send(head);
+    int tricklingClosed = 0;
+    int steadyClosed = 0;
+    for (int second = 1; second <= 45; ++second) {
+        if (second % 5 == 0 && !trickling.closedByServer()) trickling.trySend(head.substr(std::size_t(second / 5), 1));
+        // 400 bytes a second of header lines: 16,000 bytes in 40 s, short of the header block's limit.
+        if (!steady.closedByServer()) steady.trySend("X-Filler: " + std::string(388, 'f') + "\r\n");
+        advance(1s);
+        if (!tricklingClosed && trickling.closedByServer()) tricklingClosed = second;
+        if (!steadyClosed && steady.closedByServer()) steadyClosed = second;
     }
-    EXPECT_EQ(client.readAvailable(), "");
+    // 20 s and the hundredth of a second that its five bytes bought.
+    EXPECT_EQ(tricklingClosed, 21);
+    EXPECT_EQ(steadyClosed, 40);
+    EXPECT_EQ(trickling.readAvailable(), "");
+    EXPECT_EQ(steady.readAvailable(), "");
 
     // In time, however it is split, it is answered.
     RawClient quick(log.port());
     for (char c : std::string("GET /quick HTTP/1.1\r\n\r\n")) {
         quick.send(std::string(1, c));
-        advance(2s);
+        advance(500ms);
     }
     EXPECT_TRUE(quick.readToEnd(2s).ends_with("\r\n\r\n/quick"));
 }
 
-// After its header block, each minute must bring 60 KiB of a body: slow sending holds no memory for long, and
-// bytes sent early buy no time later.
+// After its header block and a grace of 10 s, each 10 s must bring 5,000 bytes of a body: slow sending holds no
+// memory for long, and bytes sent early buy no time later.
 TEST_F(HTTPServerLimitsTest, ABodyMustKeepUpTheLeastRate) {
     startServer();
     RawClient slow(log.port(), "127.0.0.2");
@@ -141,71 +174,130 @@ TEST_F(HTTPServerLimitsTest, ABodyMustKeepUpTheLeastRate) {
     int slowClosed = 0;
     int earlyClosed = 0;
     for (int second = 1; second <= 150; ++second) {
-        // 100 bytes a second, nothing after the first burst, and 2,000 bytes a second.
-        if (!slow.closedByServer()) slow.trySend(std::string(100, 's'));
+        // 400 bytes a second, nothing after the first burst, and 2,000 bytes a second.
+        if (!slow.closedByServer()) slow.trySend(std::string(400, 's'));
         steady.send(std::string(2000, 'x'));
         advance(1s);
         if (!slowClosed && slow.closedByServer()) slowClosed = second;
         if (!earlyClosed && early.closedByServer()) earlyClosed = second;
     }
-    EXPECT_GE(slowClosed, 60);
-    EXPECT_LE(slowClosed, 61);
-    EXPECT_GE(earlyClosed, 60);
-    EXPECT_LE(earlyClosed, 61);
+    EXPECT_EQ(slowClosed, 20);
+    EXPECT_EQ(earlyClosed, 20);
     EXPECT_EQ(slow.readAvailable(), "");
     EXPECT_EQ(early.readAvailable(), "");
     EXPECT_TRUE(steady.readToEnd(2s).ends_with("/up 300000"));
 }
 
-// 32 clients that each send a byte every 20 s hold no more than their share: a normal request beside them is
-// answered at once when they share one address, and within 60 s when they come from 32.
-TEST_F(HTTPServerLimitsTest, SlowClientsFromOneAddressDoNotStopOtherRequests) {
-    EXPECT_EQ(waitBesideSlowClients(false), 0);
+// 40 clients that send their header block, then a byte of their body every 10 s, and come straight back when
+// closed, hold nothing that others need: for three minutes, a request from any address, theirs included, is
+// answered at once, whether they share one address or come from 40.
+TEST_F(HTTPServerLimitsTest, SlowClientsOfOneAddressHoldNoOneBack) {
+    EXPECT_TRUE(slowClientsHoldNoOneBack(true));
 }
 
-TEST_F(HTTPServerLimitsTest, SlowClientsFromManyAddressesDoNotStopOtherRequests) {
-    const int waited = waitBesideSlowClients(true);
-    EXPECT_GE(waited, 0) << "never answered";
-    EXPECT_LE(waited, 60);
+TEST_F(HTTPServerLimitsTest, SlowClientsOfFortyAddressesHoldNoOneBack) {
+    EXPECT_TRUE(slowClientsHoldNoOneBack(false));
 }
 
-// One address reads on at most a quarter of the slots; as many more of its connections as there are slots wait
-// for one, and more than that are turned away at once.
-TEST_F(HTTPServerLimitsTest, OneAddressReadsOnAQuarterOfTheSlots) {
-    startServer(8);
-    std::vector<std::unique_ptr<RawClient>> mine;
-    for (int i = 0; i < 10; ++i) mine.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.5"));
-    mine[0]->send("GET /a HTTP/1.1\r\n");
-    mine[1]->send("GET /b HTTP/1.1\r\n");
-    mine[2]->send("GET /c HTTP/1.1\r\n\r\n");
-    pump();
-    EXPECT_EQ(mine[2]->readAvailable(), "") << "read beyond the address's two slots";
-    RawClient turnedAway(log.port(), "127.0.0.5");
-    pump();
-    EXPECT_TRUE(turnedAway.closedByServer());
-    EXPECT_FALSE(mine[9]->closedByServer());
+// A load test, or a computer polling several queues: 64 clients of one address at once are all answered.
+TEST_F(HTTPServerLimitsTest, SixtyFourClientsOfOneAddressAreAllAnswered) {
+    startServer();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 64; ++i) {
+        clients.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.5"));
+        clients.back()->send("GET /c" + std::to_string(i) + " HTTP/1.1\r\n");
+        // Taken before the listen backlog fills.
+        pump();
+    }
+    for (auto& client : clients) client->send("\r\n");
+    for (int i = 0; i < 64; ++i)
+        EXPECT_TRUE(clients[std::size_t(i)]->readToEnd(5s).ends_with("/c" + std::to_string(i))) << i;
+}
 
+// At an address's bound, a new connection of that address is taken and the slowest of its readers makes room;
+// other addresses are not touched. Requests carry their client's address.
+TEST_F(HTTPServerLimitsTest, AtAnAddresssBoundItsSlowestReaderMakesRoom) {
+    HTTPServerOptions options;
+    options.maxConnectionsPerAddress = 4;
+    startServer(options);
     RawClient other(log.port(), "127.0.0.6");
-    other.send("GET /peer HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(other.readToEnd(2s).ends_with("\r\n\r\n127.0.0.6")) << "requests carry their client's address";
+    other.send("GET /other HTTP/1.1\r\n");
+    std::vector<std::unique_ptr<RawClient>> mine;
+    // Four readers, each a second apart; the third has sent the most by far.
+    for (int i = 0; i < 4; ++i) {
+        mine.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.5"));
+        mine.back()->send(i == 2 ? "GET /busy HTTP/1.1\r\nX-A: " + std::string(2000, 'a') + "\r\n" : "G");
+        advance(1s);
+    }
+    // The oldest of the three that sent one byte goes first, and each new one sheds the next.
+    RawClient newcomer(log.port(), "127.0.0.5");
+    newcomer.send("GET /peer HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(newcomer.readToEnd(2s).ends_with("\r\n\r\n127.0.0.5"));
+    EXPECT_TRUE(mine[0]->closedByServer());
+    EXPECT_FALSE(mine[1]->closedByServer());
+    RawClient second(log.port(), "127.0.0.5");
+    second.send("GET /second HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(second.readToEnd(2s).ends_with("/second"));
+    EXPECT_TRUE(mine[1]->closedByServer());
+    EXPECT_FALSE(mine[2]->closedByServer());
+    EXPECT_FALSE(mine[3]->closedByServer());
+    EXPECT_FALSE(other.closedByServer());
+    mine[2]->send("\r\n");
+    EXPECT_TRUE(mine[2]->readToEnd(2s).ends_with("/busy"));
+}
 
-    mine[0]->send("\r\n");
-    EXPECT_TRUE(mine[0]->readToEnd(2s).ends_with("/a"));
-    EXPECT_TRUE(mine[2]->readToEnd(2s).ends_with("/c"));
+// At the bound of all connections the slowest reader of any address makes room; a new connection is turned
+// away only when no connection is still reading (all wait for their answers).
+TEST_F(HTTPServerLimitsTest, AtTheBoundOfAllConnectionsTheSlowestReaderMakesRoom) {
+    HTTPServerOptions options;
+    options.maxConnections = 3;
+    startServer(options);
+    auto fast = std::make_unique<RawClient>(log.port(), "127.0.0.2");
+    fast->send("GET /fast HTTP/1.1\r\nX-A: " + std::string(1000, 'a') + "\r\n");
+    RawClient slow(log.port(), "127.0.0.3");
+    slow.send("G");
+    RawClient holding(log.port(), "127.0.0.4");
+    holding.send("GET /hold HTTP/1.1\r\n\r\n");
+    advance(2s);
+    {
+        RawClient newcomer(log.port(), "127.0.0.5");
+        newcomer.send("GET /newcomer HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(newcomer.readToEnd(2s).ends_with("/newcomer"));
+    }
+    EXPECT_TRUE(slow.closedByServer());
+    EXPECT_FALSE(fast->closedByServer());
+    fast->send("\r\n");
+    EXPECT_TRUE(fast->readToEnd(2s).ends_with("/fast"));
+    fast.reset();
+    pump();
+
+    // Three requests wait for the handler: nothing reads, so a fourth connection is turned away at once.
+    RawClient second(log.port(), "127.0.0.6");
+    second.send("GET /hold HTTP/1.1\r\n\r\n");
+    RawClient third(log.port(), "127.0.0.7");
+    third.send("GET /hold HTTP/1.1\r\n\r\n");
+    pump();
+    RawClient turnedAway(log.port(), "127.0.0.8");
+    EXPECT_TRUE(pumpUntil([&] { return turnedAway.closedByServer(); }, 5s));
+    EXPECT_EQ(turnedAway.readAvailable(), "");
+    advance(100s);
+    for (RawClient* held : {&holding, &second, &third}) EXPECT_TRUE(held->readToEnd(2s).ends_with("/hold"));
 }
 
 // The bodies in flight share one memory budget: a body that does not fit waits, unread, until an earlier one
 // gives its memory back, and the time it waits is not held against it. Small requests never wait for it.
 TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
-    startServer(32, 1'000'000);
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
     RawClient first(log.port(), "127.0.0.2");
     RawClient second(log.port(), "127.0.0.3");
     const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 600000\r\n\r\n";
-    first.send(head + std::string(300'000, 'a'));
+    first.send(head + std::string(550'000, 'a'));
     pump();
     second.send(head);
     second.trySend(std::string(600'000, 'b'));
-    advance(30s);
+    advance(9s);
     EXPECT_EQ(second.readAvailable(), "") << "read although the first body holds the memory";
     EXPECT_FALSE(second.closedByServer());
 
@@ -216,35 +308,11 @@ TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
     status.send("GET /status HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(status.readToEnd(2s).ends_with("/status"));
 
-    // The first stalls and is closed; only then is the second read, 60 s after it came.
-    advance(30s);
+    // The first stalls and is closed for its rate 20 s after its header block; only then is the second read.
+    advance(11s);
     EXPECT_TRUE(first.closedByServer());
     const std::string answer = second.readToEnd(5s);
     EXPECT_TRUE(answer.ends_with("/body 600000")) << visibleBytes(answer.substr(0, 200));
-}
-
-TEST_F(HTTPServerLimitsTest, ConnectionsBeyondTheCapWaitUntilAReaderFinishes) {
-    startServer(2);
-    // Each from an address of its own, so that the share of one address does not come into it.
-    RawClient first(log.port(), "127.0.0.2");
-    RawClient second(log.port(), "127.0.0.3");
-    first.send("GET /first HTTP/1.1\r\n");
-    second.send("GET /second HTTP/1.1\r\n");
-    pump();
-    RawClient third(log.port(), "127.0.0.4");
-    third.send("GET /third HTTP/1.1\r\n\r\n");
-    pump();
-    EXPECT_EQ(third.readAvailable(), "") << "read while two others were reading";
-
-    first.send("\r\n");
-    pump();
-    EXPECT_TRUE(first.readToEnd(2s).ends_with("/first"));
-    EXPECT_TRUE(third.readToEnd(2s).ends_with("/third"));
-    EXPECT_FALSE(second.closedByServer());
-
-    // The waiting time in the backlog does not count against a connection: it starts when reading starts.
-    advance(60s);
-    EXPECT_TRUE(second.closedByServer());
 }
 
 // Dropping what a client still sends after its answer is bounded in time: a client that never closes does not

@@ -48,8 +48,9 @@ QCoro::Task<HTTPResponse> gatedEcho(std::shared_ptr<Gate> gate, HTTPRequest requ
 
 class HTTPServerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<HTTPServer> startServer(HTTPServer::Handler handler = echo, int port = 0) {
-        auto server = std::make_unique<HTTPServer>(port, log.callback(), std::move(handler));
+    std::unique_ptr<HTTPServer> startServer(HTTPServer::Handler handler = echo, int port = 0,
+                                            HTTPServerOptions options = {}) {
+        auto server = std::make_unique<HTTPServer>(port, log.callback(), std::move(handler), options);
         server->start();
         EXPECT_TRUE(log.waitFor(Kind::listening)) << "no listening state";
         return server;
@@ -287,6 +288,37 @@ TEST_F(HTTPServerTest, StopWhileARequestIsInTheHandler) {
     gate->release();
     ASSERT_TRUE(curl.waitForFinished(30'000));
     EXPECT_TRUE(curl.readAllStandardOutput().endsWith(" 200"));
+}
+
+// The quick requests are answered where they are read, however long the others hold the handler thread; those
+// others still wait for it.
+TEST_F(HTTPServerTest, QuickRequestsAreAnsweredWhileTheHandlerThreadIsHeld) {
+    auto gate = std::make_shared<Gate>();
+    HTTPServerOptions options;
+    options.quick = [](const HTTPRequest& request) { return request.path.starts_with("/quick"); };
+    auto server = startServer(
+        [gate](HTTPRequest request) {
+            const bool quick = request.path.starts_with("/quick");
+            return quick ? echo(std::move(request)) : gatedEcho(gate, std::move(request));
+        },
+        0, options);
+    QProcess held;
+    held.start("curl", {"-sS", "--max-time", "60", "-w", " %{http_code}", url("/held")});
+    ASSERT_TRUE(gate->waitUntilEntered());
+    QProcess waiting;
+    waiting.start("curl", {"-sS", "--max-time", "60", "-w", " %{http_code}", url("/waiting")});
+    for (const char* path : {"/quick", "/quick/again"}) {
+        const ProcessResult quick = runCurl({"-sS", "--max-time", "30", "-w", " %{http_code}", url(path)});
+        EXPECT_TRUE(quick.out.contains(QString("\"path\":\"%1\"").arg(path).toUtf8())) << quick.out.toStdString();
+        EXPECT_TRUE(quick.out.endsWith(" 200")) << quick.out.toStdString();
+    }
+    EXPECT_NE(waiting.state(), QProcess::NotRunning);
+    EXPECT_NE(held.state(), QProcess::NotRunning);
+    gate->release();
+    for (QProcess* curl : {&held, &waiting}) {
+        ASSERT_TRUE(curl->waitForFinished(60'000));
+        EXPECT_TRUE(curl->readAllStandardOutput().endsWith(" 200"));
+    }
 }
 
 TEST_F(HTTPServerTest, ServerDroppedWhileARequestIsInTheHandlerStillAnswersIt) {

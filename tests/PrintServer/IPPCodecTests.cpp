@@ -90,6 +90,21 @@ TEST(IPPCodec, EveryCutOfARealRequestEndsEarly) {
         ASSERT_EQ(decodingError(std::string_view(bytes).substr(0, length)), "the message ends early") << length;
 }
 
+// Taking the bytes reads the same message, the document keeping their buffer, and fails the same way.
+TEST(IPPCodec, DecodingTakenBytesReadsTheSame) {
+    const std::string bytes = fileBytes(QUILLOP_TEST_DATA "/ipptool/print-job-media-col.bin");
+    const IPPMessage viewed = decodedOrFail(bytes);
+    ASSERT_FALSE(viewed.data.empty());
+    std::string taken = bytes;
+    const char* buffer = taken.data();
+    IPPDecodeResult decoded = IPPMessage::decode(std::move(taken));
+    ASSERT_TRUE(std::holds_alternative<IPPMessage>(decoded));
+    EXPECT_EQ(std::get<IPPMessage>(decoded), viewed);
+    EXPECT_EQ(std::get<IPPMessage>(decoded).data.data(), buffer);
+    const std::string cut = bytes.substr(0, bytes.find("\x03%PDF"));
+    EXPECT_EQ(IPPMessage::decode(std::string(cut)), IPPMessage::decode(std::string_view(cut)));
+}
+
 TEST(IPPCodec, TwoValuesMakeOneAttributeAndAreWrittenBackTheSameWay) {
     const std::string bytes = header() + groupStart + wireValue(0x44, "requested-attributes", "job-id") +
                               wireValue(0x44, "", "job-uri") + end;

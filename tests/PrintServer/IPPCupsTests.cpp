@@ -2,6 +2,7 @@
 // printed with lp reaches the backend as rows. Bounded in time; cupsd is stopped by its process id.
 #include "IPPLoopbackServer.h"
 #include "IPPTesting.h"
+#include "support/FreePort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ public:
             ::chown(path(folder).toUtf8().constData(), 7, 7);
             ::chmod(path(folder).toUtf8().constData(), 0770);
         }
-        port_ = freePort();
+        port_ = test::freePort();
         write("cups-files.conf", QString("User lp\nGroup lp\nSystemGroup root\nServerRoot %1\nRequestRoot %1/spool\n"
                                          "TempDir %1/spool/tmp\nCacheDir %1/cache\nStateDir %1/state\n"
                                          "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
@@ -101,11 +102,6 @@ private:
     void write(const char* name, const QString& text) {
         QFile file(path(name));
         if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
-    }
-    static quint16 freePort() {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-        return probe.serverPort();
     }
 
     QString root_;

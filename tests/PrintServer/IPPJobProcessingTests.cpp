@@ -293,7 +293,7 @@ TEST_F(IPPJobProcessing, TwoQueuesPrintIndependently) {
     otherBackend->printTime = std::chrono::seconds(30);
     IPPPrinterOptions options;
     options.clock = &clock;
-    options.ownThread = false;
+    options.sharedThreads = false;
     auto other = IPPPrinter::create({"Other", "MXW-W5 Thermal Printer", QUuid::createUuid(), "/ipp/print-0a0b0c0d"},
                                     otherBackend, options);
     printJob(testDocument("bar.pdf"));

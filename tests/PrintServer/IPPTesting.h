@@ -119,7 +119,7 @@ protected:
         }
         backend->clock = &clock;
         options.clock = &clock;
-        options.ownThread = false;
+        options.sharedThreads = false;
         printer = IPPPrinter::create(configuration, backend, options);
     }
 

@@ -3,6 +3,7 @@
 #include "FakePrintBackend.h"
 #include "HTTPTestPrinting.h"
 #include "PrintServer/HTTPServer.h"
+#include "PrintServer/LongWork.h"
 #include "PrintServer/PrintAPI.h"
 #include "ServerTesting.h"
 #include "support/OversizedPictures.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -424,6 +426,31 @@ TEST_F(PrintAPIServerTest, LongMarkdownIsLaidOutOnlyUpToTheLimit) {
     EXPECT_EQ(postText("/api/print/markdown", blank).body,
               errorBody(PrintFailure(PrintFailure::Kind::nothingToPrint).message()));
     EXPECT_TRUE(backend->jobs().empty());
+}
+
+// Rendering is long work, run apart and a bounded number at once: while it is all taken, a markdown print waits
+// its turn, and the status and the help are answered meanwhile.
+TEST_F(PrintAPIServerTest, QuickRoutesAreAnsweredWhileLongWorkWaits) {
+    auto gate = std::make_shared<Gate>();
+    for (int i = 0; i < LongWork::limit; ++i) LongWork::start([gate] { gate->enterAndWait(); });
+    ASSERT_TRUE(pumpUntil([&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->entered == LongWork::limit;
+    }));
+    RawClient markdown(log.port());
+    markdown.send("POST /api/print/markdown?dryRun=true HTTP/1.1\r\nContent-Length: 4\r\n\r\n# Hi");
+    backend->setDefaultReport(bluetoothReport(true));
+    for (const char* path : {"/api/status", "/"}) {
+        RawClient quick(log.port());
+        quick.send(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(quick.readToEnd().starts_with("HTTP/1.1 200 OK\r\n")) << path;
+    }
+    EXPECT_EQ(markdown.readAvailable(), "");
+    EXPECT_FALSE(markdown.closedByServer());
+    gate->release();
+    const std::string answer = markdown.readToEnd();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << visibleBytes(answer);
+    EXPECT_NE(answer.find("Content-Type: image/png"), std::string::npos) << visibleBytes(answer);
 }
 
 // A title is cut where it comes in, at a character boundary, so that the history it lands in stays small.

@@ -2,6 +2,7 @@
 // real curl and ipptool in simulation, what they are told, the files afterwards, and a restart.
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
+#include "support/FreePort.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QSet>
 #include <QSettings>
-#include <QTcpServer>
 
 namespace quillop {
 namespace {
@@ -60,9 +60,8 @@ class FullDiskApp : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(app.isValid());
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
+        port = test::freePort();
+        ASSERT_NE(port, 0);
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("simulate", "true");
         settings.setValue("serverEnabled", "true");

@@ -4,6 +4,7 @@
 #include "PrinterProtocol/UUIDText.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
+#include "support/FreePort.h"
 #include "support/OversizedPictures.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class RunningAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(app.isValid());
-        port = freePort();
+        port = test::freePort();
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("simulate", "true");
         settings.setValue("serverEnabled", "true");
@@ -38,11 +39,6 @@ protected:
     }
     void TearDown() override { stop(); }
 
-    static int freePort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
     // Kept printers, as the printer manager stores them.
     void keep(const std::string& json) {
         QSettings settings(app.settingsFile(), QSettings::IniFormat);

@@ -59,14 +59,14 @@ TEST_F(PaperLiftX11Test, ARipDroppedOnAnotherProgramHandsItThePicture) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (paper.ripped() && paper.ripped()->file) dragFile = *paper.ripped()->file;
         // The sheet follows the pointer: seen under it over the receiver, however few frames a loaded machine
-        // draws on the way.
+        // draws on the way. The screen is grabbed the first time that is seen (a loaded machine may run this
+        // timer only once while the pointer rests there).
         if (paper.follower() != nullptr) {
             const QPoint pointer = QCursor::pos();
-            followed = followed || (area.contains(pointer) && paper.follower()->window().geometry().contains(pointer));
+            const bool over = area.contains(pointer) && paper.follower()->window().geometry().contains(pointer);
+            followed = followed || over;
+            if (over && dragging.isNull()) dragging = x().grabRoot();
         }
-        // Once the pointer rests over the receiver.
-        if (dragging.isNull() && paper.follower() != nullptr && QCursor::pos() == QPoint(252, 552))
-            dragging = x().grabRoot();
     });
     watch.start(40);
 

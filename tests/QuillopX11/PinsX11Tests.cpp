@@ -144,6 +144,35 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     test::saveGrab("released", x().grabRoot());
 }
 
+// A print far longer than the screen, pinned: the sheet is shortened to the screen's height, and its window lies
+// wholly on the screen, no taller than its visible part, so that it catches no clicks where nothing shows. The
+// sheet's paper fills the window down to its bottom row.
+TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    const test::XWindow window = panel.winId();
+    ASSERT_TRUE(x().waitForViewable(window));
+    const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
+    const QRect onScreen(test::windowField(info, "Absolute upper-left X").toInt(),
+                         test::windowField(info, "Absolute upper-left Y").toInt(),
+                         test::windowField(info, "Width").toInt(), test::windowField(info, "Height").toInt());
+    const QRect screen(QPoint(0, 0), x().size());
+    EXPECT_TRUE(screen.contains(onScreen)) << info.toStdString();
+    EXPECT_EQ(onScreen.width(), 234);
+    EXPECT_GE(onScreen.height(), screen.height() - 60) << "as tall as the visible part of the screen";
+
+    // The window's own pixels: clear beside the sheet at its top, the sheet opaque near its bottom.
+    QImage own;
+    EXPECT_TRUE(test::waitUntil([&] {
+        own = x().grabWindow(window);
+        return own.size() == onScreen.size() && qAlpha(own.pixel(own.width() / 2, own.height() - 20)) == 255;
+    })) << "the sheet shows down to the window's bottom";
+    EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0);
+    test::saveGrab("long-pin", x().grabRoot());
+}
+
 // Two pins, one turned a quarter clockwise: at one pixel a point each shows its sheet halved, pixel for pixel
 // (the pin head aside), over the desktop.
 TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {

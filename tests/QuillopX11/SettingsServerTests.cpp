@@ -9,6 +9,7 @@
 #include "Quillop/MainWindow/WindowStyle.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "SettingsTesting.h"
+#include "support/FreePort.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -36,9 +37,8 @@ class ServerSettingsTest : public test::SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
-        port = probe.serverPort();
+        port = test::freePort();
+        ASSERT_NE(port, 0);
     }
     void TearDown() override {
         QDesktopServices::unsetUrlHandler("http");

@@ -3,6 +3,8 @@
 // What the window tests share: a plain desktop to show what translucent windows leave clear, reading xwininfo's
 // fields, and comparing a grab with the picture that should have reached the screen.
 
+#include "support/FreePort.h"
+
 #include <QHostAddress>
 #include <QImage>
 #include <QPainter>
@@ -12,13 +14,6 @@
 #include <QWidget>
 
 namespace quillop::test {
-
-// A loopback port that was free a moment ago, for a server the test starts.
-inline int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The opaque pixels of `expected` that differ in `shown` at `at`, leaving out those in `skip` (in `expected`'s
 // coordinates).

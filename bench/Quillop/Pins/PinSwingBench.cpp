@@ -139,7 +139,7 @@ void pinSwingOnScreen(benchmark::State& state) {
     state.counters["lateFrames"] = late / std::max(1, runs);
     state.counters["settleMs"] = settleMs;
 }
-BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Arg(65535)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One whole frame of the swing's window, the sheet turned by 0.2 radians, painted at two pixels a point: the
 // most a frame can cost when nothing but the sheet's turn changed.
@@ -154,26 +154,27 @@ void pinSwingFramePaint(benchmark::State& state) {
     view.layout({frame.width, frame.height});
     const ScreenPoint grab{frame.midX(), frame.maxY() - 10};
     const SwingMotion motion(frame, grab);
+    const ScreenRect& reach = motion.window;
     const auto root = Layer::make();
-    root->setFrame({0, 0, motion.side, motion.side});
+    root->setFrame({0, 0, reach.width, reach.height});
     const std::shared_ptr<Layer> sheet = view.swingSheet();
     sheet->setAnchorPoint({(grab.x - frame.minX()) / frame.width, (grab.y - frame.minY()) / frame.height});
-    sheet->setPosition({motion.side / 2, motion.side / 2});
+    sheet->setPosition({-reach.x, -reach.y});
     sheet->setTransform(Matrix4::rotation({0, 0, 1}, 0.2));
     root->addSublayer(sheet);
     // The window's backing store, kept from frame to frame as the view's is.
-    QImage store(int(motion.side * 2), int(motion.side * 2), QImage::Format_ARGB32_Premultiplied);
+    QImage store(int(reach.width * 2), int(reach.height * 2), QImage::Format_ARGB32_Premultiplied);
     store.setDevicePixelRatio(2);
-    const QRectF whole(0, 0, motion.side, motion.side);
+    const QRectF whole(0, 0, reach.width, reach.height);
     for (auto _ : state) {
         QPainter painter(&store);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(whole, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        LayerPainter::paint(painter, *root, motion.side, whole);
+        LayerPainter::paint(painter, *root, reach.height, whole);
         benchmark::DoNotOptimize(store.constBits());
     }
-    state.counters["windowPoints"] = motion.side;
+    state.counters["windowPoints"] = std::sqrt(reach.width * reach.height);
 }
 BENCHMARK(pinSwingFramePaint)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // Lifting a print off the screen paper on a real X server. How long the 12-point pull takes to start the drag
-// for prints of 100, 1000 and 8000 rows (the print's PNG file is made on the main thread before the drag starts),
+// for prints of 100, 1000, 8000 and 65,535 rows (the print's PNG file is written while the drag runs),
 // and how long one frame of the window that carries the dragged sheet under the pointer takes (move the pointer,
 // place the window, let the events through), against the 16.7 ms of a 60 Hz frame. Run it as
 // `taskset -c 0,1 QuillopBench --benchmark_filter=Lift` to hold the application and the X server to two cores.
@@ -13,8 +13,8 @@
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
-#include "support/StripedPrint.h"
 #include "Runtime/RealClock.h"
+#include "support/StripedPrint.h"
 #include "support/TaskTesting.h"
 #include "support/Waiting.h"
 
@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThreadPool>
 
 using namespace quillop;
 
@@ -47,9 +48,11 @@ void BM_LiftToDragStart(benchmark::State& state) {
     }
     QElapsedTimer pulled;
     // The drag starts: the time is taken there, and the drag ends at once with nothing taking the print, which
-    // hangs again for the next pull.
+    // hangs again for the next pull. Whatever the pull left to other threads (the file the drag offers) is done
+    // first, so that each pull starts on idle processors, as a user's does.
     paper.runDrag = [&](QDrag&, Qt::DropActions) {
         state.SetIterationTime(double(pulled.nsecsElapsed()) / 1e9);
+        QThreadPool::globalInstance()->waitForDone();
         if (paper.ripped() && paper.ripped()->file)
             QDir(QFileInfo(*paper.ripped()->file).absolutePath()).removeRecursively();
         return ScreenPaper::DragResult{};
@@ -64,7 +67,13 @@ void BM_LiftToDragStart(benchmark::State& state) {
         if (paper.strip().count() != 1) state.SkipWithError("the print did not hang again");
     }
 }
-BENCHMARK(BM_LiftToDragStart)->Arg(100)->Arg(1000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiftToDragStart)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(65535)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LiftFollowerFrame(benchmark::State& state) {
     if (bench::x11Application() == nullptr) {

@@ -2,6 +2,7 @@
 
 // What the throw-away drivers' benchmarks share: a print's picture, a fixed word source, a canvas painted as its
 // view paints it, and the frame times on the wall clock and the processors.
+#include "BenchScale.h"
 #include "PrintRendering/PaperModels/CanvasRect.h"
 #include "PrintRendering/PaperModels/RandomSource.h"
 #include "PrintRendering/PaperModels/RgbaPicture.h"
@@ -22,20 +23,22 @@
 
 namespace quillop::bench {
 
-constexpr double scale = 2;
+// The screen's pixels a point (2 unless QUILLOP_BENCH_SCALE says otherwise).
+inline const double scale = screenScale();
 constexpr double frameInterval = 1.0 / 60;
-// A print 444 points wide of 1000 rows, a point a row, as the zoomed paper shows it at 2 pixels a point, hung 60
-// points below the top of a canvas that reaches 40 points beyond it on either side.
+// A print 444 points wide of 1000 rows, a point a row, as the zoomed paper shows it at `scale` pixels a point,
+// hung 60 points below the top of a canvas that reaches 40 points beyond it on either side.
 constexpr CanvasRect hung{40, 1100 - 60 - 1000, 444, 1000};
 constexpr double canvasWidth = 524;
 constexpr double canvasHeight = 1100;
 
 inline std::shared_ptr<const RgbaPicture> printPicture(int rows = 1000, int columns = 444) {
-    RgbaPicture picture(columns * 2, rows * 2);
+    const int s = int(scale);
+    RgbaPicture picture(columns * s, rows * s);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             std::uint8_t* p = picture.pixels().data() + picture.offset(x, y);
-            const bool ink = (x / 6 + y / 8) % 5 == 0 && y % 40 < 28;
+            const bool ink = (x * 2 / s / 6 + y * 2 / s / 8) % 5 == 0 && y * 2 / s % 40 < 28;
             p[0] = ink ? 35 : 251;
             p[1] = ink ? 35 : 250;
             p[2] = ink ? 38 : 246;

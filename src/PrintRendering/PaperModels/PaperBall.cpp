@@ -58,6 +58,7 @@ std::optional<PaperBall> PaperBall::make(const RgbaPicture& picture, std::uint64
                 (std::cos(tilt) * 0.77 - 0.45 * std::sin(tilt) * (std::sin(azimuth) + std::cos(azimuth))) * 0.55 + 0.5);
         }
     ball.shapePixels();
+    ball.measureSpans();
     return ball;
 }
 
@@ -92,6 +93,27 @@ void PaperBall::shapePixels() {
                 wobbles_[at] = (wobble.value(r.u.x * 5 + 30, r.u.y * 5 + 30) - 0.5) * radius_ * 0.5;
                 const Nearest nearest = nearestFacet({i + 0.5, l + 0.5});
                 facetOf_[at] = nearest.facet | (nearest.d2 - nearest.d1 < 1.2 ? crease : 0);
+            }
+    });
+}
+
+void PaperBall::measureSpans() {
+    // The centre's offsets from the pixel centres are whole or half: each size's whole part names it.
+    const double cx = sheet_.x + sheet_.width / 2.0;
+    const double cy = sheet_.y + sheet_.height / 2.0;
+    spanColumns_ = int(std::max(std::abs(0.5 - cx), std::abs(width_ - 0.5 - cx))) + 1;
+    const int rows = int(std::max(std::abs(0.5 - cy), std::abs(height_ - 0.5 - cy))) + 1;
+    spans_.resize(std::size_t(spanColumns_) * std::size_t(rows) * 2);
+    // The pixels right of and below the centre, by the offsets' whole parts.
+    const int i0 = int(std::ceil(cx - 0.5));
+    const int l0 = int(std::ceil(cy - 0.5));
+    inRowBlocks(0, rows, [&](int first, int end) {
+        for (int b = first; b < end; ++b)
+            for (int a = 0; a < spanColumns_; ++a) {
+                const Ray r = ray(i0 + a, l0 + b);
+                const std::size_t at = (std::size_t(b) * std::size_t(spanColumns_) + std::size_t(a)) * 2;
+                spans_[at] = r.r;
+                spans_[at + 1] = r.rectR;
             }
     });
 }

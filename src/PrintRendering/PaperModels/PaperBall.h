@@ -59,7 +59,7 @@ public:
     };
     Nearest nearestFacet(Vec2 p) const;
 
-    // The most facets a ball is cut into, and the largest ball canvas (it keeps 20 bytes a pixel besides).
+    // The most facets a ball is cut into, and the largest ball canvas (it keeps 24 bytes a pixel besides).
     static constexpr std::int64_t maxFacets = std::int64_t(1) << 20;
     static constexpr std::int64_t maxPixels = std::int64_t(1) << 23;
 
@@ -104,6 +104,12 @@ private:
     std::vector<std::int32_t> facetOf_;
     std::vector<double> lumps_;
     std::vector<double> wobbles_;
+    // Each pixel's distance from the picture's centre and the distance along that ray to the edge of the
+    // picture's rectangle, in turn: the same for the four pixels mirrored about the centre, so kept once for them,
+    // by the whole parts of the offset's two sizes (rows of `spanColumns_` pairs).
+    std::vector<double> spans_;
+    int spanColumns_ = 0;
+    void measureSpans();
 };
 
 } // namespace quillop

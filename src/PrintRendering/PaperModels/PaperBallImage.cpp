@@ -5,9 +5,15 @@
 #include "PrintRendering/PaperModels/Smoothstep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quillop {
 
@@ -30,6 +36,9 @@ struct PaperBall::Frame {
     std::vector<Vec2> rotations; // cos and sin of each facet's turn at this progress
     // No pixel further than this from the centre lies inside the outline, in any direction.
     double reach = 0;
+    // Nor further than this from the sheet's rectangle: its distance along its ray beyond the rectangle's edge is
+    // at most the outline's reach less the rectangle's.
+    double grow = 0;
     int left = 0;
     int right = 0;
     int top = 0;
@@ -61,11 +70,18 @@ PaperBall::Frame PaperBall::frameAt(double progress) const {
     frame.hh = sheet_.height / 2.0;
     const double diagonal = std::sqrt(frame.hw * frame.hw + frame.hh * frame.hh);
     frame.reach = diagonal + (1.14 * radius_ - diagonal) * frame.e + 0.25 * radius_ * frame.wobble + 1;
-    // Only the square around the centre that the outline can reach is visited.
-    frame.left = std::max(0, int(std::floor(frame.c.x - frame.reach)));
-    frame.right = std::min(width_, int(std::ceil(frame.c.x + frame.reach)) + 1);
-    frame.top = std::max(0, int(std::floor(frame.c.y - frame.reach)));
-    frame.bottom = std::min(height_, int(std::ceil(frame.c.y + frame.reach)) + 1);
+    frame.grow = 1.14 * radius_ * frame.e + 0.25 * radius_ * frame.wobble + 1;
+    // Only the part of the square around the centre that the outline can reach, and of the sheet's rectangle
+    // grown by as much, is visited: early in the crumpling the square is far larger than the sheet. The box
+    // holds every pixel that a row visits (each row's columns lie within a pixel more of the grown rectangle).
+    const double across = frame.hw + frame.grow + 1;
+    const double down = frame.hh + frame.grow;
+    frame.left = std::max({0, int(std::floor(frame.c.x - frame.reach)), int(std::floor(frame.c.x - across - 0.5))});
+    frame.right =
+        std::min({width_, int(std::ceil(frame.c.x + frame.reach)) + 1, int(std::ceil(frame.c.x + across - 0.5)) + 1});
+    frame.top = std::max({0, int(std::floor(frame.c.y - frame.reach)), int(std::floor(frame.c.y - down - 0.5))});
+    frame.bottom =
+        std::min({height_, int(std::ceil(frame.c.y + frame.reach)) + 1, int(std::ceil(frame.c.y + down - 0.5)) + 1});
     return frame;
 }
 
@@ -99,6 +115,168 @@ void PaperBall::render(double progress, PixelRect area, std::uint8_t* pixels, st
         inRowBlocks(area.y, area.y + area.height, rows);
 }
 
+namespace {
+
+// What the outline and the light make of the pixels of one stretch of a row, whatever their facet: whether the
+// outline holds the pixel, how far the sheet is pulled in and spread out along its ray, and the two factors of
+// its light. Every value is worked out exactly as the pixel's own formula has it, in the same order: only
+// several pixels go at once.
+struct Stretch {
+    std::vector<std::uint8_t> inside;
+    std::vector<double> pull;
+    std::vector<double> spread;
+    std::vector<double> rim;
+    std::vector<double> slope;
+
+    void resize(std::size_t n) {
+        if (inside.size() >= n) return;
+        inside.resize(n);
+        pull.resize(n);
+        spread.resize(n);
+        rim.resize(n);
+        slope.resize(n);
+    }
+};
+
+// What one row shares.
+struct RowTerms {
+    double cx = 0;
+    // Twice the centre's x, a whole number: a column's offset from it is half of twice the column's centre less it.
+    int twiceCx = 0;
+    double dy = 0;
+    double e = 0;
+    double wobble = 0;
+    double radius = 0;
+    double radius114 = 0;   // 1.14 × radius
+    double wobbleReach = 0; // 0.25 × radius × wobble
+    double rimFactor = 0;   // 0.38 × e
+    // The row's distances and edge distances, by the whole part of the column's offset from the centre.
+    const double* spans = nullptr;
+};
+
+// The offset's whole part for column i: where its distances are kept.
+inline int spanOf(const RowTerms& t, int i) {
+    return std::abs(2 * i + 1 - t.twiceCx) / 2;
+}
+
+// The stretch of pixels from column `left` to `right` − 1 of a row, their outline terms at `lumps` and `wobbles`.
+void outlineTerms(const RowTerms& t, int left, int right, const double* lumps, const double* wobbles, Stretch& out) {
+    int i = left;
+#ifdef __SSE2__
+    const __m128d cx = _mm_set1_pd(t.cx);
+    const __m128d dy = _mm_set1_pd(t.dy);
+    const __m128d one = _mm_set1_pd(1);
+    const __m128d tiny = _mm_set1_pd(1e-9);
+    const __m128d e = _mm_set1_pd(t.e);
+    const __m128d wobble = _mm_set1_pd(t.wobble);
+    const __m128d radius = _mm_set1_pd(t.radius);
+    const __m128d radius114 = _mm_set1_pd(t.radius114);
+    const __m128d wobbleReach = _mm_set1_pd(t.wobbleReach);
+    const __m128d rimFactor = _mm_set1_pd(t.rimFactor);
+    const __m128d tenth = _mm_set1_pd(0.1);
+    const __m128d wide = _mm_set1_pd(1.42);
+    for (; i + 2 <= right; i += 2) {
+        const std::size_t k = std::size_t(i - left);
+        const __m128d dx = _mm_sub_pd(_mm_add_pd(_mm_set_pd(double(i + 1), double(i)), _mm_set1_pd(0.5)), cx);
+        const __m128d first = _mm_loadu_pd(t.spans + 2 * spanOf(t, i));
+        const __m128d second = _mm_loadu_pd(t.spans + 2 * spanOf(t, i + 1));
+        const __m128d r = _mm_unpacklo_pd(first, second);
+        const __m128d rectR = _mm_unpackhi_pd(first, second);
+
+        const __m128d reach = _mm_add_pd(_mm_add_pd(rectR, _mm_mul_pd(_mm_sub_pd(radius114, rectR), e)), wobbleReach);
+        const __m128d slack = _mm_mul_pd(tiny, _mm_add_pd(rectR, radius));
+        const __m128d beyond = _mm_cmpgt_pd(r, _mm_add_pd(reach, slack));
+        const __m128d g = _mm_add_pd(_mm_add_pd(rectR, _mm_mul_pd(_mm_loadu_pd(lumps + i), e)),
+                                     _mm_mul_pd(_mm_loadu_pd(wobbles + i), wobble));
+        const __m128d outside = _mm_or_pd(beyond, _mm_cmpge_pd(r, g));
+        const int mask = _mm_movemask_pd(outside);
+        out.inside[k] = (mask & 1) == 0;
+        out.inside[k + 1] = (mask & 2) == 0;
+
+        const __m128d pull = _mm_div_pd(rectR, g);
+        _mm_storeu_pd(out.pull.data() + k, pull);
+        _mm_storeu_pd(out.spread.data() + k, _mm_add_pd(pull, _mm_mul_pd(_mm_sub_pd(one, pull), e)));
+        const __m128d rim = _mm_div_pd(r, g);
+        _mm_storeu_pd(out.rim.data() + k,
+                      _mm_sub_pd(one, _mm_mul_pd(rimFactor, _mm_mul_pd(_mm_mul_pd(rim, rim), rim))));
+        _mm_storeu_pd(
+            out.slope.data() + k,
+            _mm_sub_pd(one, _mm_div_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(dx, dy), tenth), e), _mm_mul_pd(wide, g))));
+    }
+#endif
+    for (; i < right; ++i) {
+        const std::size_t k = std::size_t(i - left);
+        const double dx = (i + 0.5) - t.cx;
+        const double r = t.spans[2 * spanOf(t, i)];
+        const double rectR = t.spans[2 * spanOf(t, i) + 1];
+        const double reach = rectR + (t.radius114 - rectR) * t.e + t.wobbleReach;
+        const double g = rectR + lumps[i] * t.e + wobbles[i] * t.wobble;
+        out.inside[k] = !(r > reach + 1e-9 * (rectR + t.radius)) && !(r >= g);
+        const double pull = rectR / g;
+        out.pull[k] = pull;
+        out.spread[k] = pull + (1 - pull) * t.e;
+        const double rim = r / g;
+        out.rim[k] = 1 - t.rimFactor * (rim * rim * rim);
+        out.slope[k] = 1 - (dx + t.dy) * 0.1 * t.e / (1.42 * g);
+    }
+}
+
+// The source pixel of a canvas point `p` in facet `o` turned by `turn`: pulled in towards the centre `c` along
+// its ray, spread about the facet's centre and turned about it, then cut to the picture.
+struct PixelSpot {
+    int x = 0;
+    int y = 0;
+};
+
+inline PixelSpot sourceSpot(Vec2 p, Vec2 o, Vec2 c, Vec2 turn, double pull, double spread, const PixelRect& sheet) {
+    const Vec2 v = (p - o) * spread;
+    const Vec2 q = c + (o - c) * pull + Vec2{v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
+    const double sx = q.x - sheet.x;
+    const double sy = q.y - sheet.y;
+    const int x = sx <= 0 ? 0 : sx >= sheet.width - 1 ? sheet.width - 1 : int(sx);
+    const int y = sy <= 0 ? 0 : sy >= sheet.height - 1 ? sheet.height - 1 : int(sy);
+    return {x, y};
+}
+
+// Every byte's value as a double, to read a pixel's colour without converting it each time.
+constexpr std::array<double, 256> byteValues = [] {
+    std::array<double, 256> values{};
+    for (int i = 0; i < 256; ++i) values[std::size_t(i)] = i;
+    return values;
+}();
+
+// A source pixel's colour times `shade`, in its alpha, into `to` (red and blue at their places); a transparent
+// one shows blank paper.
+inline void writeShaded(const std::uint8_t* from, double shade, std::uint8_t* to, int red, int blue) {
+    double a = 1;
+    double r0 = 251;
+    double g0 = 250;
+    double b0 = 246;
+    if (from[3] == 255) {
+        r0 = byteValues[from[0]];
+        g0 = byteValues[from[1]];
+        b0 = byteValues[from[2]];
+    } else if (from[3] != 0) {
+        a = from[3] / 255.0;
+        r0 = from[0] / a;
+        g0 = from[1] / a;
+        b0 = from[2] / a;
+    }
+    if (a == 1) { // times 1 changes nothing
+        to[red] = byte(r0 * shade);
+        to[1] = byte(g0 * shade);
+        to[blue] = byte(b0 * shade);
+        to[3] = 255;
+    } else {
+        to[red] = byte(r0 * shade * a);
+        to[1] = byte(g0 * shade * a);
+        to[blue] = byte(b0 * shade * a);
+        to[3] = byte(a * 255);
+    }
+}
+
+} // namespace
+
 void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRow, int endRow) const {
     const double e = frame.e;
     const Vec2 c = frame.c;
@@ -106,89 +284,139 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
     // The red and blue bytes' places.
     const int red = target.bgra ? 2 : 0;
     const int blue = 2 - red;
+    const int areaLeft = target.area.x;
+    const int areaRight = target.area.x + target.area.width;
     // A pixel inside the outline lies no further than `frame.reach` from the centre, and no further than `grow`
-    // from the sheet's rectangle (its distance along its ray beyond the rectangle's edge is at most the outline's
-    // reach less the rectangle's): only the columns of each row inside both bounds, and a pixel more, are visited.
-    // Early in the crumpling this leaves out most of the square, whose pixels all lie beyond the outline.
-    const double grow = 1.14 * radius_ * e + 0.25 * radius_ * frame.wobble + 1;
+    // from the sheet's rectangle: only the columns of each row inside both bounds, and a pixel more, are visited.
+    const double grow = frame.grow;
+    RowTerms terms;
+    terms.cx = c.x;
+    terms.twiceCx = 2 * sheet_.x + sheet_.width;
+    terms.e = e;
+    terms.wobble = frame.wobble;
+    terms.radius = radius_;
+    terms.radius114 = 1.14 * radius_;
+    terms.wobbleReach = 0.25 * radius_ * frame.wobble;
+    terms.rimFactor = 0.38 * e;
+    thread_local Stretch stretch;
     for (int l = firstRow; l < endRow; ++l) {
+        int left = areaLeft;
+        int right = areaLeft;
+        const double dy = (l + 0.5) - c.y;
+        if (l >= frame.top && l < frame.bottom && std::abs(dy) <= frame.hh + grow && std::abs(dy) <= frame.reach) {
+            const double across = std::min(frame.hw + grow, std::sqrt(frame.reach * frame.reach - dy * dy)) + 1;
+            left = std::max({frame.left, areaLeft, int(std::floor(c.x - across - 0.5))});
+            right = std::min({frame.right, areaRight, int(std::ceil(c.x + across - 0.5)) + 1});
+            right = std::max(left, right);
+        }
         // The area's pixels that the outline does not reach stay transparent.
-        std::memset(target.at(target.area.x, l), 0, std::size_t(target.area.width) * 4);
-        if (l < frame.top || l >= frame.bottom) continue;
+        std::memset(target.at(areaLeft, l), 0, std::size_t(left - areaLeft) * 4);
+        std::memset(target.at(right, l), 0, std::size_t(areaRight - right) * 4);
+        if (left >= right) continue;
         const double py = l + 0.5;
-        const double dy = std::abs(py - c.y);
-        if (dy > frame.hh + grow || dy > frame.reach) continue;
-        const double across = std::min(frame.hw + grow, std::sqrt(frame.reach * frame.reach - dy * dy)) + 1;
-        const int left = std::max({frame.left, target.area.x, int(std::floor(c.x - across - 0.5))});
-        const int right =
-            std::min({frame.right, target.area.x + target.area.width, int(std::ceil(c.x + across - 0.5)) + 1});
-        const std::size_t row = std::size_t(l) * std::size_t(width_);
-        for (int i = left; i < right; ++i) {
-            const Vec2 p{i + 0.5, py};
-            const Ray way = ray(i, l);
-            const Vec2 delta = way.delta;
-            const double r = way.r;
-            const double rectR = way.rectR;
-
-            // The outline: the sheet's rectangle pulled into a lumpy circle, with a coarse wobble half way.
-            // Noise values lie in [0, 1), so the outline reaches no further than this; pixels beyond it are
-            // left without reading their noise terms (the slack covers rounding).
-            const double reach = rectR + (1.14 * radius_ - rectR) * e + 0.25 * radius_ * frame.wobble;
-            if (r > reach + 1e-9 * (rectR + radius_)) continue;
-            const double g = rectR + lumps_[row + std::size_t(i)] * e + wobbles_[row + std::size_t(i)] * frame.wobble;
-            if (r >= g) continue;
-
-            // The source point: pulled in towards the centre along u, turned about the facet's centre.
-            const std::int32_t facet = facetOf_[row + std::size_t(i)];
-            const std::size_t f = std::size_t(facet & creaseFree);
-            const double pull = rectR / g;
-            const double spread = pull + (1 - pull) * e;
-            const Vec2 o = points_[f];
-            const Vec2 v = (p - o) * spread;
-            const Vec2 turn = frame.rotations[f];
-            const Vec2 q = c + (o - c) * pull + Vec2{v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
-            const double sx = q.x - sheet_.x;
-            const double sy = q.y - sheet_.y;
-            const int x = sx <= 0 ? 0 : sx >= sheet_.width - 1 ? sheet_.width - 1 : int(sx);
-            const int y = sy <= 0 ? 0 : sy >= sheet_.height - 1 ? sheet_.height - 1 : int(sy);
-
-            const std::uint8_t* from = source + pixels_.offset(x, y);
-            double a = 1;
-            double r0 = 251;
-            double g0 = 250;
-            double b0 = 246;
-            if (from[3] == 0) {
-                // Blank paper shows between and around the print once the crumpling is under way.
-                if (e <= 0.1) continue;
-            } else if (from[3] == 255) {
-                r0 = from[0];
-                g0 = from[1];
-                b0 = from[2];
-            } else {
-                a = from[3] / 255.0;
-                r0 = from[0] / a;
-                g0 = from[1] / a;
-                b0 = from[2] / a;
+        const std::size_t at = std::size_t(l) * std::size_t(width_);
+        terms.dy = dy;
+        terms.spans = spans_.data() + std::size_t(std::abs(2 * l + 1 - (2 * sheet_.y + sheet_.height)) / 2) *
+                                          std::size_t(spanColumns_) * 2;
+        stretch.resize(std::size_t(right - left));
+        outlineTerms(terms, left, right, lumps_.data() + at, wobbles_.data() + at, stretch);
+        // One pixel on its own.
+        const auto onePixel = [&](int i) {
+            const std::size_t k = std::size_t(i - left);
+            std::uint8_t* to = target.at(i, l);
+            if (!stretch.inside[k]) {
+                std::memset(to, 0, 4);
+                return;
             }
-
+            const std::int32_t facet = facetOf_[at + std::size_t(i)];
+            const std::size_t f = std::size_t(facet & creaseFree);
+            const PixelSpot spot = sourceSpot(Vec2{i + 0.5, py}, points_[f], c, frame.rotations[f], stretch.pull[k],
+                                              stretch.spread[k], sheet_);
+            const std::uint8_t* from = source + pixels_.offset(spot.x, spot.y);
+            if (from[3] == 0 && e <= 0.1) {
+                // Blank paper shows between and around the print only once the crumpling is under way.
+                std::memset(to, 0, 4);
+                return;
+            }
             double shade = 1 + (tones_[f] - 1) * frame.e2;
             if (facet & crease) shade -= 0.1 * frame.e2;
-            const double rim = r / g;
-            shade = shade * (1 - 0.38 * e * (rim * rim * rim)) * (1 - (delta.x + delta.y) * 0.1 * e / (1.42 * g));
-
-            std::uint8_t* to = target.at(i, l);
-            if (a == 1) { // times 1 changes nothing
-                to[red] = byte(r0 * shade);
-                to[1] = byte(g0 * shade);
-                to[blue] = byte(b0 * shade);
-                to[3] = 255;
-            } else {
-                to[red] = byte(r0 * shade * a);
-                to[1] = byte(g0 * shade * a);
-                to[blue] = byte(b0 * shade * a);
-                to[3] = byte(a * 255);
+            // The rim darkens and the upper left brightens.
+            shade = shade * stretch.rim[k] * stretch.slope[k];
+            writeShaded(from, shade, to, red, blue);
+        };
+        int i = left;
+#ifdef __SSE2__
+        // Two pixels at once where both lie inside the outline over opaque print, the common case; the others
+        // one by one below.
+        for (; i + 2 <= right; i += 2) {
+            const std::size_t k = std::size_t(i - left);
+            if (!stretch.inside[k] || !stretch.inside[k + 1]) {
+                onePixel(i);
+                onePixel(i + 1);
+                continue;
             }
+            const std::int32_t facets[2] = {facetOf_[at + std::size_t(i)], facetOf_[at + std::size_t(i) + 1]};
+            const std::size_t f0 = std::size_t(facets[0] & creaseFree);
+            const std::size_t f1 = std::size_t(facets[1] & creaseFree);
+            const __m128d pull = _mm_loadu_pd(stretch.pull.data() + k);
+            const __m128d spread = _mm_loadu_pd(stretch.spread.data() + k);
+            const __m128d oo0 = _mm_loadu_pd(&points_[f0].x);
+            const __m128d oo1 = _mm_loadu_pd(&points_[f1].x);
+            const __m128d tt0 = _mm_loadu_pd(&frame.rotations[f0].x);
+            const __m128d tt1 = _mm_loadu_pd(&frame.rotations[f1].x);
+            const __m128d ox = _mm_unpacklo_pd(oo0, oo1);
+            const __m128d oy = _mm_unpackhi_pd(oo0, oo1);
+            const __m128d tx = _mm_unpacklo_pd(tt0, tt1);
+            const __m128d ty = _mm_unpackhi_pd(tt0, tt1);
+            const __m128d cx = _mm_set1_pd(c.x);
+            const __m128d cy = _mm_set1_pd(c.y);
+            const __m128d vx = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(i + 1.5, i + 0.5), ox), spread);
+            const __m128d vy = _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(py), oy), spread);
+            const __m128d qx = _mm_add_pd(_mm_add_pd(cx, _mm_mul_pd(_mm_sub_pd(ox, cx), pull)),
+                                          _mm_sub_pd(_mm_mul_pd(vx, tx), _mm_mul_pd(vy, ty)));
+            const __m128d qy = _mm_add_pd(_mm_add_pd(cy, _mm_mul_pd(_mm_sub_pd(oy, cy), pull)),
+                                          _mm_add_pd(_mm_mul_pd(vx, ty), _mm_mul_pd(vy, tx)));
+            const __m128i xs = _mm_cvttpd_epi32(_mm_min_pd(
+                _mm_max_pd(_mm_sub_pd(qx, _mm_set1_pd(sheet_.x)), _mm_setzero_pd()), _mm_set1_pd(sheet_.width - 1)));
+            const __m128i ys = _mm_cvttpd_epi32(_mm_min_pd(
+                _mm_max_pd(_mm_sub_pd(qy, _mm_set1_pd(sheet_.y)), _mm_setzero_pd()), _mm_set1_pd(sheet_.height - 1)));
+            const std::uint8_t* from0 = source + pixels_.offset(_mm_cvtsi128_si32(xs), _mm_cvtsi128_si32(ys));
+            const std::uint8_t* from1 = source + pixels_.offset(_mm_cvtsi128_si32(_mm_srli_si128(xs, 4)),
+                                                                _mm_cvtsi128_si32(_mm_srli_si128(ys, 4)));
+            if (from0[3] != 255 || from1[3] != 255) {
+                onePixel(i);
+                onePixel(i + 1);
+                continue;
+            }
+            const __m128d e2 = _mm_set1_pd(frame.e2);
+            __m128d shade = _mm_add_pd(_mm_set1_pd(1),
+                                       _mm_mul_pd(_mm_sub_pd(_mm_set_pd(tones_[f1], tones_[f0]), _mm_set1_pd(1)), e2));
+            // Less nothing changes nothing: the pixels off a crease take away 0.
+            const __m128d creased =
+                _mm_castsi128_pd(_mm_set_epi64x((facets[1] & crease) ? -1 : 0, (facets[0] & crease) ? -1 : 0));
+            shade = _mm_sub_pd(shade, _mm_and_pd(creased, _mm_mul_pd(_mm_set1_pd(0.1), e2)));
+            shade = _mm_mul_pd(_mm_mul_pd(shade, _mm_loadu_pd(stretch.rim.data() + k)),
+                               _mm_loadu_pd(stretch.slope.data() + k));
+            const auto channel = [&](int byteAt) {
+                const __m128d value =
+                    _mm_mul_pd(_mm_set_pd(byteValues[from1[byteAt]], byteValues[from0[byteAt]]), shade);
+                return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(value, _mm_setzero_pd()), _mm_set1_pd(255)));
+            };
+            const __m128i r = channel(0);
+            const __m128i g = channel(1);
+            const __m128i b = channel(2);
+            std::uint8_t* to = target.at(i, l);
+            to[red] = std::uint8_t(_mm_cvtsi128_si32(r));
+            to[1] = std::uint8_t(_mm_cvtsi128_si32(g));
+            to[blue] = std::uint8_t(_mm_cvtsi128_si32(b));
+            to[3] = 255;
+            to[4 + red] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(r, 4)));
+            to[5] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(g, 4)));
+            to[4 + blue] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(b, 4)));
+            to[7] = 255;
         }
+#endif
+        for (; i < right; ++i) onePixel(i);
     }
 }
 

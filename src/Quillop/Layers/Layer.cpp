@@ -239,6 +239,8 @@ CanvasRect Layer::convertRect(CanvasRect rect, const Layer& to) const {
 
 void Layer::drawOwn(QPainter&) const {}
 
+void Layer::drawSublayers(QPainter&, const QRectF&, double) const {}
+
 void Layer::setHost(LayerHost* host) {
     host_ = host;
 }

@@ -112,6 +112,11 @@ public:
     virtual void drawOwn(QPainter& painter) const;
     // Where that drawing reaches beyond the bounds (empty when it stays inside).
     virtual QRectF ownDrawingArea() const { return {}; }
+    // A kind of layer that draws its sublayers itself, all at once rather than each in turn, answers true and
+    // draws them in `drawSublayers`: the painter's transform maps the layer's coordinates to its points, `area`
+    // is the part of those points being painted and `devicePixels` the device's pixels per point.
+    virtual bool drawsSublayers() const { return false; }
+    virtual void drawSublayers(QPainter& painter, const QRectF& area, double devicePixels) const;
 
     // For the view and the painter: the layer's drawing caches, and the view that shows its tree.
     LayerCache& cache() const { return *cache_; }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 
 #include <optional>
 
@@ -36,7 +37,7 @@ struct ShadowCache {
 struct LayerCache {
     // The part of the view that the layer's own drawing (shadow included) covered when last worked out, in
     // the view's points; empty when it draws nothing.
-    QRectF onScreen;
+    QRegion onScreen;
     // Waiting for the view to work out its new part.
     bool pending = false;
     ShadowCache shadow;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillop::LayerPainter {
 
@@ -33,16 +34,6 @@ bool shows(const LayerValues& v) {
 bool drawsItself(const Layer& layer, const LayerValues& v) {
     return v.backgroundColor || !v.contents.isNull() || !v.fadingFrom.isNull() || !layer.ownDrawingArea().isEmpty() ||
            castsShadow(v);
-}
-
-// Sublayers in drawing order: by z position, then in the order they were added.
-std::vector<const Layer*> drawingOrder(const Layer& layer) {
-    std::vector<const Layer*> order;
-    order.reserve(layer.sublayers().size());
-    for (const auto& sublayer : layer.sublayers()) order.push_back(sublayer.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Layer* a, const Layer* b) { return a->zPosition() < b->zPosition(); });
-    return order;
 }
 
 QPainterPath boundsShape(const LayerValues& v) {
@@ -143,8 +134,13 @@ void paintBody(Target& target, const Layer& layer, const LayerValues& v, const Q
             painter.setTransform(toView);
             painter.setClipPath(boundsShape(v), Qt::IntersectClip);
         }
-        if (visible)
+        if (visible && layer.drawsSublayers()) {
+            painter.setOpacity(opacity);
+            painter.setTransform(toView);
+            layer.drawSublayers(painter, target.area, target.devicePixels);
+        } else if (visible) {
             for (const Layer* sublayer : drawingOrder(layer)) paintLayer(target, *sublayer, toView, opacity);
+        }
     }
     painter.restore();
 }
@@ -183,6 +179,15 @@ void paintLayer(Target& target, const Layer& layer, const QTransform& toSuper, d
 
 } // namespace
 
+std::vector<const Layer*> drawingOrder(const Layer& layer) {
+    std::vector<const Layer*> order;
+    order.reserve(layer.sublayers().size());
+    for (const auto& sublayer : layer.sublayers()) order.push_back(sublayer.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Layer* a, const Layer* b) { return a->zPosition() < b->zPosition(); });
+    return order;
+}
+
 QTransform viewFlip(double height) {
     return QTransform(1, 0, 0, -1, 0, height);
 }
@@ -198,6 +203,52 @@ bool inFront(const LayerValues& v, const QTransform& toView) {
 QRectF ownArea(const Layer& layer, const LayerValues& v, const QTransform& toView) {
     if (!drawsItself(layer, v)) return {};
     return toView.mapRect(boundsOf(v) | layer.ownDrawingArea() | shadowArea(v));
+}
+
+QRegion ownRegion(const Layer& layer, const LayerValues& v, const QTransform& toView) {
+    if (!drawsItself(layer, v)) return {};
+    const QRectF own = boundsOf(v) | layer.ownDrawingArea() | shadowArea(v);
+    if (isUpright(toView) || own.isEmpty()) return QRegion(toView.mapRect(own).toAlignedRect());
+    // The four corners span a convex shape on the view (they are all in front of the eye). Each band takes the
+    // shape's reach across between its top and bottom, and the point that smoothing may touch on either side.
+    const QPolygonF shape = toView.map(QPolygonF(own));
+    const QRectF box = shape.boundingRect();
+    constexpr int band = 8;
+    const int top = int(std::floor(box.top())) - 1;
+    const int bottom = int(std::ceil(box.bottom())) + 1;
+    std::vector<QRect> bands;
+    bands.reserve(std::size_t((bottom - top) / band + 1));
+    for (int y0 = top; y0 < bottom; y0 += band) {
+        const double low = y0;
+        const double high = std::min(bottom, y0 + band);
+        double left = INFINITY;
+        double right = -INFINITY;
+        for (qsizetype i = 0; i < shape.size(); ++i) {
+            QPointF p = shape[i];
+            QPointF q = shape[(i + 1) % shape.size()];
+            if (p.y() > q.y()) std::swap(p, q);
+            if (q.y() < low || p.y() > high) continue;
+            // The edge's part within the band.
+            const double dy = q.y() - p.y();
+            const auto at = [&](double y) { return dy > 0 ? p.x() + (q.x() - p.x()) * (y - p.y()) / dy : p.x(); };
+            const double a = at(std::max(low, p.y()));
+            const double b = at(std::min(high, q.y()));
+            left = std::min({left, a, b});
+            right = std::max({right, a, b});
+        }
+        if (left > right) continue;
+        const int x0 = int(std::floor(left)) - 1;
+        const int x1 = int(std::ceil(right)) + 1;
+        // A band as wide as the one above it joins it: a region keeps no two such rectangles apart.
+        if (!bands.empty() && bands.back().left() == x0 && bands.back().right() == x1 - 1 &&
+            bands.back().bottom() == y0 - 1)
+            bands.back().setBottom(int(high) - 1);
+        else
+            bands.emplace_back(x0, y0, x1 - x0, int(high) - y0);
+    }
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
+    return region;
 }
 
 void paint(QPainter& painter, const Layer& root, double height, const QRectF& area) {

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
+
+#include <vector>
 
 class QPainter;
 
@@ -32,8 +35,15 @@ QImage render(const Layer& root, int width, int height, double scale);
 // draws nothing.
 QRectF ownArea(const Layer& layer, const LayerValues& values, const QTransform& toView);
 
+// The same part as whole points of the view, close around it: a layer that is turned covers a slanted shape,
+// whose box would take in much that it does not cover; bands a few points tall follow its outline instead.
+QRegion ownRegion(const Layer& layer, const LayerValues& values, const QTransform& toView);
+
 // Whether a layer mapped so can be drawn at all: every corner of its bounds in front of the eye.
 bool inFront(const LayerValues& values, const QTransform& toView);
+
+// A layer's sublayers in drawing order: by z position, then in the order they were added.
+std::vector<const Layer*> drawingOrder(const Layer& layer);
 
 } // namespace LayerPainter
 

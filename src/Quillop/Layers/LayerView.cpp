@@ -14,8 +14,7 @@ namespace {
 
 // Adds the parts that a layer and its sublayers covered when last worked out.
 void addCovered(const Layer& layer, QRegion& region) {
-    const QRectF& covered = layer.cache().onScreen;
-    if (!covered.isEmpty()) region += covered.toAlignedRect();
+    region += layer.cache().onScreen;
     for (const auto& sublayer : layer.sublayers()) addCovered(*sublayer, region);
 }
 
@@ -28,9 +27,9 @@ void cover(const Layer& layer, const std::optional<QTransform>& toSuper, QRegion
         const QTransform map = toSuperlayer(v) * *toSuper;
         if (LayerPainter::inFront(v, map)) toView = map;
     }
-    QRectF& covered = layer.cache().onScreen;
-    covered = toView ? LayerPainter::ownArea(layer, v, *toView) : QRectF();
-    if (!covered.isEmpty()) region += covered.toAlignedRect();
+    QRegion& covered = layer.cache().onScreen;
+    covered = toView ? LayerPainter::ownRegion(layer, v, *toView) : QRegion();
+    region += covered;
     for (const auto& sublayer : layer.sublayers()) cover(*sublayer, toView, region);
 }
 
@@ -74,9 +73,12 @@ void LayerView::setOrigin(Vec2 origin) {
 }
 
 void LayerView::placeRoot() {
-    // The root's bounds start at minus the origin, so that its point (0, 0) lands on the origin.
-    root_->setBounds({-origin_.x, -origin_.y, double(width()), double(height())});
-    root_->setPosition({width() / 2.0, height() / 2.0});
+    // The root's bounds start at minus the origin, so that its point (0, 0) lands on the origin. A window that
+    // only moves keeps them, and repaints nothing.
+    const CanvasRect bounds{-origin_.x, -origin_.y, double(width()), double(height())};
+    const Vec2 position{width() / 2.0, height() / 2.0};
+    if (root_->bounds() != bounds) root_->setBounds(bounds);
+    if (root_->position() != position) root_->setPosition(position);
 }
 
 void LayerView::resizeEvent(QResizeEvent* event) {
@@ -93,6 +95,30 @@ void LayerView::layerChanged(Layer& layer) {
     requestFrame();
 }
 
+void LayerView::setShapedToLayers(bool shaped) {
+    shaped_ = shaped;
+    if (!shaped) {
+        shape_ = QRegion();
+        window()->clearMask();
+        return;
+    }
+    QRegion ignored;
+    cover(*root_, superlayerToView(*root_, height()), ignored);
+    reshape();
+}
+
+void LayerView::reshape() {
+    QRegion covered;
+    addCovered(*root_, covered);
+    covered &= rect();
+    // An empty mask would show the whole window.
+    if (covered.isEmpty()) covered = QRegion(0, 0, 1, 1);
+    covered.translate(mapTo(window(), QPoint(0, 0)));
+    if (covered == shape_) return;
+    shape_ = covered;
+    window()->setMask(covered);
+}
+
 void LayerView::flush() {
     std::vector<std::weak_ptr<Layer>> changed;
     changed.swap(changed_);
@@ -104,6 +130,7 @@ void LayerView::flush() {
         if (layer->host() != this) continue;
         cover(*layer, superlayerToView(*layer, height()), dirty_);
     }
+    if (shaped_ && !changed.empty()) reshape();
     if (dirty_.isEmpty()) return;
     update(dirty_ & rect());
     dirty_ = QRegion();

@@ -37,6 +37,12 @@ public:
     Vec2 origin() const { return origin_; }
     void setOrigin(Vec2 origin);
 
+    // Gives the view's window the shape of what its layers draw, kept up with them at every frame: the window
+    // then takes no room on the screen, and costs the display nothing, where it shows nothing. For a window that
+    // lets the pointer through and whose view fills it.
+    void setShapedToLayers(bool shaped);
+    bool isShapedToLayers() const { return shaped_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -46,10 +52,14 @@ private:
     void flush() override;
 
     void placeRoot();
+    // Sets the window's shape to what the layers cover now.
+    void reshape();
 
     std::shared_ptr<Layer> root_;
     Vec2 origin_;
     QRegion dirty_;
+    bool shaped_ = false;
+    QRegion shape_;
     std::vector<std::weak_ptr<Layer>> changed_;
 };
 

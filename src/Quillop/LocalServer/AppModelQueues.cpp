@@ -20,7 +20,8 @@ std::optional<ServedQueue> AppModel::serveQueue(const AirPrinter& queue) {
     std::optional<std::string> printer;
     if (queue.printer) printer = uuidText(*queue.printer);
     auto served = IPPPrinter::create(configurationOf(queue), std::make_shared<AppPrintBackend>(this, printer));
-    return ServedQueue{queue.path, [served](HTTPRequest request) { return served->handle(std::move(request)); }};
+    return ServedQueue{queue.path, [served](HTTPRequest request) { return served->handle(std::move(request)); },
+                       &IPPPrinter::isQuick};
 }
 
 BonjourAdvertiser::TXTItems AppModel::queueTXT(const AirPrinter& queue, const std::string& adminURL) const {

@@ -110,7 +110,10 @@ void AppModel::restartServer() {
             },
             Qt::QueuedConnection);
     };
-    server_ = std::make_unique<HTTPServer>(serverPort_, onState, router);
+    HTTPServerOptions options;
+    // The status, the help, the printer attributes and every refusal are answered where they are read.
+    options.quick = [router](const HTTPRequest& request) { return router.isQuick(request); };
+    server_ = std::make_unique<HTTPServer>(serverPort_, onState, router, options);
     serverWaiting_ = closingServers_ > 0;
     if (!serverWaiting_) server_->start();
 }

@@ -6,6 +6,12 @@ bool ServedQueue::matches(const std::string& requestPath) const {
     return requestPath == path || requestPath.starts_with(path + "/");
 }
 
+bool LocalServerRouter::isQuick(const HTTPRequest& request) const {
+    for (const auto& queue : queues)
+        if (queue.matches(request.path)) return queue.isQuick && queue.isQuick(request);
+    return !api || PrintAPI::isQuick(request);
+}
+
 QCoro::Task<HTTPResponse> LocalServerRouter::route(LocalServerRouter router, HTTPRequest request) {
     for (const auto& queue : router.queues) {
         if (!queue.matches(request.path)) continue;

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillop {
@@ -58,13 +59,24 @@ void PinPanel::setAnchor(ScreenPoint anchor) {
     reframe();
 }
 
-void PinPanel::reframe() {
-    applyFrame(frameRule(anchor_, dots_, zoom_, scale_));
+void PinPanel::setMost(std::optional<ScreenSize> most) {
+    if (most == most_) return;
+    most_ = most;
+    reframe();
 }
 
-void PinPanel::applyFrame(const ScreenRect& frame) {
-    setFrame(frame);
-    view_->layout({frame.width, frame.height});
+void PinPanel::reframe() {
+    hiddenMove_ = false;
+    const ScreenRect sheet = frameRule(anchor_, dots_, zoom_, scale_);
+    applySheet({sheet.width, sheet.height});
+}
+
+void PinPanel::applySheet(ScreenSize sheet) {
+    sheet_ = sheet;
+    ScreenSize shown = sheet;
+    if (most_) shown = {std::min(shown.width, most_->width), std::min(shown.height, most_->height)};
+    setFrame({anchor_.x - shown.width / 2, anchor_.y - shown.height, shown.width, shown.height});
+    view_->layout(shown, sheet);
 }
 
 double PinPanel::alpha() const {

@@ -45,8 +45,12 @@ public:
     std::function<void(ScreenPoint, ScreenPoint)> onMoved = [](ScreenPoint, ScreenPoint) {};
     std::function<std::unique_ptr<QMenu>()> makeMenu = [] { return std::unique_ptr<QMenu>(); };
 
-    // The frame of a pin with that anchor and picture size at a zoom and a screen's scale.
+    // The frame of a pin with that anchor and picture size at a zoom and a screen's scale: the whole sheet.
     static ScreenRect frameRule(ScreenPoint anchor, PaperPicture::Size dots, double zoom, double scale);
+    // The largest window the pin may take, the visible part of its screen: a sheet larger than that shows only
+    // as much of itself, hanging from its pin head, as fits. None: no bound.
+    void setMost(std::optional<ScreenSize> most);
+    const std::optional<ScreenSize>& most() const { return most_; }
 
     ScreenPoint anchor() const { return anchor_; }
     // Moves the pin to hang from another point, at its zoom now.
@@ -80,7 +84,10 @@ public:
 private:
     // Sets the frame by the rule at the zoom now.
     void reframe();
-    void applyFrame(const ScreenRect& frame);
+    // Shows the sheet at a size, in a window as large as it or as the bound allows, around the anchor.
+    void applySheet(ScreenSize sheet);
+    // Puts the window where the pin moved while its swing hid it.
+    void placeHidden();
     void animateZoom(double zoom, std::function<void()> done);
     bool pointerInside() const;
 
@@ -89,6 +96,9 @@ private:
     ScreenPoint anchor_;
     double scale_;
     PaperPicture::Size dots_;
+    std::optional<ScreenSize> most_;
+    // The sheet's size as shown now.
+    ScreenSize sheet_;
     PinView* view_;
     double zoom_ = 1;
     TimerHandle hovering_;
@@ -96,6 +106,8 @@ private:
     std::unique_ptr<DisplayLink> zooming_;
     std::optional<Dragging> dragging_;
     std::unique_ptr<Swing> swing_;
+    // The pin moved while hidden, and its window is still where it was.
+    bool hiddenMove_ = false;
 };
 
 } // namespace quillop

@@ -30,7 +30,9 @@ void PinPanel::mouseDragged() {
         swing_ = std::make_unique<Swing>(
             view_->swingSheet(),
             [self] {
-                if (self) self->setAlpha(1);
+                if (!self) return;
+                self->placeHidden();
+                self->setAlpha(1);
             },
             [self] {
                 if (self) self->swing_.reset();
@@ -41,16 +43,26 @@ void PinPanel::mouseDragged() {
             if (self && self->swing_) self->setAlpha(0);
         });
     }
-    // The pin itself follows the pointer (alone below the swing's distance).
+    // The pin itself follows the pointer (alone below the swing's distance). Hidden behind its swing, its window
+    // only takes its place when it shows again: each move of a window costs the display a copy of it.
     anchor_ = {dragging_->anchor.x + mouse.x - dragging_->mouse.x, dragging_->anchor.y + mouse.y - dragging_->mouse.y};
-    reframe();
-    if (swing_) swing_->setMouse(mouse);
+    if (swing_) {
+        hiddenMove_ = true;
+        swing_->setMouse(mouse);
+    } else {
+        reframe();
+    }
+}
+
+void PinPanel::placeHidden() {
+    if (hiddenMove_) reframe();
 }
 
 void PinPanel::mouseUp() {
     if (!dragging_) return;
     const ScreenPoint started = dragging_->anchor;
     dragging_.reset();
+    placeHidden();
     if (swing_) swing_->release();
     if (anchor_.x != started.x || anchor_.y != started.y) onMoved(anchor_, pointer_->location());
     checkHover();

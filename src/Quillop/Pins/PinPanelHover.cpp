@@ -14,6 +14,9 @@ namespace {
 
 // The pointer rests this long on a pin before it zooms in; leaving zooms out at once.
 constexpr Duration hoverWait = seconds(0.35);
+// X reports no leave for a pointer that moved away while a menu held it: a zoomed pin looks where the pointer is
+// this often, so that it never stays zoomed with the pointer elsewhere.
+constexpr Duration zoomedLook = seconds(0.25);
 constexpr double zoomSeconds = 0.2;
 
 } // namespace
@@ -26,8 +29,14 @@ void PinPanel::checkHover() {
     if (resizing_ || dragging_) return;
     hovering_.cancel();
     const bool inside = pointerInside();
-    if (inside == (zoom_ > 1)) return;
     QPointer<PinPanel> self(this);
+    if (inside == (zoom_ > 1)) {
+        if (inside)
+            hovering_ = frames_.clock().callAfter(zoomedLook, [self] {
+                if (self) self->checkHover();
+            });
+        return;
+    }
     hovering_ = frames_.clock().callAfter(inside ? hoverWait : Duration::zero(), [self, inside] {
         if (!self) return;
         PinPanel& panel = *self;
@@ -43,16 +52,14 @@ void PinPanel::checkHover() {
 }
 
 void PinPanel::animateZoom(double zoom, std::function<void()> done) {
-    const ScreenRect from = frame();
+    const ScreenSize from = sheet_;
     const ScreenRect to = frameRule(anchor_, dots_, zoom, scale_);
     const double start = frames_.now();
     // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
     zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
         const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);
         const double p = TimingFunction::easeInEaseOut().value(t);
-        const double width = from.width + (to.width - from.width) * p;
-        const double height = from.height + (to.height - from.height) * p;
-        applyFrame({anchor_.x - width / 2, anchor_.y - height, width, height});
+        applySheet({from.width + (to.width - from.width) * p, from.height + (to.height - from.height) * p});
         if (t < 1) return;
         const std::function<void()> finished = done;
         zooming_.reset();

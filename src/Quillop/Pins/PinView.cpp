@@ -52,7 +52,7 @@ void PinView::setScale(double scale) {
     scale_ = scale;
     layer()->setContentsScale(scale);
     pin_->setContentsScale(scale);
-    layout(size_);
+    layout(size_, sheet_);
 }
 
 bool PinView::halvedAt(double width, double scale, int pictureWidth) {
@@ -63,13 +63,14 @@ bool PinView::showsHalved() const {
     return !halved_.isNull() && paper_->contents().cacheKey() == halved_.cacheKey();
 }
 
-void PinView::layout(ScreenSize size) {
+void PinView::layout(ScreenSize size, ScreenSize sheet) {
     size_ = size;
-    paper_->setBounds({0, 0, size.width, size.height});
-    paper_->setPosition({0, 0});
+    sheet_ = sheet;
+    paper_->setBounds({0, 0, sheet.width, sheet.height});
+    paper_->setPosition({(size.width - sheet.width) / 2, size.height - sheet.height});
 
     const QImage* shown = &full_;
-    if (halvedAt(size.width, scale_, picture_->width())) {
+    if (halvedAt(sheet.width, scale_, picture_->width())) {
         if (halved_.isNull())
             if (std::optional<RgbaPicture> half = PaperPicture::halve(*picture_))
                 halved_ = toImage(std::make_shared<const RgbaPicture>(std::move(*half)));
@@ -79,7 +80,7 @@ void PinView::layout(ScreenSize size) {
 
     // 14 points below the top at rest, 28 zoomed in; the head itself keeps its size.
     const double pictureWidth = std::max(1, picture_->width());
-    pin_->setPosition({size.width / 2, size.height - headDrop * size.width / pictureWidth});
+    pin_->setPosition({size.width / 2, size.height - headDrop * sheet.width / pictureWidth});
 }
 
 void PinView::setPicture(std::shared_ptr<const RgbaPicture> picture) {
@@ -93,9 +94,11 @@ void PinView::setPicture(std::shared_ptr<const RgbaPicture> picture) {
 std::shared_ptr<Layer> PinView::swingSheet() const {
     auto sheet = Layer::make();
     sheet->setBounds({0, 0, size_.width, size_.height});
+    // What the view shows of a sheet larger than itself, and no more.
+    sheet->setMasksToBounds(sheet_.width > size_.width || sheet_.height > size_.height);
 
     auto paper = Layer::make();
-    paper->setFrame({0, 0, size_.width, size_.height});
+    paper->setFrame(paper_->frame());
     paper->setContents(paper_->contents());
     paper->setMagnificationFilter(LayerFilter::linear);
     paper->setMinificationFilter(LayerFilter::linear);

@@ -34,8 +34,10 @@ public:
     const std::shared_ptr<Layer>& pin() const { return pin_; }
     double scale() const { return scale_; }
     void setScale(double scale);
-    // Lays the sheet and the pin head out over `size` points, the panel's frame.
-    void layout(ScreenSize size);
+    // Lays the sheet out at `sheet` points and the pin head on it, in a view of `size` points (the panel's
+    // frame): a sheet larger than the view shows only its part around the head, hanging from its top centre.
+    void layout(ScreenSize size, ScreenSize sheet);
+    void layout(ScreenSize size) { layout(size, size); }
     // A new picture after a turn: the sheet cross-fades to it.
     void setPicture(std::shared_ptr<const RgbaPicture> picture);
     const RgbaPicture& picture() const { return *picture_; }
@@ -67,6 +69,7 @@ private:
     // Made on first need, dropped with its picture.
     QImage halved_;
     ScreenSize size_;
+    ScreenSize sheet_;
 };
 
 } // namespace quillop

@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace quillop {
 
@@ -26,6 +28,17 @@ ScreenSize Pins::restingSize(std::int64_t rows, std::int64_t turns) {
     const ScreenSize size{(std::max(paperWidth, 384) + 24) * 0.5, double(rows + 60 + 24) * 0.5};
     if (turns % 2 != 0) return {size.height, size.width};
     return size;
+}
+
+std::int64_t Pins::shownRows(std::int64_t rows, std::int64_t turns, const ScreenRect& visible) {
+    // The sheet's length is (rows + 84) picture pixels at half a point each, across the screen when turned.
+    const double reach = turns % 2 != 0 ? visible.width : visible.height;
+    const std::int64_t fitting = std::int64_t(std::floor(2 * std::max(0.0, reach))) - 60 - 24;
+    return std::min(rows, std::max<std::int64_t>(fitting, 1));
+}
+
+ScreenSize Pins::restingSizeOn(std::int64_t rows, std::int64_t turns, const Screen& screen) {
+    return restingSize(shownRows(rows, turns, screen.visibleFrame), turns);
 }
 
 PinPanel* Pins::panel(const QUuid& id) const {
@@ -49,12 +62,13 @@ std::optional<Screen> Pins::mainScreen() const {
 bool Pins::pin(PrintJob job, Date date, std::optional<ScreenPoint> anchor, std::optional<Screen> screen) {
     std::optional<Screen> on = std::move(screen);
     if (!on) on = anchor ? screenAt(*anchor) : mainScreen();
-    const ScreenSize size = restingSize(std::int64_t(job.rows.size()), 0);
     // Without a screen the pin is stored where it was dropped, and placed once a screen comes.
     ScreenPoint at = anchor.value_or(ScreenPoint{});
-    if (on)
+    if (on) {
+        const ScreenSize size = restingSizeOn(std::int64_t(job.rows.size()), 0, *on);
         at = anchor ? PinBoard::clamp(*anchor, size, on->visibleFrame)
                     : PinBoard::defaultAnchor(landed_++, size, on->visibleFrame);
+    }
     const std::optional<Pin> stored = board_->pin(job, date, at);
     if (!stored) return false;
     if (!on) {
@@ -77,8 +91,8 @@ void Pins::restore() {
             continue;
         }
         Pin placed = pin;
-        placed.anchor =
-            PinBoard::clamp(pin.anchor, restingSize(std::int64_t(job->rows.size()), pin.turns), on->visibleFrame);
+        placed.anchor = PinBoard::clamp(pin.anchor, restingSizeOn(std::int64_t(job->rows.size()), pin.turns, *on),
+                                        on->visibleFrame);
         board_->move(pin.id, placed.anchor);
         open(placed, *job, *on, false);
     }
@@ -98,7 +112,7 @@ void Pins::showWaiting() {
             continue;
         }
         Pin placed = *pin;
-        const ScreenSize size = restingSize(std::int64_t(job->rows.size()), pin->turns);
+        const ScreenSize size = restingSizeOn(std::int64_t(job->rows.size()), pin->turns, *on);
         placed.anchor = wait.fresh ? PinBoard::defaultAnchor(landed_++, size, on->visibleFrame)
                                    : PinBoard::clamp(pin->anchor, size, on->visibleFrame);
         board_->move(pin->id, placed.anchor);
@@ -107,10 +121,13 @@ void Pins::showWaiting() {
 }
 
 bool Pins::open(const Pin& pin, const PrintJob& job, const Screen& screen, bool fadeIn) {
-    std::optional<RgbaPicture> picture = PaperPicture::image(job.rows, 1, paperWidth, int(pin.turns));
+    const std::int64_t rows = shownRows(std::int64_t(job.rows.size()), pin.turns, screen.visibleFrame);
+    std::optional<RgbaPicture> picture =
+        PaperPicture::image(std::span(job.rows).first(std::size_t(rows)), 1, paperWidth, int(pin.turns));
     if (!picture) return false;
     auto panel = std::make_unique<PinPanel>(std::make_shared<const RgbaPicture>(std::move(*picture)), screen.scale,
                                             pin.anchor, frames_, pointer_);
+    panel->setMost(ScreenSize{screen.visibleFrame.width, screen.visibleFrame.height});
     QPointer<Pins> self(this);
     const QUuid id = pin.id;
     panel->onMoved = [self, id](ScreenPoint, ScreenPoint mouse) {

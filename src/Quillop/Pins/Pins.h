@@ -76,6 +76,10 @@ public:
 
     // A pin's size at rest for `rows` rows and its turns, in points.
     static ScreenSize restingSize(std::int64_t rows, std::int64_t turns);
+    // How many of a print's rows its pin shows, turned so, on a screen whose visible part is `visible`: all of
+    // them when the sheet fits it at rest, else the first ones, as many as fill it. A longer sheet is shown
+    // shortened, so that a pin never takes more than the screen.
+    static std::int64_t shownRows(std::int64_t rows, std::int64_t turns, const ScreenRect& visible);
 
 private:
     // A stored pin that had no screen to show on; `fresh` when it still needs its default place.
@@ -87,6 +91,8 @@ private:
     std::optional<Screen> screenAt(ScreenPoint point) const { return screen(*screens_, point); }
     // Opens the panel of a stored pin; false when its picture could not be made.
     bool open(const Pin& pin, const PrintJob& job, const Screen& screen, bool fadeIn);
+    // The size at rest of a pin of `rows` rows, turned so, on `screen`: that of its shown rows.
+    static ScreenSize restingSizeOn(std::int64_t rows, std::int64_t turns, const Screen& screen);
     // The stored pin with that identifier, or none.
     const Pin* stored(const QUuid& id) const;
     // Shows the pins that waited for a screen, now that there is one.

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <span>
+
 namespace quillop {
 
 std::unique_ptr<QMenu> Pins::menu(const QUuid& id, const PrintJob& job, Date date) {
@@ -35,7 +37,12 @@ void Pins::turn(const QUuid& id, const PrintJob& job, int quarterTurns) {
     board_->turn(id, quarterTurns);
     const Pin* pin = stored(id);
     if (pin == nullptr) return;
-    std::optional<RgbaPicture> picture = PaperPicture::image(job.rows, 1, paperWidth, int(pin->turns));
+    // A long print turned across the screen is shown as far as the screen reaches.
+    std::int64_t rows = std::int64_t(job.rows.size());
+    if (const std::optional<Screen> on = screenAt(turned->anchor()))
+        rows = shownRows(rows, pin->turns, on->visibleFrame);
+    std::optional<RgbaPicture> picture =
+        PaperPicture::image(std::span(job.rows).first(std::size_t(rows)), 1, paperWidth, int(pin->turns));
     if (!picture) return;
     turned->setPicture(std::make_shared<const RgbaPicture>(std::move(*picture)));
     // A pin that grew longer is pulled back into the screen.

@@ -1,6 +1,7 @@
 #include "Quillop/Pins/PinPanel.h"
 #include "Quillop/Pins/Pins.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillop {
@@ -19,10 +20,12 @@ std::optional<Screen> Pins::screen(const Screens& screens, ScreenPoint point) {
 void Pins::place(const QUuid& id, PinPanel& panel, const Screen& screen) {
     // A pin that moved to a screen of another scale takes that scale's whole pixels.
     if (screen.scale != panel.scale()) panel.scaleChanged(screen.scale);
+    panel.setMost(ScreenSize{screen.visibleFrame.width, screen.visibleFrame.height});
     const double scale = panel.scale();
-    // At rest, even while zoomed in: a zoomed pin may reach past the edge until it shrinks.
-    const ScreenSize size{std::ceil(double(panel.dots().width) * 0.5 * scale) / scale,
-                          std::ceil(double(panel.dots().height) * 0.5 * scale) / scale};
+    // At rest, even while zoomed in, and no larger than the screen shows of it.
+    const ScreenSize size{
+        std::min(std::ceil(double(panel.dots().width) * 0.5 * scale) / scale, screen.visibleFrame.width),
+        std::min(std::ceil(double(panel.dots().height) * 0.5 * scale) / scale, screen.visibleFrame.height)};
     const ScreenPoint clamped = PinBoard::clamp(panel.anchor(), size, screen.visibleFrame);
     if (clamped != panel.anchor()) panel.setAnchor(clamped);
     const Pin* pin = stored(id);

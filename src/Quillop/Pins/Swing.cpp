@@ -19,16 +19,18 @@ Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::f
     : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)),
       window_(std::make_shared<PaperPanel>(true, PaperPanel::Level::desktop)), showPin_(std::move(showPin)),
       done_(std::move(done)) {
-    const double side = motion_.side;
+    const ScreenRect& reach = motion_.window;
     auto* view = new LayerView();
     view->layer()->setContentsScale(scale);
     window_->setContentView(view);
     window_->setWindowTitle(QStringLiteral("Quillop pin"));
-    // The sheet turns about the grab point, which sits at the window's centre.
+    // The sheet turns about the grab point, which stays where the pointer is.
     sheet_->setAnchorPoint({(grab.x - frame.minX()) / frame.width, (grab.y - frame.minY()) / frame.height});
-    sheet_->setPosition({side / 2, side / 2});
+    sheet_->setPosition({-reach.x, -reach.y});
     view->layer()->addSublayer(sheet_);
-    window_->setFrame({grab.x - side / 2, grab.y - side / 2, side, side});
+    window_->setFrame({grab.x + reach.x, grab.y + reach.y, reach.width, reach.height});
+    // The window holds the sheet however far it swings, but covers only the sheet.
+    view->setShapedToLayers(true);
     window_->orderFrontRegardless();
     link_ = std::make_unique<DisplayLink>([this](const DisplayLink::Frame& f) { tick(f); });
 }
@@ -37,11 +39,20 @@ Swing::~Swing() = default;
 
 void Swing::setMouse(ScreenPoint mouse) {
     motion_.mouse = {mouse.x, mouse.y};
-    const double side = motion_.side;
-    window_->setFrame({mouse.x - side / 2, mouse.y - side / 2, side, side});
+    following_ = true;
+}
+
+void Swing::follow() {
+    if (!following_) return;
+    following_ = false;
+    const ScreenRect& reach = motion_.window;
+    window_->setFrame({motion_.mouse.x + reach.x, motion_.mouse.y + reach.y, reach.width, reach.height});
 }
 
 void Swing::tick(const DisplayLink::Frame& frame) {
+    // The window follows the pointer once a frame, however often it moved in between: each move costs the
+    // display a copy of what the window shows.
+    follow();
     const bool rested = motion_.step(frame.targetTimestamp);
     sheet_->setTransform(Matrix4::rotation({0, 0, 1}, motion_.angle));
     if (rested) finish();

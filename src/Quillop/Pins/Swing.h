@@ -29,7 +29,7 @@ public:
     Swing(const Swing&) = delete;
     Swing& operator=(const Swing&) = delete;
 
-    // The pointer moved: the window follows it.
+    // The pointer moved: the window follows it at the next frame.
     void setMouse(ScreenPoint mouse);
     // The button went up: the sheet settles upright.
     void release() { motion_.holding = false; }
@@ -40,6 +40,8 @@ public:
 
 private:
     void tick(const DisplayLink::Frame& frame);
+    // Moves the window to where the pointer went since the last frame.
+    void follow();
     void finish();
 
     FrameClock& frames_;
@@ -47,6 +49,7 @@ private:
     std::shared_ptr<Layer> sheet_;
     std::shared_ptr<PaperPanel> window_;
     std::unique_ptr<DisplayLink> link_;
+    bool following_ = false;
     std::function<void()> showPin_;
     std::function<void()> done_;
 };

@@ -3,19 +3,45 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace quillop {
 
 SwingMotion::SwingMotion(const ScreenRect& frame, ScreenPoint grab)
     : lever{grab.x - frame.midX(), grab.y - (frame.minY() + frame.height / 2)},
       reach(std::max(1.0, std::hypot(frame.width, frame.height) * 0.5)), mouse{grab.x, grab.y}, last(mouse) {
-    // The window must hold the sheet however it turns about the grab point: twice the farthest corner, and a
-    // margin for the shadow.
+    // The sheet is a rectangle: turned, it lies within the box of its turned corners. Each corner sweeps an arc
+    // about the grab point, which reaches furthest along an axis either at one of its ends or where it crosses
+    // that axis.
     const std::array<Vec2, 4> corners{Vec2{frame.minX(), frame.minY()}, Vec2{frame.maxX(), frame.minY()},
                                       Vec2{frame.minX(), frame.maxY()}, Vec2{frame.maxX(), frame.maxY()}};
-    double farthest = 0;
-    for (const Vec2 corner : corners) farthest = std::max(farthest, length(corner - mouse));
-    side = std::ceil(2 * farthest + 40);
+    double left = 0;
+    double right = 0;
+    double bottom = 0;
+    double top = 0;
+    const auto take = [&](Vec2 p) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    };
+    for (const Vec2 corner : corners) {
+        const Vec2 c = corner - mouse;
+        const double r = length(c);
+        const double at = std::atan2(c.y, c.x);
+        for (const double turn : {-widestTurn, widestTurn})
+            take({c.x * std::cos(turn) - c.y * std::sin(turn), c.x * std::sin(turn) + c.y * std::cos(turn)});
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const double axis = quarter * std::numbers::pi / 2;
+            if (std::abs(std::remainder(axis - at, 2 * std::numbers::pi)) <= widestTurn)
+                take({r * std::cos(axis), r * std::sin(axis)});
+        }
+    }
+    // Room for the shadow, and whole points.
+    constexpr double margin = 20;
+    const double x = std::floor(left - margin);
+    const double y = std::floor(bottom - margin);
+    window = {x, y, std::ceil(right + margin) - x, std::ceil(top + margin) - y};
 }
 
 double SwingMotion::stepSeconds(double raw) {

@@ -17,6 +17,9 @@ struct SwingMotion {
     // Spring and damping, per second squared and per second.
     static constexpr double spring = 160;
     static constexpr double damping = 11;
+    // The most the sheet turns either way: the pointer tilts it towards 0.35 radians at most, and the spring,
+    // even pumped at its own pace, overshoots that by less than the rest.
+    static constexpr double widestTurn = 0.6;
 
     // The pendulum of a pin whose frame was `frame` when it was grabbed at `grab`.
     SwingMotion(const ScreenRect& frame, ScreenPoint grab);
@@ -33,8 +36,10 @@ struct SwingMotion {
     // From the centre of the pin's frame to the grab point, and half the frame's diagonal (at least 1).
     Vec2 lever;
     double reach = 1;
-    // The side of the square window that shows the swinging sheet, with the grab point at its centre.
-    double side = 0;
+    // The window that shows the swinging sheet, as offsets from the grab point: the part of the screen that the
+    // sheet covers turned about it by up to `widestTurn` either way, with a margin for its shadow. The window
+    // takes no more of the screen than the sheet can reach, however long it is.
+    ScreenRect window;
     // The pointer now and at the previous step.
     Vec2 mouse;
     Vec2 last;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,14 @@ struct PaperActions {
     static QCoro::Task<bool> copy(PrintJob job);
     // Writes the print's picture into a new folder of its own for a drag; none when it cannot.
     static std::optional<QString> dragFile(const PrintJob& job, Date cameOut);
+    // The same file, named and its folder made at once, and written on a thread of its own, so that a long print
+    // holds nothing up: whatever reads the file, or removes its folder, waits for `written` first (false when
+    // it could not be written, and then no file is left). None when the folder cannot be made.
+    struct PendingFile {
+        QString path;
+        std::shared_future<bool> written;
+    };
+    static std::optional<PendingFile> startDragFile(const PrintJob& job, Date cameOut);
 
     // The folder that saved pictures go to: "Quillop" in the user's Documents.
     static QString savedFolder();

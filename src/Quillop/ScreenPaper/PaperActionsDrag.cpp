@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QUuid>
 
 #include <cerrno>
+#include <future>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,19 +43,29 @@ std::optional<QString> PaperActions::dragFolder() {
 }
 
 std::optional<QString> PaperActions::dragFile(const PrintJob& job, Date cameOut) {
-    const std::optional<std::vector<std::uint8_t>> png = PaperPicture::pngData(job.rows, PaperPicture::pngScale);
-    if (!png) return std::nullopt;
+    const std::optional<PendingFile> file = startDragFile(job, cameOut);
+    if (!file || !file->written.get()) return std::nullopt;
+    return file->path;
+}
+
+std::optional<PaperActions::PendingFile> PaperActions::startDragFile(const PrintJob& job, Date cameOut) {
     const std::optional<QString> base = dragFolder();
     if (!base) return std::nullopt;
     const QString folder = QDir(*base).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (!privateFolder(folder)) return std::nullopt;
     const QString path = QDir(folder).filePath(
         QString::fromStdString(PaperPicture::fileName(job.title, job.sender, cameOut, QTimeZone::systemTimeZone())));
-    if (NewFile::write(path, *png).outcome != NewFile::Outcome::written) {
-        QDir(folder).removeRecursively();
-        return std::nullopt;
-    }
-    return path;
+    // On the thread pool, which owns what it works on (the rows and the names) and which the application waits
+    // for at its end; nothing waits for it but what reads the file.
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> written = promise->get_future().share();
+    QThreadPool::globalInstance()->start([promise, rows = job.rows, path, folder] {
+        const std::optional<std::vector<std::uint8_t>> png = PaperPicture::pngData(rows, PaperPicture::pngScale);
+        const bool made = png && NewFile::write(path, *png).outcome == NewFile::Outcome::written;
+        if (!made) QDir(folder).removeRecursively();
+        promise->set_value(made);
+    });
+    return PendingFile{path, std::move(written)};
 }
 
 } // namespace quillop

@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,8 +74,9 @@ public:
         int index = 0;
         // Prints on the strip right after the lift.
         int count = 0;
-        // The picture file the drag offers; none for a pin.
+        // The picture file the drag offers; none for a pin. It is written while the drag runs, until `fileWritten`.
         std::optional<QString> file;
+        std::shared_future<bool> fileWritten;
         QImage picture;
         QImage pinned;
         // From the pointer to the top centre of the dragged picture.
@@ -262,8 +264,6 @@ private:
     void savePicture(const Hanging& print);
     // The print back on the strip where it was lifted from, below the prints that came out since.
     void hangAgain(const Ripped& ripped);
-    // The file a rip or a copy offers; none when it cannot be written.
-    static std::optional<QString> dragFileOf(const Hanging& print);
     // Hands the print to the pins at that anchor; false when it was not stored.
     bool pinTo(const Hanging& print, ScreenPoint anchor, std::optional<Screen> screen);
     // A throw that could not start: the print stays.

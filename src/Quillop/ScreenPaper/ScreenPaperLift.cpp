@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace quillop {
 
@@ -26,10 +28,30 @@ namespace {
 constexpr double sideMargin = 12;
 constexpr double topMargin = 42;
 
-void removeFolderOf(const std::optional<QString>& file) {
-    if (!file) return;
+// A drag's file, which whoever asks for the drag's data gets only once it is written (nothing, when it could
+// not be).
+class DragFileData final : public QMimeData {
+public:
+    explicit DragFileData(PaperActions::PendingFile file) : file_(std::move(file)) {
+        setUrls({QUrl::fromLocalFile(file_.path)});
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (!file_.written.get()) return {};
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    PaperActions::PendingFile file_;
+};
+
+void removeFolderOf(const ScreenPaper::Ripped& ripped) {
+    if (!ripped.file) return;
+    // Not while the file is being written into it.
+    if (ripped.fileWritten.valid()) ripped.fileWritten.wait();
     // Errors are of no consequence here: the folder is in the temporary directory.
-    QDir(QFileInfo(*file).absolutePath()).removeRecursively();
+    QDir(QFileInfo(*ripped.file).absolutePath()).removeRecursively();
 }
 
 Qt::DropActions operationsOf(const std::optional<ScreenPaper::Ripped>& ripped, bool withinApplication) {
@@ -59,34 +81,54 @@ void ScreenPaper::lift(Hanging print, Vec2 at, Lift kind) {
     if (!i) return;
     const double f = zoomed_ ? 1 : 0.5;
     const double s = slot_->scale * f;
-    std::optional<RgbaPicture> sheet =
-        PaperPicture::image(print.job.rows, std::max(1, int(roundHalfAwayFromZero(s))), slot_->width, 0);
-    if (sheet && s < 1) sheet = PaperPicture::halve(*sheet);
-    if (!sheet) return;
-    std::optional<QString> file;
-    if (kind != Lift::pin) {
-        file = dragFileOf(print);
-        if (!file) return;
-    }
+    const int dotScale = std::max(1, int(roundHalfAwayFromZero(s)));
+    const bool halved = s < 1;
+    const double scale = slot_->scale;
 
     // The print's first row on the paper, in the view.
     const Layer& paper = *view_->paper();
     const int rowsDown = strip_.offset(*i) + topRows();
     const Vec2 top = paper.convertPoint({0, paper.bounds().height - rowsDown * f}, *view_->layer());
-    const double scale = slot_->scale;
+
+    // Only the rows within a screen's height of the pointer can ever come under it on the screen: the sheet is
+    // drawn of those (and of every row when they are all), so that however long the print, the drag starts at
+    // once. The part begins at an even row, so that a halved picture keeps its pixels.
+    const auto rows = std::int64_t(print.job.rows.size());
+    const double grabbed = (top.y - at.y) / f;
+    const auto reach = std::int64_t(std::ceil(slot_->screen.frame.height / f)) + 16;
+    std::int64_t first = std::clamp<std::int64_t>(std::int64_t(std::floor(grabbed)) - reach, 0, rows);
+    first -= first % 2;
+    const std::int64_t last = std::clamp<std::int64_t>(std::int64_t(std::ceil(grabbed)) + reach, first, rows);
+    std::optional<RgbaPicture> sheet = PaperPicture::image(
+        std::span(print.job.rows).subspan(std::size_t(first), std::size_t(last - first)), dotScale, slot_->width, 0);
+    if (sheet && halved) sheet = PaperPicture::halve(*sheet);
+    if (!sheet) return;
+    // The file is written while the drag runs; the drag's data waits for it.
+    std::optional<PaperActions::PendingFile> file;
+    if (kind != Lift::pin) {
+        file = PaperActions::startDragFile(print.job, print.cameOut);
+        if (!file) return;
+    }
+
     const QImage picture = toImage(*sheet);
+    const QImage pinned = pinnedPicture(picture, scale, f).value_or(picture);
+    // The whole sheet, whose margins put the dragged print exactly over its printed rows, and the part of it that
+    // the picture shows, from row `first` down.
+    const PaperPicture::Size whole = PaperPicture::size(rows, dotScale, slot_->width, 0);
+    const double wholeHeight = double(halved ? (whole.height + 1) / 2 : whole.height) / scale;
     const double w = picture.width() / scale;
     const double h = picture.height() / scale;
-    const QImage pinned = pinnedPicture(picture, scale, f).value_or(picture);
-    // The sheet's margins put the dragged print exactly over its printed rows.
-    const CanvasRect dragFrame{top.x - sideMargin * f, top.y + topMargin * f - h, w, h};
+    const CanvasRect dragFrame{top.x - sideMargin * f, top.y + topMargin * f - wholeHeight, w, wholeHeight};
+    const double down = double(halved ? first * dotScale / 2 : first * dotScale) / scale;
+    const CanvasRect shownFrame{dragFrame.x, dragFrame.maxY() - down - h, w, h};
 
     if (kind != Lift::copy) strip_.remove(*i);
     ripped_ = Ripped{kind,
                      print,
                      *i,
                      strip_.count(),
-                     file,
+                     file ? std::optional<QString>(file->path) : std::nullopt,
+                     file ? file->written : std::shared_future<bool>(),
                      picture,
                      pinned,
                      {dragFrame.midX() - at.x, dragFrame.maxY() - at.y},
@@ -99,11 +141,13 @@ void ScreenPaper::lift(Hanging print, Vec2 at, Lift kind) {
         placeButtons(0);
     }
 
-    auto* mime = new QMimeData();
-    if (file)
-        mime->setUrls({QUrl::fromLocalFile(*file)});
-    else
+    QMimeData* mime = nullptr;
+    if (file) {
+        mime = new DragFileData(*file);
+    } else {
+        mime = new QMimeData();
         mime->setData(pinDragType(), QByteArray::fromStdString(print.job.title));
+    }
     // The view keeps the drag; after a drop the platform keeps it a while longer, to hand the data over.
     auto* drag = new QDrag(view_);
     drag->setMimeData(mime);
@@ -111,7 +155,7 @@ void ScreenPaper::lift(Hanging print, Vec2 at, Lift kind) {
     QPixmap blank(1, 1);
     blank.fill(Qt::transparent);
     drag->setPixmap(blank);
-    const Vec2 offset{dragFrame.minX() - at.x, dragFrame.minY() - at.y};
+    const Vec2 offset{shownFrame.minX() - at.x, shownFrame.minY() - at.y};
     follower_ = std::make_unique<DragFollower>(*pointer_, ripped_->pinning ? pinned : picture, offset, scale);
     QPointer<ScreenPaper> self(this);
     follower_->onFrame = [self] {
@@ -164,7 +208,7 @@ void ScreenPaper::dragEnded(Qt::DropAction action, ScreenPoint end, bool withinA
     const bool pins =
         ripped.lift == Lift::pin || (ripped.lift == Lift::rip && action == Qt::IgnoreAction && ripped.pinning);
     if (pins) {
-        removeFolderOf(ripped.file);
+        removeFolderOf(ripped);
         const ScreenPoint anchor{end.x + ripped.toAnchor.x, end.y + ripped.toAnchor.y};
         const bool stored = pinTo(ripped.hanging, anchor, Pins::screen(*screens_, end));
         // A pin that could not be stored hangs again where it was.
@@ -184,7 +228,7 @@ void ScreenPaper::dragEnded(Qt::DropAction action, ScreenPoint end, bool withinA
             refresh();
             return;
         }
-        if (action == Qt::MoveAction) removeFolderOf(ripped.file);
+        if (action == Qt::MoveAction) removeFolderOf(ripped);
         hideOrRefresh();
         return;
     }
@@ -193,10 +237,6 @@ void ScreenPaper::dragEnded(Qt::DropAction action, ScreenPoint end, bool withinA
 } // namespace quillop
 
 namespace quillop {
-
-std::optional<QString> ScreenPaper::dragFileOf(const Hanging& print) {
-    return PaperActions::dragFile(print.job, print.cameOut);
-}
 
 bool ScreenPaper::pinTo(const Hanging& print, ScreenPoint anchor, std::optional<Screen> screen) {
     return onPin(print.job, print.cameOut, anchor, std::move(screen));

@@ -24,6 +24,30 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return found;
 }
 
+// The atoms this needs, asked of the server once for the connection: every question waits for its answer, and
+// a window shown while the server is busy would wait that much more.
+struct Atoms {
+    xcb_connection_t* connection = nullptr;
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t sticky = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t desktop = XCB_ATOM_NONE;
+};
+
+const Atoms& atomsOf(xcb_connection_t* connection) {
+    static Atoms atoms;
+    if (atoms.connection != connection) {
+        atoms.connection = connection;
+        atoms.state = atom(connection, "_NET_WM_STATE");
+        atoms.sticky = atom(connection, "_NET_WM_STATE_STICKY");
+        atoms.skipTaskbar = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+        atoms.skipPager = atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+        atoms.desktop = atom(connection, "_NET_WM_DESKTOP");
+    }
+    return atoms;
+}
+
 } // namespace
 
 void keepOnEveryWorkspace(QWidget& window) {
@@ -32,15 +56,13 @@ void keepOnEveryWorkspace(QWidget& window) {
     xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window.winId());
 
-    const std::array<xcb_atom_t, 3> states{atom(connection, "_NET_WM_STATE_STICKY"),
-                                           atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                           atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+    const Atoms& atoms = atomsOf(connection);
+    const std::array<xcb_atom_t, 3> states{atoms.sticky, atoms.skipTaskbar, atoms.skipPager};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
                         std::uint32_t(states.size()), states.data());
     // 0xFFFFFFFF: every workspace.
     const std::uint32_t everyDesktop = 0xFFFFFFFFu;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                        32, 1, &everyDesktop);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
     xcb_flush(connection);
 }
 

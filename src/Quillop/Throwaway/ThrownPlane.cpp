@@ -93,11 +93,17 @@ ThrownPlane::ThrownPlane(LayerView* canvas, const QImage& picture, CanvasRect fr
       plane_(letGo().frame().width, letGo().frame().height, std::nullopt, random),
       pilot_(plane_, {plane_.middle().x + letGo().frame().minX(), plane_.middle().y + letGo().frame().minY()},
              thrownFrom, canvasLayer()->bounds(), random),
-      front_(picture), back_(backImage(picture)) {
+      facetsLayer_(FacetsLayer::make()), front_(picture), back_(backImage(picture)) {
     const QImage shade = shadeImage(picture);
     QColor edge(PaperStrip::ink[0], PaperStrip::ink[1], PaperStrip::ink[2]);
     edge.setAlphaF(0.2f);
     const CanvasRect sheet{0, 0, frame.width, frame.height};
+    // The facets lie in the canvas's own coordinates, above the let-go sheet.
+    const CanvasRect whole = canvasLayer()->bounds();
+    facetsLayer_->setBounds(whole);
+    facetsLayer_->setAnchorPoint({0, 0});
+    facetsLayer_->setPosition({whole.x, whole.y});
+    canvasLayer()->addSublayer(facetsLayer_);
     for (const PaperPlane::Facet& facet : plane_.facets()) {
         Facet f;
         f.layer = Layer::make();
@@ -137,7 +143,7 @@ ThrownPlane::ThrownPlane(LayerView* canvas, const QImage& picture, CanvasRect fr
             lines->setLineWidth(1);
             f.layer->addSublayer(lines);
         }
-        canvasLayer()->addSublayer(f.layer);
+        facetsLayer_->addSublayer(f.layer);
         facets_.push_back(std::move(f));
     }
 }
@@ -153,6 +159,13 @@ Matrix4 ThrownPlane::view(const PaperPlane& plane, const PaperPlane::Pilot::Mome
 double ThrownPlane::shadeOpacity(Vec3 normal, bool front) {
     const Vec3 l = light();
     return std::max(0.0, (l.z - dot(normal, l)) * 0.3 / l.z) + (front ? 0 : 0.04);
+}
+
+void ThrownPlane::lettingGo(double, double elapsed) {
+    // The let-go leaves the frames nearly idle: the facets' drawing takes its memory bit by bit over its first
+    // 0.4 s, as much as the sheet covers with room for its perspective.
+    const CanvasRect sheet = letGo().frame();
+    facetsLayer_->prepare(std::size_t(sheet.width * sheet.height * scale() * scale() * 1.25), elapsed / 0.4);
 }
 
 void ThrownPlane::showOwnLayers() {

@@ -3,6 +3,7 @@
 #include "PrintRendering/PaperModels/PaperPlane.h"
 #include "PrintRendering/PaperModels/PaperPlanePilot.h"
 #include "Quillop/Throwaway/DisplayDriver.h"
+#include "Quillop/Throwaway/FacetsLayer.h"
 
 #include <QImage>
 
@@ -68,6 +69,7 @@ public:
     const PaperPlane& plane() const { return plane_; }
     const PaperPlane::Pilot& pilot() const { return pilot_; }
     const std::vector<Facet>& facets() const { return facets_; }
+    const std::shared_ptr<FacetsLayer>& facetsLayer() const { return facetsLayer_; }
     const QImage& front() const { return front_; }
     const QImage& back() const { return back_; }
     bool isFolding() const { return isReleased(); }
@@ -76,11 +78,14 @@ private:
     ThrownPlane(LayerView* canvas, const QImage& picture, CanvasRect frame, Vec2 thrownFrom, double scale, bool stub,
                 std::function<void()> done, RandomSource& random);
 
+    void lettingGo(double now, double elapsed) override;
     void showOwnLayers() override;
     void frame(double now, double elapsed) override;
 
     PaperPlane plane_;
     PaperPlane::Pilot pilot_;
+    // Holds the facets' groups and draws them.
+    std::shared_ptr<FacetsLayer> facetsLayer_;
     std::vector<Facet> facets_;
     QImage front_;
     QImage back_;

@@ -1,6 +1,7 @@
 #include "PrintHub/support/Mosquitto.h"
 
 #include "PrintHub/support/TestCA.h"
+#include "support/FreePort.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,12 +29,6 @@ void write(const QString& path, const QByteArray& text) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);
-}
-
-quint16 freePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // A client of mosquitto's dynamic-security store: the password as PBKDF2-SHA512 with a random salt.

@@ -1,10 +1,13 @@
 #include "PrintServer/HTTPServer.h"
 #include "PrintServer/IPPMessage.h"
+#include "PrintServer/IPPPrinter.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Quillop/LocalServer/LocalServerRouter.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
 #include "Quillop/Model/FakePrinters.h"
 #include "Runtime/VirtualClock.h"
+#include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +43,7 @@ protected:
         while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
-    static int freePort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
+    static int freePort() { return test::freePort(); }
 
     // Get-Printer-Attributes of the base queue, through the server on loopback, with the main thread's events
     // running meanwhile (the queue asks the application for the printer's report there). The printer attributes
@@ -132,6 +131,54 @@ TEST(AirPrintName, IsCleanedAndCut) {
         return s;
     }()));
     EXPECT_EQ(cut.size(), 63u);
+}
+
+// What the server answers where it reads it: the status, the help, refusals and the printer attributes; never a
+// print, a job's document, nor anything large.
+TEST(LocalServerRouter, OnlyRequestsWithoutLongWorkAreQuick) {
+    auto ipp = [](std::uint16_t operation, std::size_t size = 0) {
+        std::string body = {2, 0, char(operation >> 8), char(operation & 0xFF), 0, 0, 0, 1, 3};
+        body.resize(std::max(size, body.size()), 0);
+        return body;
+    };
+    LocalServerRouter router;
+    router.api = PrintAPI{};
+    router.queues.push_back(ServedQueue{"/ipp/print", nullptr, &IPPPrinter::isQuick});
+    LocalServerRouter apiOff = router;
+    apiOff.api.reset();
+    struct Case {
+        const LocalServerRouter& router;
+        std::string method;
+        std::string path;
+        std::string body;
+        bool quick;
+    };
+    const std::vector<Case> cases = {
+        {router, "GET", "/api/status", "", true},
+        {router, "GET", "/", "", true},
+        {router, "GET", "/api", "", true},
+        {router, "OPTIONS", "/api/print/markdown", "", true},
+        {router, "GET", "/api/print/markdown", "", true},
+        {router, "GET", "/nothing", "", true},
+        {router, "POST", "/api/print/markdown", "# Hi", false},
+        {router, "POST", "/api/print/image", "", false},
+        {router, "POST", "/ipp/print", ipp(0x000B), true},
+        {router, "POST", "/ipp/print/sub", ipp(0x000B), true},
+        {router, "POST", "/ipp/print", ipp(0x000B, 65'537), false},
+        {router, "POST", "/ipp/print", ipp(0x0002), false},
+        {router, "POST", "/ipp/print", ipp(0x000A), false},
+        {router, "POST", "/ipp/print", "\x02", false},
+        {router, "GET", "/ipp/print", "", false},
+        {apiOff, "POST", "/api/print/markdown", "# Hi", true},
+        {apiOff, "POST", "/ipp/print", ipp(0x0002), false},
+    };
+    for (const Case& c : cases) {
+        HTTPRequest request;
+        request.method = c.method;
+        request.path = c.path;
+        request.body = c.body;
+        EXPECT_EQ(c.router.isQuick(request), c.quick) << c.method << " " << c.path << " " << c.body.size();
+    }
 }
 
 TEST_F(AppModelServerTest, BadPortAndBothOff) {

@@ -108,6 +108,22 @@ TEST_F(PinPanelTest, AShortHoverDoesNotZoomAndTheEndOfAZoomMatchesWhereThePointe
     EXPECT_EQ(panel.zoom(), 1);
 }
 
+// A pointer that moved away while a menu held it brings no leave: the zoomed pin sees it gone all the same.
+TEST_F(PinPanelTest, AZoomedPinZoomsOutWhenThePointerLeftUnreported) {
+    PinPanel& panel = onePixelRowPin(2);
+    pointAt({panel.anchor().x, panel.anchor().y - 10});
+    panel.view()->onHover(true);
+    hoverSettles();
+    ASSERT_EQ(panel.zoom(), 2);
+    advance(2);
+    EXPECT_EQ(panel.zoom(), 2) << "resting on it, it stays zoomed";
+
+    pointAt({0, 0});
+    advance(0.25);
+    hoverSettles();
+    EXPECT_EQ(panel.zoom(), 1);
+}
+
 // A drag of a point moves the pin a point; from two points on its swing takes its place. Released above the
 // screen's top, the pin comes back inside and the store holds where it is.
 TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScreen) {
@@ -142,8 +158,8 @@ TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScree
         advance(frame);
     }
     EXPECT_EQ(panel.anchor(), (ScreenPoint{anchor.x - 80, anchor.y + 52}));
-    const double side = panel.swing()->motion().side;
-    EXPECT_EQ(window->frame(), (ScreenRect{grab.x - 80 - side / 2, grab.y + 52 - side / 2, side, side}));
+    const ScreenRect reach = panel.swing()->motion().window;
+    EXPECT_EQ(window->frame(), (ScreenRect{grab.x - 80 + reach.x, grab.y + 52 + reach.y, reach.width, reach.height}));
     EXPECT_GT(panel.swing()->motion().angle, 0.01);
     EXPECT_LE(panel.swing()->motion().targetAngle(), SwingMotion::maxTilt);
 
@@ -197,7 +213,7 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     const Layer& sheet = *swing->sheet();
     EXPECT_EQ(sheet.bounds(), (CanvasRect{0, 0, 234, 92}));
     EXPECT_EQ(sheet.anchorPoint(), (Vec2{50.0 / 234, 72.0 / 92}));
-    EXPECT_EQ(sheet.position(), (Vec2{swing->motion().side / 2, swing->motion().side / 2}));
+    EXPECT_EQ(sheet.position(), (Vec2{-swing->motion().window.x, -swing->motion().window.y}));
     ASSERT_EQ(sheet.sublayers().size(), 2u);
     EXPECT_EQ(sheet.sublayers()[0]->contents().cacheKey(), panel.view()->paper()->contents().cacheKey());
     EXPECT_EQ(sheet.sublayers()[1]->position(), panel.view()->pin()->position());

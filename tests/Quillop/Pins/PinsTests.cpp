@@ -115,6 +115,56 @@ TEST_F(PinsTest, RotatingRightFourTimesComesBackAndALongTurnedPinIsPulledIn) {
     EXPECT_EQ(storedPin(id).turns, 3);
 }
 
+// A print far longer than the screen is pinned shortened to fit it: its window never takes more than the
+// visible part of the screen, at rest or zoomed in, turned or not, stored or reopened, and shows the top of the
+// sheet from its pin head; the stored pin keeps every row.
+TEST_F(PinsTest, APinLongerThanTheScreenNeverTakesMoreThanTheScreen) {
+    const ScreenRect visible = test::laptopScreen().visibleFrame;
+    const auto within = [&](const PinPanel& panel) {
+        const ScreenRect f = panel.frame();
+        return f.minX() >= visible.minX() && f.maxX() <= visible.maxX() && f.minY() >= visible.minY() &&
+               f.maxY() <= visible.maxY();
+    };
+    PinPanel& panel = pinFromHistory(65535);
+    const QUuid id = pins->board().pins().back().id;
+    // The visible frame is 958 points tall: a sheet of 1916 picture pixels, 1832 rows and the sheet's margins.
+    EXPECT_EQ(panel.dots(), (PaperPicture::Size{468, 1916}));
+    EXPECT_EQ(panel.frame(), (ScreenRect{1371 - 117, 0, 234, 958}));
+    EXPECT_TRUE(within(panel));
+    EXPECT_EQ(pins->board().job(storedPin(id))->rows.size(), 65535u) << "the pin keeps the whole print";
+
+    // Zoomed in, the sheet doubles around its pin head (reaching past the screen's side, as any zoomed pin may),
+    // and its window shows only as much of its top as the screen is tall.
+    pointAt({1371, 900});
+    panel.checkHover();
+    advance(0.35 + 0.2 + 4 * frame);
+    ASSERT_EQ(panel.zoom(), 2);
+    EXPECT_EQ(panel.frame(), (ScreenRect{1371 - 234, 0, 468, 958}));
+    const Layer& paper = *panel.view()->paper();
+    EXPECT_EQ(paper.frame(), (CanvasRect{0, 958 - 1916, 468, 1916})) << "hanging from the top of the window";
+    EXPECT_EQ(panel.view()->pin()->position(), (Vec2{234, 958 - 28})) << "the head stays 28 points below the top";
+    pointAt({10, 10});
+    panel.checkHover();
+    advance(0.2 + 4 * frame);
+    ASSERT_EQ(panel.zoom(), 1);
+
+    // Turned across the screen, it is as wide as the screen.
+    test::menuItem(*panel.makeMenu(), "Rotate Right")->trigger();
+    EXPECT_EQ(panel.dots(), (PaperPicture::Size{3024, 468}));
+    EXPECT_EQ(panel.frame(), (ScreenRect{0, 958 - 234, 1512, 234}));
+    EXPECT_TRUE(within(panel));
+
+    // Reopened on a smaller screen, it fits that one.
+    Screen small = test::laptopScreen();
+    small.frame = {0, 0, 1280, 800};
+    small.visibleFrame = {0, 0, 1280, 776};
+    remake({small});
+    pins->restore();
+    PinPanel& reopened = *pins->panel(id);
+    EXPECT_EQ(reopened.dots(), (PaperPicture::Size{2560, 468}));
+    EXPECT_EQ(reopened.frame(), (ScreenRect{0, 776 - 234, 1280, 234}));
+}
+
 TEST_F(PinsTest, UnpinRemovesThePictureAndTheRecordThenTheSheetFades) {
     pinFromHistory(100);
     PinPanel& kept = pinFromHistory(50);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,14 +87,70 @@ TEST(SwingMotionTest, StepsAreClampedBetweenA240thAndATwentiethOfASecond) {
     EXPECT_EQ(motion.time, 10);
 }
 
-// The window around the grab point holds the sheet however it turns, with room for its shadow.
-TEST(SwingMotionTest, TheWindowHoldsTheSheetTurnedAboutTheGrabPoint) {
-    const SwingMotion corner(pinFrame, {383, 800});
-    EXPECT_EQ(corner.side, std::ceil(2 * std::hypot(234.0, 92.0) + 40));
+// The window around the grab point holds the sheet turned either way as far as it can swing, with room for its
+// shadow, and no more: for a long sheet far less than the square it could turn in all the way round.
+TEST(SwingMotionTest, TheWindowHoldsTheSheetAsFarAsItSwings) {
+    const ScreenRect longSheet{383, 8, 234, 792};
+    struct Case {
+        const char* name;
+        ScreenRect frame;
+        ScreenPoint grab;
+    };
+    for (const Case& c : std::vector<Case>{{"at a corner", pinFrame, {383, 800}},
+                                           {"in the middle", pinFrame, {500, 754}},
+                                           {"a long sheet near its top", longSheet, {500, 790}},
+                                           {"a long sheet at its foot", longSheet, {400, 20}}}) {
+        SCOPED_TRACE(c.name);
+        const SwingMotion motion(c.frame, c.grab);
+        const ScreenRect& w = motion.window;
+        double left = 0, right = 0, bottom = 0, top = 0;
+        for (int i = -60; i <= 60; ++i) {
+            const double turn = SwingMotion::widestTurn * i / 60;
+            for (const ScreenPoint corner :
+                 {ScreenPoint{c.frame.minX(), c.frame.minY()}, ScreenPoint{c.frame.maxX(), c.frame.minY()},
+                  ScreenPoint{c.frame.minX(), c.frame.maxY()}, ScreenPoint{c.frame.maxX(), c.frame.maxY()}}) {
+                const double x = corner.x - c.grab.x;
+                const double y = corner.y - c.grab.y;
+                const Vec2 p{x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn)};
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y);
+                top = std::max(top, p.y);
+            }
+        }
+        EXPECT_LE(w.minX(), left - 20);
+        EXPECT_GE(w.maxX(), right + 20);
+        EXPECT_LE(w.minY(), bottom - 20);
+        EXPECT_GE(w.maxY(), top + 20);
+        EXPECT_GT(w.minX(), left - 22);
+        EXPECT_LT(w.maxX(), right + 22);
+        EXPECT_GT(w.minY(), bottom - 22);
+        EXPECT_LT(w.maxY(), top + 22);
+    }
+    const SwingMotion tall(longSheet, {500, 790});
+    const double round = 2 * std::hypot(117.0, 782.0) + 40;
+    EXPECT_LT(tall.window.width * tall.window.height, round * round / 2);
     const SwingMotion middle(pinFrame, {500, 754});
-    EXPECT_EQ(middle.side, std::ceil(2 * std::hypot(117.0, 46.0) + 40));
     EXPECT_EQ(middle.lever, (Vec2{0, 0}));
     EXPECT_DOUBLE_EQ(middle.reach, std::hypot(234.0, 92.0) / 2);
+}
+
+// However the pointer pumps the sheet, at its own pace and at any frame rate, it never swings past its widest
+// turn.
+TEST(SwingMotionTest, NoPointerSwingsTheSheetPastItsWidestTurn) {
+    double most = 0;
+    for (const double frameRate : {240.0, 120.0, 60.0, 30.0, 20.0})
+        for (int half = 1; half <= 120; ++half) {
+            SwingMotion motion(pinFrame, {500, 790});
+            for (int frame = 1; frame <= 600; ++frame) {
+                // To and fro as fast as can be, turning every `half` frames.
+                motion.mouse.x += (frame / half) % 2 == 0 ? 4000 / frameRate : -4000 / frameRate;
+                motion.step(frame / frameRate);
+                most = std::max(most, std::abs(motion.angle));
+            }
+        }
+    EXPECT_GT(most, SwingMotion::maxTilt) << "the spring overshoots";
+    EXPECT_LT(most, SwingMotion::widestTurn);
 }
 
 // Let go while tilted, the sheet swings back, past upright and back again, and comes to rest.

@@ -1,4 +1,5 @@
 #include "PrintRendering/PaperModels/PaperPicture.h"
+#include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/ScreenPaper/DragFollower.h"
 #include "Quillop/ScreenPaper/ScreenPaperTesting.h"
 
@@ -12,6 +13,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace quillop::test {
@@ -154,6 +157,41 @@ TEST_F(ScreenPaperLiftTest, TheSaveAndPinButtonsDragACopyAndAPin) {
     EXPECT_EQ(drags[1].pin, QByteArray("Note"));
     EXPECT_EQ(pins.size(), 1u);
     EXPECT_TRUE(paper->strip().isEmpty());
+}
+
+// However long the print, a lift drags a sheet of only the rows that can come under the pointer on the screen,
+// each where it hung under the pointer, and the file is written while the drag runs: whatever asks for the drag's
+// data gets the whole print's file.
+TEST_F(ScreenPaperLiftTest, ALongPrintIsDraggedAsTheRowsThatCanComeUnderThePointer) {
+    hang(6000);
+    const PrintJob job = print(0).job;
+    ending = {Qt::CopyAction, false};
+    QImage dragged;
+    int pointerDown = 0; // pixels from the dragged picture's top to the pointer
+    int sheetDown = 0;   // and from the whole sheet's top
+    during = [&] {
+        dragged = paper->ripped()->picture;
+        pointerDown = int(std::lround((paper->follower()->window().frame().maxY() - pointer->at.y) * 2));
+        sheetDown = int(std::lround(paper->ripped()->toAnchor.y * 2));
+    };
+    pullOff(onPrint(0));
+    ASSERT_EQ(drags.size(), 1u);
+    // The screen is 982 points tall: at two rows a point, that many rows and a few more to either side of the
+    // pointer, a pixel a row.
+    EXPECT_LT(sheetDown, 6000 - 2 * 982) << "grabbed far enough up for the sheet to be cut below";
+    EXPECT_GT(sheetDown, 2 * 982 + 100) << "and far enough down for it to be cut above";
+    EXPECT_GT(dragged.height(), 2 * 2 * 982);
+    EXPECT_LT(dragged.height(), 2 * 2 * 982 + 2 * 16 + 84 + 2);
+    const QImage whole = toImage(*PaperPicture::image(job.rows, 1, PaperPicture::width, 0));
+    for (int d = -1000; d <= 1000; d += 100) {
+        SCOPED_TRACE(d);
+        ASSERT_EQ(std::memcmp(dragged.constScanLine(pointerDown + d), whole.constScanLine(sheetDown + d),
+                              std::size_t(whole.bytesPerLine())),
+                  0);
+    }
+    const QString file = drags[0].urls.at(0).toLocalFile();
+    EXPECT_EQ(QImage(file).size(), QSize(1404, (6000 + 84) * 3));
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 // Prints with titles of their own, so that no two compare equal: the strip finds a print by its value.

@@ -6,6 +6,7 @@
 #include "Quillop/Shell/LauncherEntry.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
+#include "support/FreePort.h"
 
 #include "Quillop/Shell/TestFiles.h"
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <set>
@@ -92,10 +92,7 @@ TEST(Install, PutsTheProgramItsLauncherAndIconsWhereTheDesktopFindsThemAndUninst
     ASSERT_TRUE(writeFile(hidden, launcherEntryText("/old/build/quillop", false).toUtf8()));
     const QString autostart = app.homePath("config/autostart/" + launcherEntryFileName());
     ASSERT_TRUE(writeFile(autostart, "[Desktop Entry]\nType=Application\nName=Quillop\nExec=\"/old/build/quillop\"\n"));
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
+    const int port = test::freePort();
     {
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
         settings.setValue("serverEnabled", "true");

@@ -2,6 +2,7 @@
 #include "PrintRendering/PaperModels/WordSources.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerGeometry.h"
+#include "Quillop/Layers/LayerPainter.h"
 #include "Quillop/Layers/LayerTesting.h"
 #include "Quillop/Layers/ShapeLayer.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
@@ -55,14 +56,19 @@ TEST_F(ThrownPlaneTest, EachFacetIsAGroupOverTheSheet) {
     ASSERT_EQ(plane->facets().size(), facets.size());
     EXPECT_EQ(plane->pilot().moment().position, (Vec2{plane->letGo().frame().minX() + plane->plane().middle().x,
                                                       plane->letGo().frame().minY() + plane->plane().middle().y}));
-    const auto& layers = plane->canvasLayer()->sublayers();
-    ASSERT_EQ(layers.size(), facets.size() + 1);
-    EXPECT_EQ(layers.front(), plane->letGo().sheet());
+    // Over the let-go sheet, the layer that draws the facets, in the canvas's own coordinates.
+    const auto& canvasLayers = plane->canvasLayer()->sublayers();
+    ASSERT_EQ(canvasLayers.size(), 2u);
+    EXPECT_EQ(canvasLayers.front(), plane->letGo().sheet());
+    EXPECT_EQ(canvasLayers.back(), plane->facetsLayer());
+    EXPECT_TRUE(toSuperlayer(plane->facetsLayer()->model()).isIdentity());
+    const auto& layers = plane->facetsLayer()->sublayers();
+    ASSERT_EQ(layers.size(), facets.size());
     int withEdges = 0;
     for (std::size_t i = 0; i < facets.size(); ++i) {
         SCOPED_TRACE(i);
         const ThrownPlane::Facet& f = plane->facets()[i];
-        EXPECT_EQ(layers[i + 1], f.layer);
+        EXPECT_EQ(layers[i], f.layer);
         EXPECT_TRUE(f.layer->isHidden());
         EXPECT_EQ(f.layer->anchorPoint(), (Vec2{0, 0}));
         EXPECT_EQ(f.layer->bounds(), (CanvasRect{0, 0, 150, 200}));
@@ -158,6 +164,52 @@ TEST_F(ThrownPlaneTest, TheFacetsAreDrawnWhereTheModelSeesThem) {
         }
     }
     EXPECT_GT(backs, 0) << "the folded plane shows the back of the paper";
+}
+
+// The facets layer draws what the painter's own perspective drawing draws of the same groups, a torn print
+// included: at moments of the folding and of the flight hardly a pixel differs by more than a few levels (a
+// pixel on an outline may fall to its other side), and none differs much inside the paper.
+TEST_F(ThrownPlaneTest, TheFacetsLayerDrawsWhatThePainterWould) {
+    for (const bool torn : {false, true}) {
+        SCOPED_TRACE(torn);
+        const auto picture = torn ? test::tornPrint(test::shoppingList(4), 2) : test::bandedPaper(300, 400);
+        const CanvasRect at{200, 80, picture->width() / 2.0, picture->height() / 2.0};
+        const std::unique_ptr<LayerView> canvas = test::windowlessCanvas(800, 600);
+        const auto plane = ThrownPlane::start(
+            canvas.get(), picture, at, {300, 500}, 2, false, [this] { ++done; }, random);
+        ASSERT_TRUE(plane);
+        for (const double t : {0.5, 0.7, 1.0, 1.2, 1.45, 1.96, 2.3, 2.6}) {
+            SCOPED_TRACE(t);
+            tickAt(*plane, t);
+            const QImage drawn = LayerPainter::render(*canvas->layer(), 800, 600, 2);
+            // The same groups in a plain layer, which the painter draws one by one.
+            const auto plain = Layer::make();
+            plain->setBounds(plane->facetsLayer()->bounds());
+            plain->setAnchorPoint({0, 0});
+            plain->setPosition(plane->facetsLayer()->position());
+            for (const ThrownPlane::Facet& f : plane->facets()) plain->addSublayer(f.layer);
+            canvas->layer()->addSublayer(plain);
+            const QImage painted = LayerPainter::render(*canvas->layer(), 800, 600, 2);
+            plain->removeFromSuperlayer();
+            for (const ThrownPlane::Facet& f : plane->facets()) plane->facetsLayer()->addSublayer(f.layer);
+            int shown = 0;
+            int apart = 0;
+            int far = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y);
+                    const QRgb b = painted.pixel(x, y);
+                    shown += qAlpha(a) > 0 || qAlpha(b) > 0;
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    apart += d > 6;
+                    far += d > 6 && qAlpha(a) == 255 && qAlpha(b) == 255;
+                }
+            EXPECT_GT(shown, 1000);
+            EXPECT_LT(apart, shown / 50) << shown;
+            EXPECT_LT(far, shown / 200) << shown;
+        }
+    }
 }
 
 // The shade: none for a facet facing the viewer or the light, up to about two thirds turned away from the

@@ -1,0 +1,452 @@
+// Slow and heavy clients against the application itself (headless, simulating, the local API and AirPrint on),
+// with quick requests beside them: how long the quick ones wait, and what the application holds in memory.
+// Every case runs on every program named in QUILLOP_BENCH_PROGRAMS ("before=/path/quillop,after=/path/quillop";
+// by default the application of this build, as "after"), one after another in one run, so that the figures
+// share the machine's load. Each case starts the program afresh in a private home folder, on loopback.
+//
+//   slow clients    40 clients that send a whole header block for a body of 100,000 bytes, then a byte of
+//                   the body every 10 s, and connect again whenever they are closed; on one address
+//                   (127.0.0.1, as every local program) or on 40. Beside them, GET /api/status and
+//                   Get-Printer-Attributes from 127.0.0.1, from an address of the slow clients and from
+//                   127.0.9.9, one after another all along: the worst wait, and the requests closed unanswered.
+//   many slow       400 such clients on 40 addresses, the same quick requests from other addresses, and the
+//                   most the application held resident.
+//   long markdown   four markdown prints of one 25 MB line at once (a link whose target is 25 MB of "x", or
+//                   25 MB of "*"), GET /api/status every 20 ms while they are sent and rendered: its worst wait
+//                   in all and once all four bodies are in, and the application's peak memory above what it
+//                   held before.
+//
+// QUILLOP_BENCH_SECONDS sets how long the slow clients run (default 90). Pin it to two cores with taskset.
+#include "LoopbackSockets.h"
+#include "PrintServer/IPPMessage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace quillop;
+using namespace quillop::bench;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A free TCP port on loopback, as the system hands one out.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// One request on a connection of its own: the answer, empty when the connection closed without one or nothing
+// came within `limit`.
+// `sent`, when given, is called once the whole request has gone out.
+std::string exchange(const std::string& from, int port, std::string_view request, std::chrono::seconds limit,
+                     const std::function<void()>& sent = {}) {
+    const int fd = connectFrom(from.c_str(), port, true);
+    if (fd < 0) return {};
+    timeval timeout{limit.count(), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string answer;
+    if (sendAll(fd, request)) {
+        if (sent) sent();
+        answer = readAll(fd);
+    }
+    ::close(fd);
+    return answer.starts_with("HTTP/1.1 ") ? answer : std::string();
+}
+
+std::string statusRequest() {
+    return "GET /api/status HTTP/1.1\r\nHost: localhost\r\n\r\n";
+}
+
+std::string attributesRequest(int port) {
+    IPPMessage message;
+    message.majorVersion = 2;
+    message.code = 0x000B;
+    message.requestID = 1;
+    message.groups.push_back(
+        {IPPGroup::Tag::operation,
+         {{"attributes-charset", {IPPValue::Charset{"utf-8"}}},
+          {"attributes-natural-language", {IPPValue::NaturalLanguage{"en"}}},
+          {"printer-uri", {IPPValue::URI{"ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print"}}},
+          {"requested-attributes",
+           {IPPValue::Keyword{"printer-state"}, IPPValue::Keyword{"printer-state-reasons"},
+            IPPValue::Keyword{"printer-state-message"}, IPPValue::Keyword{"printer-is-accepting-jobs"}}}}});
+    const std::string body = message.encoded();
+    return "POST /ipp/print HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/ipp\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+long statusKiB(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The application, started headless in a home folder of its own with the API and AirPrint on and simulating.
+class Application {
+public:
+    Application(const std::string& program, int port) : port_(port) {
+        char pattern[] = "/tmp/quillop-slow-XXXXXX";
+        home_ = ::mkdtemp(pattern);
+        for (const char* sub : {"config/Quillop", "data", "cache", "state", "runtime"})
+            std::filesystem::create_directories(home_ + "/" + sub);
+        ::chmod((home_ + "/runtime").c_str(), 0700);
+        std::ofstream(home_ + "/config/Quillop/Quillop.conf")
+            << "[General]\nserverEnabled=true\nserverPort=" << port << "\nairPrintEnabled=true\nsimulate=true\n";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const std::string bus = "unix:path=" + home_ + "/runtime/no-bus";
+            ::setenv("HOME", home_.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+            ::setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
+            ::setenv("XDG_STATE_HOME", (home_ + "/state").c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", (home_ + "/runtime").c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(program.c_str(), program.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Up once it answers its status.
+        const auto started = Clock::now();
+        while (exchange("127.0.0.1", port_, statusRequest(), 2s).empty() && secondsSince(started) < 60)
+            std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(1s);
+    }
+    ~Application() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        std::filesystem::remove_all(home_);
+    }
+
+    int port() const { return port_; }
+    long residentKiB() const { return statusKiB(pid_, "VmRSS:"); }
+    long peakKiB() const { return statusKiB(pid_, "VmHWM:"); }
+    void resetPeak() const { std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5"; }
+
+private:
+    int port_;
+    pid_t pid_ = -1;
+    std::string home_;
+};
+
+// Clients that send a whole header block, then a byte of their body every 10 s, and connect again (at most ten
+// times a second each) whenever they are closed.
+class SlowClients {
+public:
+    SlowClients(int port, std::vector<std::string> addresses) : port_(port), addresses_(std::move(addresses)) {}
+    ~SlowClients() { stop(); }
+
+    void start() {
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    int reconnects() const { return reconnects_; }
+
+private:
+    struct Client {
+        int fd = -1;
+        Clock::time_point lastByte;
+        Clock::time_point lastConnect;
+    };
+
+    void connect(Client& client, std::size_t i) {
+        if (client.fd >= 0) ::close(client.fd);
+        client.lastConnect = client.lastByte = Clock::now();
+        client.fd = connectFrom(addresses_[i].c_str(), port_, false);
+        if (client.fd >= 0 && ::send(client.fd, head_.data(), head_.size(), MSG_NOSIGNAL) != ssize_t(head_.size())) {
+            ::close(client.fd);
+            client.fd = -1;
+        }
+    }
+
+    void run() {
+        std::vector<Client> clients(addresses_.size());
+        for (std::size_t i = 0; i < clients.size(); ++i) connect(clients[i], i);
+        while (running_) {
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                Client& client = clients[i];
+                bool closed = client.fd < 0;
+                if (!closed) {
+                    char scratch[4096];
+                    const ssize_t n = ::recv(client.fd, scratch, sizeof scratch, 0);
+                    closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+                }
+                if (closed) {
+                    if (Clock::now() - client.lastConnect < 100ms) continue;
+                    connect(client, i);
+                    ++reconnects_;
+                    continue;
+                }
+                if (Clock::now() - client.lastByte >= 10s) {
+                    ::send(client.fd, "x", 1, MSG_NOSIGNAL);
+                    client.lastByte = Clock::now();
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        for (Client& client : clients)
+            if (client.fd >= 0) ::close(client.fd);
+    }
+
+    int port_;
+    std::vector<std::string> addresses_;
+    const std::string head_ = "POST /api/print/markdown HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n";
+    std::atomic<bool> running_{true};
+    std::atomic<int> reconnects_{0};
+    std::thread thread_;
+};
+
+// Quick requests from one address, one after another until stopped: the worst wait, and how many were closed
+// (or left) unanswered.
+class Prober {
+public:
+    Prober(std::string from, int port, std::string request, std::chrono::milliseconds pause)
+        : from_(std::move(from)), port_(port), request_(std::move(request)), pause_(pause) {}
+    void start() {
+        thread_ = std::thread([this] {
+            while (running_) {
+                const auto sent = Clock::now();
+                const std::string answer = exchange(from_, port_, request_, 100s);
+                const double waited = secondsSince(sent);
+                {
+                    std::lock_guard lock(mutex_);
+                    ++count_;
+                    if (answer.empty()) ++unanswered_;
+                    worst_ = std::max(worst_, waited);
+                    if (sent >= markedFrom_) worstFrom_ = std::max(worstFrom_, waited);
+                }
+                std::this_thread::sleep_for(pause_);
+            }
+        });
+    }
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    double worst() const { return worst_; }
+    // The worst of the requests sent since `markFrom`.
+    double worstFrom() const { return worstFrom_; }
+    void markFrom() {
+        std::lock_guard lock(mutex_);
+        markedFrom_ = Clock::now();
+    }
+    int unanswered() const { return unanswered_; }
+    int count() const { return count_; }
+
+private:
+    std::string from_;
+    int port_;
+    std::string request_;
+    std::chrono::milliseconds pause_;
+    std::atomic<bool> running_{true};
+    std::mutex mutex_;
+    double worst_ = 0;
+    double worstFrom_ = 0;
+    Clock::time_point markedFrom_ = Clock::time_point::max();
+    int unanswered_ = 0;
+    int count_ = 0;
+    std::thread thread_;
+};
+
+std::vector<std::pair<std::string, std::string>> programs() {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const char* list = std::getenv("QUILLOP_BENCH_PROGRAMS")) {
+        std::string text = list;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(',', start), text.size());
+            const std::string item = text.substr(start, end - start);
+            const std::size_t equals = item.find('=');
+            if (equals != std::string::npos) out.emplace_back(item.substr(0, equals), item.substr(equals + 1));
+            start = end + 1;
+        }
+    } else {
+        out.emplace_back("after",
+                         std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/../../quillop");
+    }
+    return out;
+}
+
+int benchSeconds() {
+    const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
+    return value ? std::atoi(value) : 90;
+}
+
+// Runs slow clients on `slowAddresses` beside quick requests from `probeAddresses`, and reports the worst waits.
+void slowClientsCase(benchmark::State& state, const std::string& program, std::vector<std::string> slowAddresses,
+                     std::vector<std::string> probeAddresses) {
+    for (auto _ : state) {
+        Application app(program, freePort());
+        const long resting = app.residentKiB();
+        SlowClients slow(app.port(), slowAddresses);
+        std::vector<std::unique_ptr<Prober>> probers;
+        for (const std::string& from : probeAddresses) {
+            probers.push_back(std::make_unique<Prober>(from, app.port(), statusRequest(), 500ms));
+            probers.push_back(std::make_unique<Prober>(from, app.port(), attributesRequest(app.port()), 500ms));
+        }
+        slow.start();
+        std::this_thread::sleep_for(1s);
+        for (auto& prober : probers) prober->start();
+        long mostResident = 0;
+        const auto started = Clock::now();
+        while (secondsSince(started) < benchSeconds()) {
+            mostResident = std::max(mostResident, app.residentKiB());
+            std::this_thread::sleep_for(250ms);
+        }
+        slow.stop();
+        for (auto& prober : probers) prober->stop();
+        for (std::size_t i = 0; i < probers.size(); ++i) {
+            const std::string name = probeAddresses[i / 2] + (i % 2 ? " attributes" : " status");
+            state.counters[name + " worst_s"] = probers[i]->worst();
+            state.counters[name + " unanswered"] = probers[i]->unanswered();
+            state.counters[name + " requests"] = probers[i]->count();
+        }
+        state.counters["slow reconnects"] = slow.reconnects();
+        state.counters["resident_MiB"] = double(mostResident) / 1024.0;
+        state.counters["resting_MiB"] = double(resting) / 1024.0;
+    }
+}
+
+std::vector<std::string> addresses(const std::string& prefix, int first, int count, int each = 1) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < each; ++k) out.push_back(prefix + std::to_string(first + i));
+    return out;
+}
+
+void longMarkdownCase(benchmark::State& state, const std::string& program, bool link) {
+    // 25 MB, within the request's limit of 25 MiB with its header block.
+    constexpr std::size_t bytes = 25'000'000;
+    std::string body;
+    body.reserve(bytes);
+    if (link) {
+        body = "[a](";
+        body.append(bytes - 5, 'x');
+        body += ")";
+    } else {
+        body.assign(bytes, '*');
+    }
+    const std::string request = "POST /api/print/markdown?dryRun=true HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (auto _ : state) {
+        Application app(program, freePort());
+        const long resting = app.residentKiB();
+        app.resetPeak();
+        std::atomic<int> sent{0};
+        std::atomic<int> done{0};
+        std::vector<double> times(4);
+        std::vector<std::string> answers(4);
+        std::vector<std::thread> prints;
+        Prober status("127.0.0.30", app.port(), statusRequest(), 20ms);
+        for (int i = 0; i < 4; ++i) {
+            prints.emplace_back([&, i] {
+                const auto start = Clock::now();
+                answers[std::size_t(i)] = exchange("127.0.0." + std::to_string(20 + i), app.port(), request, 300s, [&] {
+                    // Once all four are in, they render.
+                    if (++sent == 4) status.markFrom();
+                });
+                times[std::size_t(i)] = secondsSince(start);
+                ++done;
+            });
+        }
+        status.start();
+        while (done < 4) std::this_thread::sleep_for(20ms);
+        status.stop();
+        for (auto& t : prints) t.join();
+        state.counters["peak_above_resting_MiB"] = double(app.peakKiB() - resting) / 1024.0;
+        state.counters["status worst_ms"] = status.worst() * 1000;
+        state.counters["status worst while rendering_ms"] = status.worstFrom() * 1000;
+        state.counters["status requests"] = status.count();
+        state.counters["slowest print_s"] = *std::max_element(times.begin(), times.end());
+        state.counters["answered 200"] = double(std::count_if(
+            answers.begin(), answers.end(), [](const std::string& a) { return a.starts_with("HTTP/1.1 200"); }));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::signal(SIGPIPE, SIG_IGN);
+    using Case = std::function<void(benchmark::State&, const std::string&)>;
+    const std::vector<std::pair<std::string, Case>> cases = {
+        {"SlowClients/one_address",
+         [](benchmark::State& state, const std::string& program) {
+             slowClientsCase(state, program, std::vector<std::string>(40, "127.0.0.1"), {"127.0.0.1", "127.0.9.9"});
+         }},
+        {"SlowClients/forty_addresses",
+         [](benchmark::State& state, const std::string& program) {
+             slowClientsCase(state, program, addresses("127.0.1.", 10, 40), {"127.0.1.15", "127.0.9.9"});
+         }},
+        {"SlowClients/four_hundred",
+         [](benchmark::State& state, const std::string& program) {
+             slowClientsCase(state, program, addresses("127.0.2.", 10, 40, 10), {"127.0.0.1", "127.0.9.9"});
+         }},
+        {"LongMarkdownLine/link_target",
+         [](benchmark::State& state, const std::string& program) { longMarkdownCase(state, program, true); }},
+        {"LongMarkdownLine/asterisks",
+         [](benchmark::State& state, const std::string& program) { longMarkdownCase(state, program, false); }},
+    };
+    // Each case on every program in turn, so that they share the machine's load.
+    for (const auto& [title, run] : cases) {
+        for (const auto& [name, program] : programs()) {
+            benchmark::RegisterBenchmark((title + "/" + name).c_str(),
+                                         [run, program](benchmark::State& state) { run(state, program); })
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime();
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
