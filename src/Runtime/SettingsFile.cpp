@@ -50,6 +50,7 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
     std::weak_ptr<Shared>& entry = alive[QFileInfo(path_).absoluteFilePath()];
     shared_ = entry.lock();
     if (shared_) {
+        const std::lock_guard held(shared_->lock);
         takeOthersChanges();
         return;
     }
@@ -62,20 +63,43 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
 
 SettingsFile::~SettingsFile() = default;
 
+QVariant SettingsFile::value(const QString& key) const {
+    const std::lock_guard held(shared_->lock);
+    return shared_->values.value(key);
+}
+
+bool SettingsFile::contains(const QString& key) const {
+    const std::lock_guard held(shared_->lock);
+    return shared_->values.contains(key);
+}
+
 void SettingsFile::setValue(const QString& key, const QVariant& value) {
+    const std::lock_guard held(shared_->lock);
     shared_->values.insert(key, value);
     shared_->changed.insert(key);
 }
 
 void SettingsFile::remove(const QString& key) {
+    const std::lock_guard held(shared_->lock);
     shared_->values.remove(key);
     shared_->changed.insert(key);
 }
 
 std::optional<std::string> SettingsFile::sync() {
-    std::optional<std::string> failure = write();
+    std::optional<std::string> failure;
+    {
+        const std::lock_guard held(shared_->lock);
+        failure = write();
+    }
     if (failure && onFailure) onFailure(*failure);
     return failure;
+}
+
+std::optional<std::string> SettingsFile::setValueAndWrite(const QString& key, const QVariant& value) {
+    const std::lock_guard held(shared_->lock);
+    shared_->values.insert(key, value);
+    shared_->changed.insert(key);
+    return write();
 }
 
 void SettingsFile::takeOthersChanges() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,7 +26,9 @@ namespace quillop {
 // As with QSettings, the objects of one process on one file share its settings: what one sets, the others read
 // at once. What another program changed in the file is kept as QSettings keeps it: a new object and every sync
 // read the file again when it changed since it was last read or written here, and the keys set or removed here
-// since the last sync win. A sync that would write the file as it is writes nothing. One thread only.
+// since the last sync win. A sync that would write the file as it is writes nothing. An object is made and
+// destroyed on one thread, but its calls may come from any: the calls on one file take turns, a write holding the
+// others back until it is done.
 class SettingsFile {
 public:
     explicit SettingsFile(QString path);
@@ -36,8 +39,8 @@ public:
     const QString& path() const { return path_; }
 
     // Invalid when the key is absent.
-    QVariant value(const QString& key) const { return shared_->values.value(key); }
-    bool contains(const QString& key) const { return shared_->values.contains(key); }
+    QVariant value(const QString& key) const;
+    bool contains(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
@@ -45,12 +48,17 @@ public:
     // without a full stop. Then the file is as it was, the values here stay as they were set (the next sync
     // writes them all), and onFailure hears the reason.
     std::optional<std::string> sync();
+    // setValue and sync as one, for a thread other than the one that made the object: the reason of a failure
+    // goes only to the caller, who tells onFailure on that thread.
+    std::optional<std::string> setValueAndWrite(const QString& key, const QVariant& value);
 
     // Told of every sync that fails.
     std::function<void(const std::string& reason)> onFailure;
 
 private:
     struct Shared {
+        // Held by every call on the file, for as long as it reads or writes.
+        std::mutex lock;
         QSettings::SettingsMap values;
         // Set or removed since the last sync that wrote.
         std::set<QString> changed;

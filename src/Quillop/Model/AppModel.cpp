@@ -73,21 +73,22 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     // The approval notifications, and the hub account read through its setter.
     initHub();
     typingRenders_.setMaxThreadCount(1);
+    typedWrites_.setMaxThreadCount(1);
     renderTextRows();
     publishReports();
     // A quit never loses what was typed.
     if (auto* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTyped);
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTypedNow);
 }
 
 AppModel::~AppModel() {
     typingRenders_.waitForDone();
-    writeTyped();
+    writeTypedNow();
     endHub();
 }
 
 void AppModel::readSettings() {
-    markdown_ = settings_.text("markdown").value_or(defaultMarkdown);
+    markdown_ = std::make_shared<std::string>(settings_.text("markdown").value_or(defaultMarkdown));
     textSize_ = parsed(settings_.text("textSize"), textSizeFromRaw).value_or(TextSize::medium);
     hideChecked_ = settings_.boolean("hideChecked").value_or(false);
     const ImageRotation rotation =
@@ -110,11 +111,15 @@ void AppModel::setHistoryPicking(HistoryPicking picking) {
 }
 
 void AppModel::setMarkdown(std::string markdown) {
-    store(this, markdown_, std::move(markdown), &AppModel::markdownChanged);
-    // Written through at once, which also writes what typing had not yet written.
+    const bool changed = markdown != *markdown_;
+    markdown_ = std::make_shared<std::string>(std::move(markdown));
+    if (changed) emit markdownChanged();
+    // Written through at once, which also writes what typing had not yet written, after a write of typing on its
+    // way, which would otherwise put an older text over this one.
     typedWrite_.cancel();
+    typedWrites_.waitForDone();
     typedUnwritten_ = false;
-    settings_.setText("markdown", markdown_);
+    settings_.setText("markdown", *markdown_);
     renderTextRows();
 }
 
@@ -277,7 +282,7 @@ void AppModel::renderTextRows() {
     ++rowsGeneration_;
     typedRender_.cancel();
     rowsLag_ = false;
-    setTextRows(textRowsOf(markdown_, textSize_, hideChecked_));
+    setTextRows(textRowsOf(*markdown_, textSize_, hideChecked_));
 }
 
 std::shared_ptr<AppPrinter> AppModel::printerToPrintOn() const {

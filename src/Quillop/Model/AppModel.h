@@ -123,12 +123,15 @@ public:
     // Not stored: empty at every start.
     const HistoryPicking& historyPicking() const { return historyPicking_; }
     void setHistoryPicking(HistoryPicking picking);
-    const std::string& markdown() const { return markdown_; }
+    const std::string& markdown() const { return *markdown_; }
     void setMarkdown(std::string markdown);
     // The text as typed in the Text page's editor: stored and told at once, as setMarkdown does, while the rows
     // follow at most once a frame, laid out off the main thread, and the settings once typing pauses for
     // typingPause (and at quit), so that a key costs little however long the text is.
     void typeMarkdown(std::string markdown);
+    // A string to make the next key's text in: the text typing replaced, once nothing else holds it, with the
+    // memory it had. A long text in memory fresh at every key would cost a page fault for each page of it.
+    std::string spareText();
     // Does at once what typing left for later: lays out rows that lag the text and writes a text not yet written.
     void settleTyping();
     static constexpr Duration typingPause = std::chrono::seconds(1);
@@ -293,7 +296,10 @@ private:
     void renderTypedSoon();
     void renderTyped();
     void typedRowsReady(std::uint64_t generation, std::vector<Scanline> rows);
+    // The text typed and not yet written, on the write thread once typing pauses, or at once.
     void writeTyped();
+    void typedWritten(const std::optional<std::string>& failure);
+    void writeTypedNow();
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);
     // Shows the composition's problem after a layout change.
@@ -322,7 +328,11 @@ private:
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;
     HistoryPicking historyPicking_;
-    std::string markdown_;
+    // Not changed while it is the model's: a layout or a write on another thread holds the text it was given for
+    // as long as it needs it, and a key replaces the model's without copying it. Made as std::string (never
+    // const), so that the text a key replaced can be written over by a later key once nothing holds it.
+    std::shared_ptr<const std::string> markdown_ = std::make_shared<std::string>();
+    std::shared_ptr<const std::string> replaced_;
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
     std::vector<Scanline> textRows_;
@@ -337,6 +347,9 @@ private:
     bool rowsLag_ = false;
     bool typedInFlight_ = false;
     bool typedUnwritten_ = false;
+    // Typing's writes of the settings, one at a time on a thread of their own: a long text takes long to write.
+    QThreadPool typedWrites_;
+    int typedWriting_ = 0;
     ImageComposition imageComposition_;
     bool lighterWhenHot_ = true;
     int intensity_ = 100;

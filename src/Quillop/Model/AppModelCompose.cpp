@@ -39,7 +39,7 @@ QCoro::Task<> AppModel::printCurrentPage() {
 QCoro::Task<> AppModel::printText() {
     settleTyping();
     setMessage(std::nullopt);
-    PrintJob job{MarkdownDocument::title(markdown_).value_or("Text"), textRows_, PrintSource::menu, std::nullopt,
+    PrintJob job{MarkdownDocument::title(*markdown_).value_or("Text"), textRows_, PrintSource::menu, std::nullopt,
                  composePrinter()};
     co_await printReported(std::move(job));
 }

@@ -5,13 +5,15 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace quillop {
 
 void AppModel::typeMarkdown(std::string markdown) {
     // Told only when it changed, as every property is.
-    const bool changed = markdown != markdown_;
-    markdown_ = std::move(markdown);
+    const bool changed = markdown != *markdown_;
+    replaced_ = std::exchange(markdown_, std::make_shared<std::string>(std::move(markdown)));
     if (changed) emit markdownChanged();
     // Written once typing pauses: each key would otherwise write the whole settings file.
     typedUnwritten_ = true;
@@ -19,6 +21,16 @@ void AppModel::typeMarkdown(std::string markdown) {
     typedWrite_ = clock_.callAfter(typingPause, [this] { writeTyped(); });
     rowsLag_ = true;
     renderTypedSoon();
+}
+
+std::string AppModel::spareText() {
+    // Nothing holds it but this: the layout or the write that had it is done with it, and no other can get it.
+    if (replaced_.use_count() != 1) return {};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::string spare = std::move(*std::const_pointer_cast<std::string>(replaced_));
+    replaced_.reset();
+    spare.clear();
+    return spare;
 }
 
 void AppModel::renderTypedSoon() {
@@ -34,10 +46,10 @@ void AppModel::renderTyped() {
     typedInFlight_ = true;
     typedRenderStarted_ = clock_.now();
     const std::uint64_t generation = ++rowsGeneration_;
-    // The layout works on a copy of the text, on the render thread; its rows come back to the main thread, where
-    // the model waits for the render before it goes.
+    // The layout shares the text, which no key changes in place, on the render thread; its rows come back to the
+    // main thread, where the model waits for the render before it goes.
     typingRenders_.start([this, generation, markdown = markdown_, size = textSize_, hide = hideChecked_] {
-        std::vector<Scanline> rows = textRowsOf(markdown, size, hide);
+        std::vector<Scanline> rows = textRowsOf(*markdown, size, hide);
         QMetaObject::invokeMethod(
             this, [this, generation, rows = std::move(rows)]() mutable { typedRowsReady(generation, std::move(rows)); },
             Qt::QueuedConnection);
@@ -56,14 +68,38 @@ void AppModel::settleTyping() {
     // laid out again here, they count and its do not.
     typingRenders_.waitForDone();
     if (rowsLag_ || typedInFlight_) renderTextRows();
-    writeTyped();
+    writeTypedNow();
 }
 
 void AppModel::writeTyped() {
     typedWrite_.cancel();
+    // One write at a time: what is typed while one is on its way is written once it is back.
+    if (!typedUnwritten_ || typedWriting_ > 0) return;
+    typedUnwritten_ = false;
+    ++typedWriting_;
+    // Turning the text into the settings file's words, and writing them, would hold the main thread for as long
+    // as the text is long; the write thread shares the text, which no key changes in place.
+    typedWrites_.start([this, markdown = markdown_] {
+        std::optional<std::string> failure = settings_.writeText("markdown", *markdown);
+        QMetaObject::invokeMethod(
+            this, [this, failure = std::move(failure)] { typedWritten(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void AppModel::typedWritten(const std::optional<std::string>& failure) {
+    --typedWriting_;
+    if (failure && settings_.store().onFailure) settings_.store().onFailure(*failure);
+    // Typed while it was written, and typing has paused since.
+    if (!typedWrite_.isPending()) writeTyped();
+}
+
+void AppModel::writeTypedNow() {
+    typedWrite_.cancel();
+    // After the write on its way, which would otherwise put an older text over this one.
+    typedWrites_.waitForDone();
     if (!typedUnwritten_) return;
     typedUnwritten_ = false;
-    settings_.setText("markdown", markdown_);
+    settings_.setText("markdown", *markdown_);
 }
 
 } // namespace quillop

@@ -38,6 +38,10 @@ void AppSettings::setText(const char* key, const std::string& value) {
     sync();
 }
 
+std::optional<std::string> AppSettings::writeText(const char* key, const std::string& value) {
+    return settings_.setValueAndWrite(QString::fromLatin1(key), QString::fromStdString(value));
+}
+
 void AppSettings::setBoolean(const char* key, bool value) {
     setText(key, value ? "true" : "false");
 }

@@ -149,23 +149,35 @@ TEST_F(AppModelTest, TypingLaysOutAtMostOnceAFrameAndWritesTheTextOnceTypingPaus
     EXPECT_EQ(markdown.count(), 31);
     EXPECT_LE(rows.count(), 11) << "more layouts than frames";
 
-    // Not one write while typing, the last text once it pauses.
+    // Not one write while typing, the last text once it pauses (on the write thread).
     EXPECT_FALSE(isStored("markdown"));
     clock.advance(AppModel::typingPause - frame);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(isStored("markdown"));
     clock.advance(frame);
-    EXPECT_EQ(storedText("markdown").toStdString(), typed);
+    EXPECT_TRUE(test::waitUntil([&] { return storedText("markdown").toStdString() == typed; }))
+        << storedText("markdown").toStdString();
     ASSERT_TRUE(test::waitUntil([&] {
         clock.advance(frame);
         return m.textRows() == rowsOf(typed);
     })) << "the rows never caught up with the text";
+    // Typed while a text is being written: written after it, once typing pauses again.
+    m.typeMarkdown(typed + "!");
+    clock.advance(AppModel::typingPause);
+    m.typeMarkdown(typed + "!?");
+    clock.advance(AppModel::typingPause);
+    EXPECT_TRUE(test::waitUntil([&] { return storedText("markdown").toStdString() == typed + "!?"; }))
+        << storedText("markdown").toStdString();
 
-    // A text set from elsewhere is written and laid out at once, and what typing left is gone with it.
+    // A text set from elsewhere is written and laid out at once, and what typing left is gone with it, even on
+    // its way to the file.
     m.typeMarkdown("typed");
+    clock.advance(AppModel::typingPause);
     m.setMarkdown("# Dropped");
     EXPECT_EQ(m.textRows(), rowsOf("# Dropped"));
     EXPECT_EQ(storedText("markdown"), "# Dropped");
     clock.advance(AppModel::typingPause * 2);
+    QCoreApplication::processEvents();
     EXPECT_EQ(storedText("markdown"), "# Dropped") << "the typed text was written late over it";
 }
 

@@ -7,6 +7,41 @@
 
 namespace quillop {
 
+namespace {
+
+// A count of UTF-8 bytes of a UTF-16 text, with the document's paragraph separators as line breaks, or those bytes
+// written from `out` on. As QString::toUtf8 encodes (a lone surrogate is a "?"), without its buffer of three bytes
+// a unit: for a long text, that buffer is fresh memory at every key, and the main thread pays for its pages.
+template <typename Put> void encodeTyped(QStringView text, Put put) {
+    const char16_t* unit = text.utf16();
+    const char16_t* const end = unit + text.size();
+    for (; unit != end; ++unit) {
+        const char32_t c = *unit;
+        if (c < 0x80) {
+            put(char(c));
+        } else if (c == QChar::ParagraphSeparator) {
+            put('\n');
+        } else if (c < 0x800) {
+            put(char(0xC0 | (c >> 6)));
+            put(char(0x80 | (c & 0x3F)));
+        } else if (QChar::isHighSurrogate(c) && unit + 1 != end && QChar::isLowSurrogate(unit[1])) {
+            const char32_t scalar = QChar::surrogateToUcs4(char16_t(c), *++unit);
+            put(char(0xF0 | (scalar >> 18)));
+            put(char(0x80 | ((scalar >> 12) & 0x3F)));
+            put(char(0x80 | ((scalar >> 6) & 0x3F)));
+            put(char(0x80 | (scalar & 0x3F)));
+        } else if (QChar::isSurrogate(c)) {
+            put('?');
+        } else {
+            put(char(0xE0 | (c >> 12)));
+            put(char(0x80 | ((c >> 6) & 0x3F)));
+            put(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+} // namespace
+
 EditorDocument& EditorDocument::of(AppModel& model) {
     if (auto* made = model.findChild<EditorDocument*>(QString(), Qt::FindDirectChildrenOnly)) return *made;
     return *new EditorDocument(model);
@@ -22,7 +57,7 @@ EditorDocument::EditorDocument(AppModel& model) : QTextDocument(&model), model_(
     connect(this, &QTextDocument::contentsChanged, this, [this] {
         if (showing_) return;
         typing_ = true;
-        model_.typeMarkdown(text().toStdString());
+        model_.typeMarkdown(markdown());
         typing_ = false;
     });
     connect(&model_, &AppModel::markdownChanged, this, [this] {
@@ -36,6 +71,17 @@ QString EditorDocument::text() const {
     QString raw = toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
+}
+
+std::string EditorDocument::markdown() const {
+    const QString raw = toRawText();
+    std::size_t size = 0;
+    encodeTyped(raw, [&size](char) { ++size; });
+    std::string bytes = model_.spareText();
+    bytes.resize(size);
+    char* out = bytes.data();
+    encodeTyped(raw, [&out](char c) { *out++ = c; });
+    return bytes;
 }
 
 void EditorDocument::showModel() {

@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <string>
+
 namespace quillop {
 
 class AppModel;
@@ -24,6 +26,8 @@ public:
 
 private:
     explicit EditorDocument(AppModel& model);
+    // text() in UTF-8, made in one piece.
+    std::string markdown() const;
     void showModel();
 
     AppModel& model_;

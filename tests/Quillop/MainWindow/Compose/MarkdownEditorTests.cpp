@@ -82,6 +82,25 @@ TEST_F(MarkdownEditorTest, ATextFromElsewhereReplacesTheEditorsAndTypedCharacter
     EXPECT_EQ(model->markdown(), "a\u00a0b");
     model->setMarkdown("x\u00a0y");
     EXPECT_EQ(editor->text().toStdString(), "x\u00a0y");
+
+    // Every width of character, a line break within a paragraph, and a half of a pair that stands alone (as
+    // QString::toUtf8 writes it: "?").
+    const struct {
+        QString typed;
+        std::string markdown;
+    } texts[] = {
+        {QString::fromUtf8("caf\u00e9 \u20ac5 \U0001F600!"), "caf\u00e9 \u20ac5 \U0001F600!"},
+        {QString("one") + QChar(QChar::LineSeparator) + "two", "one\u2028two"},
+        {QString("a") + QChar(0xD83D) + "b" + QChar(0xDE00), "a?b?"},
+        {QString("\U0001F600").left(1), "?"},
+    };
+    for (const auto& text : texts) {
+        editor->clear();
+        QTest::keyClick(editor.get(), Qt::Key_Return);
+        editor->textCursor().insertText(text.typed);
+        EXPECT_EQ(model->markdown(), "\n" + text.markdown) << text.markdown;
+        EXPECT_EQ(model->markdown(), editor->text().toStdString()) << text.markdown;
+    }
     EXPECT_EQ(editor->font().styleHint() == QFont::Monospace || QFontInfo(editor->font()).fixedPitch(), true);
 }
 
