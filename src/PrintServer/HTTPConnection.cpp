@@ -56,8 +56,12 @@ void HTTPConnection::startReading() {
     if (phase_ != Phase::waiting) return;
     phase_ = Phase::reading;
     readingStart_ = lastProgress_ = clock_.now();
-    watch(true, false);
     armTimer();
+    // A client sends its request as soon as it is connected, and under load it is there by the time the
+    // connection is taken: read it at once, which spares a turn of the event loop; the socket is watched only
+    // when it has more to come. Reading may have answered (or ended) the request already.
+    readRequestBytes();
+    if (phase_ == Phase::reading && !waitingForMemory_) watch(true, watched_.write);
 }
 
 void HTTPConnection::resumeReading() {

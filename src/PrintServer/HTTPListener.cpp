@@ -12,6 +12,8 @@ namespace quillop {
 
 namespace {
 
+constexpr int perTurn = 32;
+
 // The client's address in its plain form: an IPv4 client of a dual-stack socket as IPv4.
 std::string peerAddress(const sockaddr_storage& address) {
     QHostAddress host(reinterpret_cast<const sockaddr*>(&address));
@@ -53,7 +55,10 @@ bool HTTPListener::startAccepting(HTTPPoller& poller) {
 void HTTPListener::ready(bool readable, bool) {
     if (!readable || !isListening()) return;
     const int listening = int(socketDescriptor());
-    while (true) {
+    // A bounded number a turn, then back to the event loop: connections answered as they are taken free their
+    // clients to connect again at once, and the listener would otherwise never stop taking new ones while the
+    // connections it has wait to be closed.
+    for (int taken = 0; taken < perTurn; ++taken) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int descriptor =
