@@ -35,7 +35,7 @@ HTTPConnection::HTTPConnection(int descriptor, std::string peer, HTTPPoller& pol
 HTTPConnection::~HTTPConnection() {
     if (phase_ == Phase::closed) return;
     timer_.cancel();
-    // Closing the descriptor ends its watch.
+    stopWatching();
     ::close(descriptor_);
 }
 
@@ -44,6 +44,13 @@ void HTTPConnection::watch(bool read, bool write) {
     // A refusal (out of kernel memory) leaves the connection unwatched; its timer still ends it.
     if (!poller_.watch(descriptor_, this, watched_, interest)) return;
     watched_ = interest;
+}
+
+void HTTPConnection::stopWatching() {
+    // Closing the descriptor is not enough: epoll watches the socket itself, which a child process forked in the
+    // meantime may still hold open until it runs its program, and would go on naming this connection after it
+    // is gone.
+    watch(false, false);
 }
 
 void HTTPConnection::ready(bool readable, bool writable) {
@@ -257,8 +264,8 @@ void HTTPConnection::close() {
     endReading();
     phase_ = Phase::closed;
     timer_.cancel();
-    // Closing the descriptor ends its watch; a batch of readiness that still names the connection finds it
-    // closed.
+    stopWatching();
+    // A batch of readiness that still names the connection finds it closed.
     ::close(descriptor_);
     if (onClosed) onClosed(this);
 }

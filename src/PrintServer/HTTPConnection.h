@@ -86,6 +86,7 @@ private:
     void ready(bool readable, bool writable) override;
     // Watches the socket for reading and writing as told; what is not asked for is not reported.
     void watch(bool read, bool write);
+    void stopWatching();
     void readable();
     void readRequestBytes();
     bool makeRoomForBody(std::size_t& want);

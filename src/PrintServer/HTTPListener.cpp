@@ -49,7 +49,15 @@ bool HTTPListener::startAccepting(HTTPPoller& poller) {
     // Qt's own notifier of the listening socket stays off: the connections are taken here.
     pauseAccepting();
     poller_ = &poller;
-    return poller.watch(int(socketDescriptor()), this, {}, {true, false});
+    watched_ = poller.watch(int(socketDescriptor()), this, {}, {true, false});
+    return watched_;
+}
+
+void HTTPListener::stopAccepting() {
+    // epoll watches the socket itself, not the descriptor: a child process forked in the meantime may hold it
+    // open after the listener has closed it, and the poller would go on naming a deleted listener.
+    if (watched_ && isListening()) poller_->watch(int(socketDescriptor()), this, {true, false}, {});
+    watched_ = false;
 }
 
 void HTTPListener::ready(bool readable, bool) {
@@ -69,7 +77,7 @@ void HTTPListener::ready(bool readable, bool) {
             if (passes(error)) continue;
             // Out of descriptors or memory: the listener would be woken over and over for a connection it cannot
             // take.
-            poller_->watch(listening, this, {true, false}, {});
+            stopAccepting();
             // A copy: the callee may drop the listener's callbacks.
             const auto failed = onFailed;
             if (failed) failed(std::strerror(error));

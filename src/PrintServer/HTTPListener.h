@@ -19,6 +19,8 @@ public:
 
     // Takes the connections from now on, watching through `poller`; false when the system refused.
     bool startAccepting(HTTPPoller& poller);
+    // Takes no more connections and stops watching the socket; call before closing or deleting the listener.
+    void stopAccepting();
 
     // A new connection: its descriptor, which the callee owns, and its client's address.
     std::function<void(int descriptor, std::string peer)> onConnection;
@@ -29,6 +31,7 @@ private:
     void ready(bool readable, bool writable) override;
 
     HTTPPoller* poller_ = nullptr;
+    bool watched_ = false;
 };
 
 } // namespace quillop

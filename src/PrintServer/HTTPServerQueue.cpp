@@ -195,6 +195,7 @@ void HTTPServerQueue::stop(std::function<void()> whenClosed) {
 
 void HTTPServerQueue::closeListener() {
     if (!listener_) return;
+    listener_->stopAccepting();
     listener_->close();
     listener_->onConnection = nullptr;
     listener_->onFailed = nullptr;

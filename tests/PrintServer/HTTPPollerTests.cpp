@@ -1,7 +1,9 @@
 // The poller of a server thread's sockets, on socket pairs: it reports only what a socket is watched for, nothing
 // once it is not watched (even at the other end's close), and deletes what is disposed of in a batch only after
 // the batch.
+#include "PrintServer/HTTPConnection.h"
 #include "PrintServer/HTTPPoller.h"
+#include "Runtime/RealClock.h"
 #include "ServerTesting.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,35 @@ TEST(HTTPPollerTest, WhatIsDisposedOfInABatchIsDeletedAfterIt) {
     // Both were ready before the first batch, so whichever came second was called in it, ended and alive.
     EXPECT_TRUE(ended);
     EXPECT_EQ(calledAfterTheEnd, 1);
+}
+
+// epoll watches a socket, not a descriptor: a copy of the socket held elsewhere (a child process forked while the
+// connection was open, before it runs its program) keeps it watched after the connection has closed its own
+// descriptor, and the poller would go on naming the deleted connection. The copy is made here with dup; putting it
+// back under the closed descriptor's number shows whether the old watch is still there (it would refuse a new one).
+TEST(HTTPPollerTest, AClosedConnectionLeavesNoWatchBehindWhileACopyOfItsSocketLives) {
+    HTTPPoller poller(nullptr);
+    SocketPair pair;
+    const int descriptor = pair.ends[0];
+    const int copy = ::dup(descriptor);
+    ASSERT_GE(copy, 0);
+    auto* connection = new HTTPConnection(descriptor, "127.0.0.1", poller, RealClock::shared(),
+                                          HTTPConnection::Limits{std::chrono::seconds(20), std::chrono::seconds(60),
+                                                                 500, std::chrono::seconds(10),
+                                                                 std::chrono::seconds(20), std::chrono::seconds(2)},
+                                          nullptr);
+    pair.ends[0] = -1; // the connection owns it now
+    connection->startReading();
+    connection->closeUnanswered();
+    delete connection;
+
+    ASSERT_EQ(::dup2(copy, descriptor), descriptor);
+    ::close(copy);
+    pair.ends[0] = descriptor;
+    RecordingWatcher watcher;
+    ASSERT_TRUE(poller.watch(descriptor, &watcher, {}, {true, false})) << "the closed connection is still watched";
+    ASSERT_EQ(::write(pair.ends[1], "x", 1), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !watcher.calls.empty(); }));
 }
 
 } // namespace
