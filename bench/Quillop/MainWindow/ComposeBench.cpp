@@ -106,11 +106,12 @@ void runEvents(int milliseconds) {
     loop.exec();
 }
 
-// Typing into a long text: twenty keys at twenty a second at the end of a text of the megabytes asked for, then
-// the pause after them, in which the work that typing left (the rows, the settings) is done. The time is the main
-// thread's own (its CPU time, which a layout on another thread does not count): a key's share of the burst and its
-// pause. "keyMs" is what the keys took on their own, "pauseMs" what the pause after a burst took, "longestKeyMs"
-// the most one key held the main thread, each after a first key that lets the editor settle.
+// Typing into a long text: twenty keys at twenty a second at the end of a text of the megabytes asked for, from
+// the first key after the page opened, then the pause after them, in which the work that typing left (the rows,
+// the settings) is done. The time is the main thread's own (its CPU time, which a layout on another thread does not
+// count). A key's time is what the main thread did from the key until the next one: the key itself and what it left
+// for the main thread meanwhile (the rows laid out for it taken, the repaints). "keyMs" is a key's on average,
+// "longestKeyMs" the most one key took, "pauseMs" what the pause after a burst took.
 void BM_TypingIntoALongText(benchmark::State& state) {
     application();
     ComposeApplication app;
@@ -124,8 +125,6 @@ void BM_TypingIntoALongText(benchmark::State& state) {
     MarkdownEditor& editor = dynamic_cast<TextPage*>(app.page())->editor();
     editor.setFocus();
     editor.moveCursor(QTextCursor::End);
-    QTest::keyClick(&editor, Qt::Key_X);
-    QTest::keyClick(&editor, Qt::Key_Backspace);
     runEvents(1500);
     constexpr int keys = 20;
     double longestKey = 0;
@@ -136,11 +135,10 @@ void BM_TypingIntoALongText(benchmark::State& state) {
         for (int key = 0; key < keys; ++key) {
             const double start = mainThreadMilliseconds();
             QTest::keyClick(&editor, key % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
-            QCoreApplication::processEvents();
+            runEvents(50);
             const double took = mainThreadMilliseconds() - start;
             longestKey = std::max(longestKey, took);
             keysTime += took;
-            runEvents(50);
         }
         // The pause: whatever typing left to do is done within it.
         const double paused = mainThreadMilliseconds();

@@ -54,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -129,9 +130,16 @@ public:
     // follow at most once a frame, laid out off the main thread, and the settings once typing pauses for
     // typingPause (and at quit), so that a key costs little however long the text is.
     void typeMarkdown(std::string markdown);
-    // A string to make the next key's text in: the text typing replaced, once nothing else holds it, with the
+    // Typing as a change: the `count` bytes at `at` of the text become `with`. Told only when that changes the
+    // text. The text is changed where it is when nothing else holds it, else made anew in a spare one.
+    void typeMarkdown(std::size_t at, std::size_t count, std::string_view with);
+    // A string to make the next key's text in: a text typing replaced, once nothing else holds it, with the
     // memory it had. A long text in memory fresh at every key would cost a page fault for each page of it.
     std::string spareText();
+    // Makes ready for typing into the text as it is now: room in it to grow, and spare texts of that size with
+    // their memory touched, into which a key makes its text while a layout or a write holds the model's. At the
+    // cost of that memory while the model lives, no key waits for fresh pages.
+    void prepareTyping();
     // Does at once what typing left for later: lays out rows that lag the text and writes a text not yet written.
     void settleTyping();
     static constexpr Duration typingPause = std::chrono::seconds(1);
@@ -296,6 +304,8 @@ private:
     void renderTypedSoon();
     void renderTyped();
     void typedRowsReady(std::uint64_t generation, std::vector<Scanline> rows);
+    // A key's text is the model's: the previous one is kept to be written over, the rows and the write follow.
+    void typed(std::shared_ptr<const std::string> replaced);
     // The text typed and not yet written, on the write thread once typing pauses, or at once.
     void writeTyped();
     void typedWritten(const std::optional<std::string>& failure);
@@ -328,11 +338,12 @@ private:
     Tab tab_ = Tab::text;
     SettingsTab settingsTab_ = SettingsTab::general;
     HistoryPicking historyPicking_;
-    // Not changed while it is the model's: a layout or a write on another thread holds the text it was given for
-    // as long as it needs it, and a key replaces the model's without copying it. Made as std::string (never
-    // const), so that the text a key replaced can be written over by a later key once nothing holds it.
+    // Not changed while anything but the model holds it: a layout or a write on another thread holds the text it
+    // was given for as long as it needs it. Made as std::string (never const), so that a key changes it where it
+    // is when only the model holds it, and a text a key replaced can be written over once nothing holds it.
     std::shared_ptr<const std::string> markdown_ = std::make_shared<std::string>();
-    std::shared_ptr<const std::string> replaced_;
+    // The texts typing replaced, kept for their memory: a layout and a write may each hold one while a key comes.
+    std::vector<std::shared_ptr<const std::string>> replaced_;
     TextSize textSize_ = TextSize::medium;
     bool hideChecked_ = false;
     std::vector<Scanline> textRows_;

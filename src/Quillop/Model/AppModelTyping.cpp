@@ -6,15 +6,66 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace quillop {
 
+namespace {
+
+// The room a text typed into is given: typing, and pasting as much as an eighth of the text, grow it in place.
+std::size_t typingRoom(std::size_t size) {
+    return size + size / 8 + 4096;
+}
+
+// The text, to be changed, when nothing holds it but the model: the layout or the write that had it is done with
+// it, and no other can get it (they are given theirs on the main thread).
+std::string* ownedOnly(const std::shared_ptr<const std::string>& text) {
+    if (text.use_count() != 1) return nullptr;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return std::const_pointer_cast<std::string>(text).get();
+}
+
+} // namespace
+
 void AppModel::typeMarkdown(std::string markdown) {
     // Told only when it changed, as every property is.
     const bool changed = markdown != *markdown_;
-    replaced_ = std::exchange(markdown_, std::make_shared<std::string>(std::move(markdown)));
+    std::shared_ptr<const std::string> replaced =
+        std::exchange(markdown_, std::make_shared<std::string>(std::move(markdown)));
     if (changed) emit markdownChanged();
+    typed(std::move(replaced));
+}
+
+void AppModel::typeMarkdown(std::size_t at, std::size_t count, std::string_view with) {
+    const std::string& text = *markdown_;
+    Q_ASSERT(at <= text.size() && count <= text.size() - at);
+    if (count == with.size() && text.compare(at, count, with) == 0) return;
+    const std::size_t size = text.size() - count + with.size();
+    if (std::string* own = ownedOnly(markdown_)) {
+        if (own->capacity() < size) own->reserve(typingRoom(size));
+        own->replace(at, count, with);
+        emit markdownChanged();
+        typed(nullptr);
+        return;
+    }
+    // A layout or a write holds the text: the key's is made in a spare one, whose memory is already the process's.
+    std::string made = spareText();
+    if (made.capacity() < size) made.reserve(typingRoom(size));
+    made.append(text, 0, at).append(with).append(text, at + count);
+    std::shared_ptr<const std::string> replaced =
+        std::exchange(markdown_, std::make_shared<std::string>(std::move(made)));
+    emit markdownChanged();
+    typed(std::move(replaced));
+}
+
+void AppModel::typed(std::shared_ptr<const std::string> replaced) {
+    if (replaced) {
+        replaced_.push_back(std::move(replaced));
+        // One for the layout and one for the write to hold while a key makes its text in neither.
+        if (replaced_.size() > 2) replaced_.erase(replaced_.begin());
+    }
     // Written once typing pauses: each key would otherwise write the whole settings file.
     typedUnwritten_ = true;
     typedWrite_.cancel();
@@ -24,13 +75,33 @@ void AppModel::typeMarkdown(std::string markdown) {
 }
 
 std::string AppModel::spareText() {
-    // Nothing holds it but this: the layout or the write that had it is done with it, and no other can get it.
-    if (replaced_.use_count() != 1) return {};
-    std::atomic_thread_fence(std::memory_order_acquire);
-    std::string spare = std::move(*std::const_pointer_cast<std::string>(replaced_));
-    replaced_.reset();
-    spare.clear();
-    return spare;
+    for (auto text = replaced_.begin(); text != replaced_.end(); ++text) {
+        if (std::string* owned = ownedOnly(*text)) {
+            std::string spare = std::move(*owned);
+            replaced_.erase(text);
+            spare.clear();
+            return spare;
+        }
+    }
+    return {};
+}
+
+void AppModel::prepareTyping() {
+    const std::string& text = *markdown_;
+    const std::size_t room = typingRoom(text.size());
+    if (std::string* own = ownedOnly(markdown_); own && own->capacity() < room) own->reserve(room);
+    std::erase_if(replaced_, [](const auto& spare) { return spare.use_count() != 1; });
+    while (replaced_.size() < 2) replaced_.push_back(std::make_shared<std::string>());
+    for (const auto& held : replaced_) {
+        std::string& spare = *ownedOnly(held);
+        // Neither short of the text nor much longer than it: the memory of a long text set aside goes back.
+        if (spare.capacity() < room || spare.capacity() > 2 * room) {
+            spare = std::string();
+            spare.reserve(room);
+        }
+        // Written once, so that its pages are the process's before a key writes them.
+        spare.assign(text);
+    }
 }
 
 void AppModel::renderTypedSoon() {

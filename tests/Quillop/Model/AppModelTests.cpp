@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <string>
+
 namespace quillop {
 namespace {
 
@@ -179,6 +182,53 @@ TEST_F(AppModelTest, TypingLaysOutAtMostOnceAFrameAndWritesTheTextOnceTypingPaus
     clock.advance(AppModel::typingPause * 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(storedText("markdown"), "# Dropped") << "the typed text was written late over it";
+}
+
+TEST_F(AppModelTest, TypedChangesMakeTheTextTheyTellEvenWhileALayoutHoldsIt) {
+    AppModel& m = model();
+    std::string typed = "# Notes\n";
+    for (int line = 0; line < 550; ++line) typed += "- [ ] item " + std::to_string(line) + "\n";
+    m.setMarkdown(typed);
+    m.prepareTyping();
+    Notifications markdown(&m, &AppModel::markdownChanged);
+    Notifications laidOut(&m, &AppModel::textRowsChanged);
+    const Duration frame = FrameClock::displayInterval();
+
+    // Insertions, deletions and replacements all over a text that takes a while to lay out, three keys to a
+    // layout: the first after one comes while the next holds the text, and makes it anew; the others change it
+    // where it is.
+    for (int key = 0; key < 60; ++key) {
+        const std::size_t at = std::size_t(key) * 7919 % (typed.size() + 1);
+        const std::size_t count = key % 3 == 0 ? 0 : std::min<std::size_t>(std::size_t(key % 5), typed.size() - at);
+        const std::string with = key % 4 == 0 ? "\u00e9\n" : key % 4 == 1 ? "" : "ab";
+        typed.replace(at, count, with);
+        m.typeMarkdown(at, count, with);
+        ASSERT_EQ(m.markdown(), typed) << "key " << key;
+        clock.advance(frame / 3);
+        const int layouts = laidOut.count();
+        if (key % 3 == 2)
+            ASSERT_TRUE(test::waitUntil([&] {
+                clock.advance(frame / 3);
+                return laidOut.count() > layouts;
+            }));
+    }
+    const int told = markdown.count();
+    EXPECT_GE(told, 50);
+    // A change to the same bytes is none.
+    m.typeMarkdown(2, 5, typed.substr(2, 5));
+    EXPECT_EQ(markdown.count(), told);
+    EXPECT_EQ(m.markdown(), typed);
+
+    // Laid out as the model lays out a text set at once: up to its limit.
+    const auto rows = MarkdownLayout{TextSize::medium, false, 384}
+                          .render(MarkdownDocument(typed), AppModel::textRowLimit)
+                          .raster.rows(128);
+    ASSERT_TRUE(test::waitUntil([&] {
+        clock.advance(frame);
+        return m.textRows() == rows;
+    })) << "the rows never caught up with the text";
+    clock.advance(AppModel::typingPause);
+    EXPECT_TRUE(test::waitUntil([&] { return storedText("markdown").toStdString() == typed; }));
 }
 
 TEST_F(AppModelTest, WhatTypingLeftIsDoneBeforeAPrintAndAtQuit) {

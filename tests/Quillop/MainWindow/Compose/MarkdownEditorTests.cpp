@@ -7,6 +7,7 @@
 #include "Runtime/VirtualClock.h"
 #include "support/WrittenFile.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -14,6 +15,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace quillop {
 namespace {
@@ -136,6 +140,92 @@ TEST_F(MarkdownEditorTest, AnOpenedTextIsOneEditThatCtrlZTakesBackEvenInAPageMad
     EXPECT_EQ(model->markdown(), typed);
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model->markdown(), "# Letter") << "and redo brings the file's text again";
+}
+
+TEST_F(MarkdownEditorTest, EveryEditLeavesTheModelsTextTheEditorsByteForByte) {
+    // Characters of every width before and after each edit, on lines of their own, so that an edit that put its
+    // bytes a byte off, or a line's start one line off, leaves a text that is not the editor's.
+    model->setMarkdown("# Caf\u00e9 \u20ac\n\U0001F600 two \u00e9\u00e9\nthree \u2603\n\nfive");
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [this, k, modifiers] { QTest::keyClick(editor.get(), k, modifiers); };
+    };
+    const auto at = [&](int position, int anchor = -1) {
+        return [this, position, anchor] {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(anchor < 0 ? position : anchor);
+            if (anchor >= 0) cursor.setPosition(position, QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+        };
+    };
+    // A key for each character, or where no key makes it, the character put in as an input method does, a UTF-16
+    // unit at a time (so that a pair is a lone half first); `insert` puts the whole text in as one edit.
+    const auto type = [&](const QString& text) {
+        return [this, text] {
+            for (const QChar c : text) {
+                if (c.unicode() < 0x80) {
+                    QTest::keyClick(editor.get(), char(c.unicode()));
+                    continue;
+                }
+                QTextCursor cursor = editor->textCursor();
+                cursor.insertText(QString(c));
+                editor->setTextCursor(cursor);
+            }
+        };
+    };
+    const auto insert = [&](const QString& text) { return [this, text] { editor->textCursor().insertText(text); }; };
+    const auto paste = [&](const QString& text) {
+        return [this, text] {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(editor.get(), Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const QString pair = QString::fromUtf8("\U0001F601");
+    const struct {
+        const char* edit;
+        std::vector<std::function<void()>> steps;
+    } edits[] = {
+        {"a key at the end of the first line", {at(8), type("x")}},
+        {"keys of two, three and four bytes mid-line", {at(14), type(QString::fromUtf8("\u00fc\u2764") + pair)}},
+        {"the halves of a pair one at a time", {at(3), type(pair)}},
+        {"a pair in one edit, and a two-byte character", {at(9), insert(pair + QString::fromUtf8("\u00e7"))}},
+        {"a half of a pair on its own, then a key after it", {at(0), type(pair.mid(1)), type("b")}},
+        {"a line broken in two", {at(20), key(Qt::Key_Return)}},
+        {"two lines joined", {at(21), key(Qt::Key_Backspace)}},
+        {"a line separator within a line", {at(5), key(Qt::Key_Return, Qt::ShiftModifier)}},
+        {"a deletion across three lines", {at(6, 30), key(Qt::Key_Delete)}},
+        {"a paste of lines mid-line", {at(4), paste(QString::fromUtf8("one\n\u00e9 two\n\nthree \U0001F600\nfour"))}},
+        {"the empty line removed",
+         {at(0), key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Backspace)}},
+        {"a key at the very start", {at(0), type("^")}},
+        {"a key at the very end, and a line after it",
+         {key(Qt::Key_End, Qt::ControlModifier), type("$"), key(Qt::Key_Return), type(QString::fromUtf8("\u00e9"))}},
+        {"undone, three times",
+         {key(Qt::Key_Z, Qt::ControlModifier), key(Qt::Key_Z, Qt::ControlModifier),
+          key(Qt::Key_Z, Qt::ControlModifier)}},
+        {"redone, twice",
+         {key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+          key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)}},
+        {"the whole text replaced by a key", {key(Qt::Key_A, Qt::ControlModifier), type("Z")}},
+        {"and that undone", {key(Qt::Key_Z, Qt::ControlModifier)}},
+        {"the whole text replaced by a paste", {key(Qt::Key_A, Qt::ControlModifier), paste("new\ntext\n")}},
+        {"everything undone", {[this] {
+             while (editor->document()->isUndoAvailable()) editor->undo();
+         }}},
+        {"everything redone", {[this] {
+             while (editor->document()->isRedoAvailable()) editor->redo();
+         }}},
+        {"typed into the emptied editor", {[this] { editor->clear(); }, type("a"), key(Qt::Key_Return), type("b")}},
+        // A text the editor shows otherwise than the model keeps it ("\r\n" is one line break there).
+        {"typed after a text with CR LF",
+         {[this] { model->setMarkdown("a\r\nb\r\nc"); }, at(3), type("x"), at(1), type("y")}},
+    };
+    for (const auto& edit : edits) {
+        for (const auto& step : edit.steps) step();
+        ASSERT_EQ(model->markdown(), editor->text().toStdString()) << "after " << edit.edit;
+    }
+    EXPECT_EQ(model->markdown(), "ay\nbx\nc");
+    model->settleTyping();
+    EXPECT_EQ(AppSettings().text("markdown"), model->markdown());
 }
 
 } // namespace
