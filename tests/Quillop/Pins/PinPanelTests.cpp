@@ -215,7 +215,10 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_EQ(sheet.anchorPoint(), (Vec2{50.0 / 234, 72.0 / 92}));
     EXPECT_EQ(sheet.position(), (Vec2{-swing->motion().window.x, -swing->motion().window.y}));
     ASSERT_EQ(sheet.sublayers().size(), 2u);
-    EXPECT_EQ(sheet.sublayers()[0]->contents().cacheKey(), panel.view()->paper()->contents().cacheKey());
+    // The picture is copied once, as the painter turns it fastest.
+    EXPECT_EQ(sheet.sublayers()[0]->contents(),
+              panel.view()->paper()->contents().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(sheet.sublayers()[0]->frame(), panel.view()->paper()->frame());
     EXPECT_EQ(sheet.sublayers()[1]->position(), panel.view()->pin()->position());
     EXPECT_EQ(sheet.sublayers()[1]->shadowOpacity(), 0.35);
 
@@ -228,6 +231,27 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_TRUE(window && window->isVisible());
     advance(0.01);
     EXPECT_TRUE(!window || !window->isVisible());
+}
+
+// A sheet longer than its window swings as the window shows it: its paper holds the picture's rows that show,
+// where they show, and nothing is cut off it while it turns.
+TEST_F(PinPanelTest, TheSwingOfASheetLongerThanItsWindowHoldsOnlyWhatTheWindowShows) {
+    PinPanel& panel = pinFromHistory(65535);
+    pointAt({panel.anchor().x, panel.anchor().y - 10});
+    panel.checkHover();
+    hoverSettles();
+    ASSERT_EQ(panel.zoom(), 2);
+    // 958 points of a 1916-point sheet show, at a picture pixel a point.
+    ASSERT_EQ(panel.frame().height, 958);
+    const QImage& picture = panel.view()->paper()->contents();
+    ASSERT_EQ(picture.size(), QSize(468, 1916));
+
+    const std::shared_ptr<Layer> sheet = panel.view()->swingSheet();
+    EXPECT_FALSE(sheet->masksToBounds()) << "no clip to work out at every frame";
+    const Layer& paper = *sheet->sublayers()[0];
+    EXPECT_EQ(paper.frame(), (CanvasRect{0, 0, 468, 958}));
+    EXPECT_EQ(paper.contents(), picture.copy(0, 0, 468, 958).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(sheet->sublayers()[1]->position(), panel.view()->pin()->position());
 }
 
 } // namespace
