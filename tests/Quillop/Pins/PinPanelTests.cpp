@@ -200,6 +200,37 @@ TEST_F(PinPanelTest, AClickWithoutMovingNeitherMovesNorStores) {
     EXPECT_EQ(moves, 0);
 }
 
+// Let go with the pointer on it, the pin keeps its size while its swing settles in its place (a zoom would resize
+// its hidden window at every step), and zooms once the swing is gone and the pointer rested there 0.35 s.
+TEST_F(PinPanelTest, APinZoomsOnlyOnceItsSwingIsGone) {
+    PinPanel& panel = pinFromHistory(100);
+    advance(0.3);
+    const ScreenPoint grab{panel.anchor().x, panel.anchor().y - 20};
+    pointAt(grab);
+    panel.mouseDown();
+    for (int step = 1; step <= 10; ++step) {
+        pointAt({grab.x - 8 * step, grab.y});
+        panel.mouseDragged();
+        advance(frame);
+    }
+    ASSERT_NE(panel.swing(), nullptr);
+    panel.mouseUp();
+    int frames = 0;
+    double settled = 0;
+    while (panel.swing() != nullptr && frames++ < 600) {
+        advance(frame);
+        settled += frame;
+        if (panel.swing() != nullptr) ASSERT_EQ(panel.zoom(), 1) << "zoomed while its swing showed";
+    }
+    ASSERT_EQ(panel.swing(), nullptr);
+    ASSERT_GT(settled, 0.35 + frame) << "the swing settles for longer than the hover waits";
+    EXPECT_EQ(panel.alpha(), 1);
+    advance(0.3);
+    EXPECT_EQ(panel.zoom(), 1);
+    hoverSettles();
+    EXPECT_EQ(panel.zoom(), 2);
+}
+
 // The swing's sheet is a copy of what the pin shows, hung from the grab point at its window's centre; let go
 // without moving, it rests at once and its window stays 0.05 s after the pin shows again.
 TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) {
