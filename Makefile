@@ -3,6 +3,9 @@
 #   make test   installs what is missing, builds and runs every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Tests run at twice as many at once as there are cores: many of them wait on a server, a display or a child
+# program, and the suite passes so loaded (scripts/stress-tests.sh runs it that way beside a CPU load).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_FLAGS ?=
 # A clean clone in another folder still finds what an earlier build compiled.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -37,7 +40,7 @@ uninstall:
 # Every test passes on its first try, on a loaded machine too: none is run again, and one failure fails the run
 # (scripts/stress-tests.sh finds the tests that pass only on an idle machine).
 check:
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 # The modules whose tests run once more under AddressSanitizer and UBSan: the asynchronous code and the
 # parsers of outside input (in the modules that mostly draw, only the tests of their parsers: see

@@ -2,14 +2,11 @@
 
 #include "PrintServer/HTTPResponse.h"
 
-#include <QHostAddress>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,48 +25,43 @@ char* readRoom() {
     return room.get();
 }
 
-// The peer's address in its plain form: an IPv4 client of a dual-stack socket as IPv4.
-std::string peerAddress(int descriptor) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-    QHostAddress host(reinterpret_cast<const sockaddr*>(&address));
-    bool mapped = false;
-    const quint32 v4 = host.toIPv4Address(&mapped);
-    if (mapped) host = QHostAddress(v4);
-    return host.toString().toStdString();
-}
-
 } // namespace
 
-HTTPConnection::HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent)
-    : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(peerAddress(descriptor)) {
-    ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
-    // Made disabled, and children of the connection, which is deleted only at a later turn than any of their
-    // signals (deleting a notifier inside its own signal is unsafe). Each time a notifier is turned on or off
-    // wakes the thread's event loop with a system call: they are turned only when the phase needs it.
-    readNotifier_ = new QSocketNotifier(QSocketNotifier::Read, this);
-    readNotifier_->setSocket(descriptor_);
-    connect(readNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::readable);
-    writeNotifier_ = new QSocketNotifier(QSocketNotifier::Write, this);
-    writeNotifier_->setSocket(descriptor_);
-    connect(writeNotifier_, &QSocketNotifier::activated, this, &HTTPConnection::writable);
-}
+HTTPConnection::HTTPConnection(int descriptor, std::string peer, HTTPPoller& poller, Clock& clock, Limits limits,
+                               QObject* parent)
+    : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(std::move(peer)),
+      poller_(poller) {}
 
 HTTPConnection::~HTTPConnection() {
     if (phase_ == Phase::closed) return;
     timer_.cancel();
-    readNotifier_->setEnabled(false);
-    writeNotifier_->setEnabled(false);
+    // Closing the descriptor ends its watch.
     ::close(descriptor_);
+}
+
+void HTTPConnection::watch(bool read, bool write) {
+    const HTTPPoller::Interest interest{read, write};
+    // A refusal (out of kernel memory) leaves the connection unwatched; its timer still ends it.
+    if (!poller_.watch(descriptor_, this, watched_, interest)) return;
+    watched_ = interest;
+}
+
+void HTTPConnection::ready(bool readable, bool writable) {
+    // Only what is still asked for: reading may have ended the connection, or turned to sending.
+    if (readable && watched_.read) this->readable();
+    if (writable && watched_.write) this->writable();
 }
 
 void HTTPConnection::startReading() {
     if (phase_ != Phase::waiting) return;
     phase_ = Phase::reading;
     readingStart_ = lastProgress_ = clock_.now();
-    readNotifier_->setEnabled(true);
     armTimer();
+    // A client sends its request as soon as it is connected, and under load it is there by the time the
+    // connection is taken: read it at once, which spares a turn of the event loop; the socket is watched only
+    // when it has more to come. Reading may have answered (or ended) the request already.
+    readRequestBytes();
+    if (phase_ == Phase::reading && !waitingForMemory_) watch(true, watched_.write);
 }
 
 void HTTPConnection::resumeReading() {
@@ -79,7 +71,7 @@ void HTTPConnection::resumeReading() {
     lastProgress_ = windowStart_ = clock_.now();
     windowReceived_ = received_;
     windowOwes_ = true;
-    readNotifier_->setEnabled(true);
+    watch(true, watched_.write);
     armTimer();
 }
 
@@ -104,7 +96,7 @@ bool HTTPConnection::makeRoomForBody(std::size_t& want) {
         if (!onReserve || !onReserve(this, target - allowed)) {
             // The server's memory is taken: the client waits, unread, until some is given back.
             waitingForMemory_ = true;
-            readNotifier_->setEnabled(false);
+            watch(false, watched_.write);
             timer_.cancel();
             return false;
         }
@@ -173,7 +165,7 @@ void HTTPConnection::readRequestBytes() {
         onRequest(this, std::move(*request));
         // A quick answer may have been sent already, and the connection be draining (or closed); otherwise it
         // reads nothing until its answer has gone.
-        if (phase_ == Phase::handling) readNotifier_->setEnabled(false);
+        if (phase_ == Phase::handling) watch(false, watched_.write);
         return;
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
@@ -215,7 +207,7 @@ void HTTPConnection::sendFinal(std::string bytes) {
     armTimer();
     queue(bytes);
     // Nothing is read while the answer waits for room; once it has gone the connection drains, reading.
-    if (phase_ == Phase::sending) readNotifier_->setEnabled(false);
+    if (phase_ == Phase::sending) watch(false, watched_.write);
 }
 
 void HTTPConnection::queue(std::string_view bytes) {
@@ -228,7 +220,7 @@ void HTTPConnection::writable() {
     while (written_ < output_.size()) {
         const ssize_t count = ::send(descriptor_, output_.data() + written_, output_.size() - written_, MSG_NOSIGNAL);
         if (count < 0 && wouldBlock(errno)) {
-            writeNotifier_->setEnabled(true);
+            watch(watched_.read, true);
             return;
         }
         if (count < 0) {
@@ -239,7 +231,7 @@ void HTTPConnection::writable() {
         written_ += std::size_t(count);
         lastProgress_ = clock_.now();
     }
-    writeNotifier_->setEnabled(false);
+    watch(watched_.read, false);
     output_.clear();
     written_ = 0;
     if (!finalQueued_) return;
@@ -249,7 +241,7 @@ void HTTPConnection::writable() {
     ::shutdown(descriptor_, SHUT_WR);
     phase_ = Phase::draining;
     drainStart_ = clock_.now();
-    readNotifier_->setEnabled(true);
+    watch(true, false);
     armTimer();
 }
 
@@ -265,8 +257,8 @@ void HTTPConnection::close() {
     endReading();
     phase_ = Phase::closed;
     timer_.cancel();
-    readNotifier_->setEnabled(false);
-    writeNotifier_->setEnabled(false);
+    // Closing the descriptor ends its watch; a batch of readiness that still names the connection finds it
+    // closed.
     ::close(descriptor_);
     if (onClosed) onClosed(this);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "PrintServer/HTTPPoller.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPRequestParser.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
-#include <QSocketNotifier>
 
 #include <functional>
 #include <memory>
@@ -17,8 +17,8 @@ namespace quillop {
 // One accepted TCP connection of the HTTP server: it reads one request, sends one answer and closes. Works on
 // the socket descriptor itself, because the server must be able to answer a client that has already finished
 // sending, and to end its side with FIN while it still reads, so that unread bytes never turn the close into
-// a reset that destroys the answer in flight. Lives on the server's queue thread.
-class HTTPConnection final : public QObject {
+// a reset that destroys the answer in flight. Lives on the thread of its poller.
+class HTTPConnection final : public QObject, private HTTPPoller::Watcher {
 public:
     // The most bytes a connection takes in: the whole request as sent, header block and chunk framing included.
     static constexpr std::size_t maxRequest = 26'214'400;
@@ -44,7 +44,8 @@ public:
         Duration drain;
     };
 
-    HTTPConnection(int descriptor, Clock& clock, Limits limits, QObject* parent);
+    // Takes over `descriptor`, a non-blocking socket of the client at `peer`.
+    HTTPConnection(int descriptor, std::string peer, HTTPPoller& poller, Clock& clock, Limits limits, QObject* parent);
     ~HTTPConnection() override;
 
     // The client's address; every request read here carries it.
@@ -82,6 +83,9 @@ public:
 private:
     enum class Phase { waiting, reading, handling, sending, draining, closed };
 
+    void ready(bool readable, bool writable) override;
+    // Watches the socket for reading and writing as told; what is not asked for is not reported.
+    void watch(bool read, bool write);
     void readable();
     void readRequestBytes();
     bool makeRoomForBody(std::size_t& want);
@@ -100,8 +104,8 @@ private:
     Limits limits_;
     std::string peer_;
     Phase phase_ = Phase::waiting;
-    QSocketNotifier* readNotifier_ = nullptr;
-    QSocketNotifier* writeNotifier_ = nullptr;
+    HTTPPoller& poller_;
+    HTTPPoller::Interest watched_;
     // The bytes read that the parser has not taken yet; the body goes into the parser's own buffer.
     std::string unread_;
     std::size_t received_ = 0;

@@ -1,6 +1,7 @@
 #include "PrintServer/HTTPServerQueue.h"
 
 #include "PrintServer/HTTPListener.h"
+#include "PrintServer/HTTPPoller.h"
 #include "Runtime/Contract.h"
 #include "Runtime/RealClock.h"
 
@@ -150,8 +151,13 @@ void HTTPServerQueue::start() {
         report(HTTPServerState::failed("Bad port"));
         return;
     }
+    // The connections' poller outlives every listener: connections live on after theirs is closed.
+    if (!poller_) poller_ = new HTTPPoller(context_);
     auto* listener = new HTTPListener(context_);
-    listener->onDescriptor = [this](qintptr descriptor) { accept(descriptor); };
+    listener->onConnection = [this](int descriptor, std::string peer) { accept(descriptor, std::move(peer)); };
+    listener->onFailed = [this, listener](const std::string& text) {
+        if (listener == listener_) listenerFailed(text);
+    };
     // A burst of new connections (a crowd of clients coming back at once) waits in the kernel's queue until it is
     // taken, rather than have its connection requests dropped, which costs each a second before it tries again.
     listener->setListenBacklogSize(options_.maxConnections);
@@ -164,15 +170,17 @@ void HTTPServerQueue::start() {
         report(HTTPServerState::failed(text));
         return;
     }
-    QObject::connect(listener, &QTcpServer::acceptError, context_, [this, listener] {
-        if (listener == listener_) listenerFailed();
-    });
+    if (!listener->startAccepting(*poller_)) {
+        const std::string text = "The system cannot watch the listening socket";
+        delete listener;
+        report(HTTPServerState::failed(text));
+        return;
+    }
     listener_ = listener;
     report(HTTPServerState::listening(listener->serverPort()));
 }
 
-void HTTPServerQueue::listenerFailed() {
-    const std::string text = listener_->errorString().toStdString();
+void HTTPServerQueue::listenerFailed(const std::string& text) {
     closeListener();
     report(HTTPServerState::failed(text));
 }
@@ -188,13 +196,14 @@ void HTTPServerQueue::stop(std::function<void()> whenClosed) {
 void HTTPServerQueue::closeListener() {
     if (!listener_) return;
     listener_->close();
-    listener_->onDescriptor = nullptr;
+    listener_->onConnection = nullptr;
+    listener_->onFailed = nullptr;
     listener_->deleteLater();
     listener_ = nullptr;
 }
 
-void HTTPServerQueue::accept(qintptr descriptor) {
-    auto* connection = new HTTPConnection(int(descriptor), clock_,
+void HTTPServerQueue::accept(int descriptor, std::string address) {
+    auto* connection = new HTTPConnection(descriptor, std::move(address), *poller_, clock_,
                                           HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax,
                                                                  options_.minBytesPerSecond, options_.bodySpan,
                                                                  options_.sendTimeout, options_.drainTimeout},
@@ -280,7 +289,7 @@ void HTTPServerQueue::closed(HTTPConnection* connection) {
     // A large body's memory goes back to the system, not only to the allocator, once its request is done.
     if (memory_.releaseAll(connection) >= largeBody) ::malloc_trim(0);
     released();
-    connection->deleteLater();
+    poller_->dispose(connection);
     if (connections_.empty()) {
         // May be the last hold on the queue; retiring goes through the main thread's event loop, never here.
         std::shared_ptr<HTTPServerQueue> last = std::move(self_);

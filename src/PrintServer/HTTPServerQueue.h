@@ -17,6 +17,7 @@
 namespace quillop {
 
 class HTTPListener;
+class HTTPPoller;
 
 // The working half of an HTTPServer: its serial queue (a thread and a context object on it) with the listener
 // and the connections, and the thread on which request handlers start. Shared by the server object, by each
@@ -50,8 +51,8 @@ private:
     static void retire(HTTPServerQueue* queue);
 
     void report(const HTTPServerState& state);
-    void listenerFailed();
-    void accept(qintptr descriptor);
+    void listenerFailed(const std::string& text);
+    void accept(int descriptor, std::string peer);
     // Closes the slowest connection still reading its request, of one address or of all; false when none is.
     bool shedSlowest(const std::string* peer);
     void readingEnded(HTTPConnection* connection);
@@ -74,6 +75,7 @@ private:
 
     // Queue state, touched only on the queue.
     HTTPListener* listener_ = nullptr;
+    HTTPPoller* poller_ = nullptr;
     std::set<HTTPConnection*> connections_;
     std::map<std::string, int> connectionsByPeer_;
     // Reading their request, in the order they began.

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace quillop {
+
+// The readiness of the descriptors of one thread's connections (and its listener), watched through one epoll
+// descriptor that the thread's event loop watches. A connection then costs one system call to begin watching
+// and none to end (closing a descriptor takes it out), and never wakes the event loop, as a notifier of its own
+// turned on and off would at each change. Lives on that thread.
+class HTTPPoller final : public QObject {
+public:
+    // Whatever watches a descriptor. It is called only on the poller's thread, and must stay alive until the
+    // turn of the event loop after it stops watching (a batch of readiness may still name it).
+    class Watcher {
+    public:
+        // Ready to read (or at end, or failed) and to write, as far as it asked.
+        virtual void ready(bool readable, bool writable) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+
+    explicit HTTPPoller(QObject* parent);
+    ~HTTPPoller() override;
+
+    // What a descriptor is watched for; neither ends watching it.
+    struct Interest {
+        bool read = false;
+        bool write = false;
+        bool operator==(const Interest&) const = default;
+    };
+    // Watches `descriptor` for `interest` on behalf of `watcher`, in place of what it was watched for
+    // (`current`, which nothing watches when it has neither). False when the system refused.
+    bool watch(int descriptor, Watcher* watcher, Interest current, Interest interest);
+    // Deletes `object` (a watcher that has stopped watching) once no batch of readiness can name it: at the end
+    // of the batch under way, all of the batch's at once, or else at the next turn of the event loop.
+    void dispose(QObject* object);
+
+private:
+    void poll();
+
+    int epoll_ = -1;
+    bool polling_ = false;
+    std::vector<QObject*> disposed_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace quillop
