@@ -15,10 +15,20 @@
 
 namespace quillop::bench {
 
+struct X11Application {
+    std::unique_ptr<test::XServer> server;
+    std::unique_ptr<QApplication> app;
+};
+
+inline X11Application& x11State() {
+    static X11Application state;
+    return state;
+}
+
 // Null when no X server can be started, or when the program already runs an application on another platform.
 inline QApplication* x11Application() {
-    static std::unique_ptr<test::XServer> server;
-    static std::unique_ptr<QApplication> app;
+    std::unique_ptr<test::XServer>& server = x11State().server;
+    std::unique_ptr<QApplication>& app = x11State().app;
     if (app) return app.get();
     if (QCoreApplication::instance() != nullptr) {
         auto* running = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -37,6 +47,13 @@ inline QApplication* x11Application() {
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
     return app.get();
+}
+
+// Ends the application, then its X server, while the program's statics (Qt's own among them) still live: the
+// main of the benchmarks calls it once they ran.
+inline void closeX11Application() {
+    x11State().app.reset();
+    x11State().server.reset();
 }
 
 } // namespace quillop::bench

@@ -4,6 +4,7 @@
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/FrameClock.h"
+#include "Quillop/Layers/Layer.h"
 #include "Quillop/Pins/PinPanel.h"
 #include "Quillop/Pins/PinView.h"
 #include "Quillop/Pins/Pins.h"
@@ -171,6 +172,50 @@ TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
     })) << "the sheet shows down to the window's bottom";
     EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0);
     test::saveGrab("long-pin", x().grabRoot());
+}
+
+// A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the
+// sheet that its window showed, turned, and once the pointer holds still, upright down to the screen's bottom.
+TEST_F(PinsX11Test, ALongZoomedPinSwingsTheWholePartItShows) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{640, 700}, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    const int top = panel.geometry().top();
+    move(640, top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_GT(panel.view()->paper()->frame().height, panel.frame().height) << "only its top shows";
+
+    press();
+    for (int x = 636; x >= 620; x -= 4) move(x, top + 20);
+    for (int x = 600; x >= 400; x -= 20) move(x, top + 20);
+    double most = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (panel.swing() != nullptr) most = std::max(most, std::abs(panel.swing()->motion().angle));
+        return most > 0.02;
+    }));
+    test::saveGrab("swinging", x().grabRoot());
+
+    // Held still, the sheet comes upright under the pointer.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return panel.swing() != nullptr && std::abs(panel.swing()->motion().angle) < 0.002 &&
+               std::abs(panel.swing()->motion().spin) < 0.02;
+    }));
+    const PaperPanel& swing = panel.swing()->window();
+    const CanvasRect sheet = panel.swing()->sheet()->frame();
+    // The sheet's centre column on the screen's bottom row, and the desktop far to its right.
+    const QPoint bottom(swing.geometry().left() + int(sheet.midX()), x().size().height() - 2);
+    const QPoint desktop(x().size().width() - 20, bottom.y());
+    QImage screen;
+    EXPECT_TRUE(test::waitUntil([&] {
+        screen = x().grabRoot();
+        return !screen.isNull() && screen.pixel(bottom) != screen.pixel(desktop);
+    })) << "the sheet shows down to the screen's bottom";
+    test::saveGrab("upright", screen);
+    release();
+    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    // The program ends while the swing's window lingers: the application takes it away, and nothing after it.
 }
 
 // Two pins, one turned a quarter clockwise: at one pixel a point each shows its sheet halved, pixel for pixel

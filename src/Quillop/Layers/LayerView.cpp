@@ -113,10 +113,9 @@ void LayerView::reshape() {
     covered &= rect();
     // An empty mask would show the whole window.
     if (covered.isEmpty()) covered = QRegion(0, 0, 1, 1);
-    covered.translate(mapTo(window(), QPoint(0, 0)));
     if (covered == shape_) return;
     shape_ = covered;
-    window()->setMask(covered);
+    window()->setMask(covered.translated(mapTo(window(), QPoint(0, 0))));
 }
 
 void LayerView::flush() {
@@ -137,11 +136,16 @@ void LayerView::flush() {
 }
 
 void LayerView::paintEvent(QPaintEvent* event) {
+    // A shaped window shows nothing outside its shape, which holds all that the layers draw: nothing is cleared
+    // or drawn beyond it. Where the shape grows, the layers that grow it have made that part dirty.
+    QRegion region = event->region();
+    if (shaped_) region &= shape_;
+    if (region.isEmpty()) return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region()) painter.fillRect(r, Qt::transparent);
+    for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    LayerPainter::paint(painter, *root_, height(), event->region().boundingRect());
+    LayerPainter::paint(painter, *root_, height(), region.boundingRect());
 }
 
 } // namespace quillop

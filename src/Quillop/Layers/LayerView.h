@@ -38,8 +38,8 @@ public:
     void setOrigin(Vec2 origin);
 
     // Gives the view's window the shape of what its layers draw, kept up with them at every frame: the window
-    // then takes no room on the screen, and costs the display nothing, where it shows nothing. For a window that
-    // lets the pointer through and whose view fills it.
+    // then takes no room on the screen, and costs the display and the painting nothing, where it shows nothing. For a
+    // window that lets the pointer through and whose view fills it.
     void setShapedToLayers(bool shaped);
     bool isShapedToLayers() const { return shaped_; }
 

@@ -35,7 +35,9 @@ void PinPanel::mouseDragged() {
                 self->setAlpha(1);
             },
             [self] {
-                if (self) self->swing_.reset();
+                if (!self) return;
+                self->swing_.reset();
+                self->checkHover();
             },
             frame(), dragging_->mouse, scale_, frames_);
         // The pin hides once its swing has had a turn to show.

@@ -26,7 +26,9 @@ bool PinPanel::pointerInside() const {
 }
 
 void PinPanel::checkHover() {
-    if (resizing_ || dragging_) return;
+    // A pin hidden behind its swing does not zoom: each step of a zoom resizes its window, which costs the
+    // display as much as the swing's own frame. It looks again once the swing is gone.
+    if (resizing_ || dragging_ || swing_) return;
     hovering_.cancel();
     const bool inside = pointerInside();
     QPointer<PinPanel> self(this);
@@ -40,7 +42,7 @@ void PinPanel::checkHover() {
     hovering_ = frames_.clock().callAfter(inside ? hoverWait : Duration::zero(), [self, inside] {
         if (!self) return;
         PinPanel& panel = *self;
-        if (panel.resizing_ || panel.dragging_ || panel.pointerInside() != inside) return;
+        if (panel.resizing_ || panel.dragging_ || panel.swing_ || panel.pointerInside() != inside) return;
         panel.zoom_ = inside ? 2 : 1;
         panel.resizing_ = true;
         panel.animateZoom(panel.zoom_, [self] {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillop {
 
@@ -20,6 +21,32 @@ constexpr double headSide = 11;
 constexpr double headDrop = 28;
 // The cross-fade of the sheet after a turn.
 constexpr double turnFade = 0.18;
+
+// A part of a sheet's picture and where it lies, in the same points as the sheet's frame.
+struct PicturePart {
+    QImage image;
+    CanvasRect frame;
+};
+
+// The whole picture pixels of a picture drawn over `frame` (y upward) that show within a view of `size`, as
+// premultiplied ARGB words, the format the painter turns fastest; and where they lie. A swing turns its sheet
+// anew every frame: it then reads only the rows that can show, however long the print, converts none of them
+// again, and needs no clip to cut the sheet at the view's edges.
+PicturePart shownPart(const QImage& picture, const CanvasRect& frame, ScreenSize size) {
+    if (picture.isNull() || frame.width <= 0 || frame.height <= 0) return {picture, frame};
+    const double sx = picture.width() / frame.width;
+    const double sy = picture.height() / frame.height;
+    // Columns from the left edge, rows from the top edge.
+    const int left = std::max(0, int(std::floor(-frame.x * sx + 1e-9)));
+    const int right = std::min(picture.width(), int(std::ceil((size.width - frame.x) * sx - 1e-9)));
+    const int top = std::max(0, int(std::floor((frame.maxY() - size.height) * sy + 1e-9)));
+    const int bottom = std::min(picture.height(), int(std::ceil(frame.maxY() * sy - 1e-9)));
+    if (right <= left || bottom <= top) return {QImage(), frame};
+    QImage part = picture.copy(left, top, right - left, bottom - top);
+    part.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return {std::move(part),
+            CanvasRect{frame.x + left / sx, frame.maxY() - bottom / sy, (right - left) / sx, (bottom - top) / sy}};
+}
 
 } // namespace
 
@@ -94,12 +121,12 @@ void PinView::setPicture(std::shared_ptr<const RgbaPicture> picture) {
 std::shared_ptr<Layer> PinView::swingSheet() const {
     auto sheet = Layer::make();
     sheet->setBounds({0, 0, size_.width, size_.height});
-    // What the view shows of a sheet larger than itself, and no more.
-    sheet->setMasksToBounds(sheet_.width > size_.width || sheet_.height > size_.height);
 
+    // What the view shows of a sheet larger than itself, and no more.
     auto paper = Layer::make();
-    paper->setFrame(paper_->frame());
-    paper->setContents(paper_->contents());
+    const PicturePart part = shownPart(paper_->contents(), paper_->frame(), size_);
+    paper->setFrame(part.frame);
+    paper->setContents(part.image);
     paper->setMagnificationFilter(LayerFilter::linear);
     paper->setMinificationFilter(LayerFilter::linear);
     paper->setAllowsEdgeAntialiasing(true);

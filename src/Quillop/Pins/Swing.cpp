@@ -5,6 +5,9 @@
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace quillop {
 
 namespace {
@@ -12,13 +15,22 @@ namespace {
 // The swing's window stays this long after the pin shows again, so that the two never both show nothing.
 constexpr Duration windowLingers = seconds(0.05);
 
+// The swing's window, which outlives the swing while it lingers. Its last owner may be a timer that the
+// application deletes as it ends, when no window may be deleted any more: the window is then left to the end of
+// the program.
+std::shared_ptr<PaperPanel> makeWindow() {
+    auto* window = new PaperPanel(true, PaperPanel::Level::desktop);
+    return std::shared_ptr<PaperPanel>(window, [alive = QPointer<PaperPanel>(window)](PaperPanel*) {
+        if (!QCoreApplication::closingDown()) delete alive.data();
+    });
+}
+
 } // namespace
 
 Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::function<void()> done,
              const ScreenRect& frame, ScreenPoint grab, double scale, FrameClock& frames)
-    : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)),
-      window_(std::make_shared<PaperPanel>(true, PaperPanel::Level::desktop)), showPin_(std::move(showPin)),
-      done_(std::move(done)) {
+    : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)), window_(makeWindow()),
+      showPin_(std::move(showPin)), done_(std::move(done)) {
     const ScreenRect& reach = motion_.window;
     auto* view = new LayerView();
     view->layer()->setContentsScale(scale);

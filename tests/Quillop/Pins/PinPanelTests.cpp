@@ -200,6 +200,37 @@ TEST_F(PinPanelTest, AClickWithoutMovingNeitherMovesNorStores) {
     EXPECT_EQ(moves, 0);
 }
 
+// Let go with the pointer on it, the pin keeps its size while its swing settles in its place (a zoom would resize
+// its hidden window at every step), and zooms once the swing is gone and the pointer rested there 0.35 s.
+TEST_F(PinPanelTest, APinZoomsOnlyOnceItsSwingIsGone) {
+    PinPanel& panel = pinFromHistory(100);
+    advance(0.3);
+    const ScreenPoint grab{panel.anchor().x, panel.anchor().y - 20};
+    pointAt(grab);
+    panel.mouseDown();
+    for (int step = 1; step <= 10; ++step) {
+        pointAt({grab.x - 8 * step, grab.y});
+        panel.mouseDragged();
+        advance(frame);
+    }
+    ASSERT_NE(panel.swing(), nullptr);
+    panel.mouseUp();
+    int frames = 0;
+    double settled = 0;
+    while (panel.swing() != nullptr && frames++ < 600) {
+        advance(frame);
+        settled += frame;
+        if (panel.swing() != nullptr) ASSERT_EQ(panel.zoom(), 1) << "zoomed while its swing showed";
+    }
+    ASSERT_EQ(panel.swing(), nullptr);
+    ASSERT_GT(settled, 0.35 + frame) << "the swing settles for longer than the hover waits";
+    EXPECT_EQ(panel.alpha(), 1);
+    advance(0.3);
+    EXPECT_EQ(panel.zoom(), 1);
+    hoverSettles();
+    EXPECT_EQ(panel.zoom(), 2);
+}
+
 // The swing's sheet is a copy of what the pin shows, hung from the grab point at its window's centre; let go
 // without moving, it rests at once and its window stays 0.05 s after the pin shows again.
 TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) {
@@ -215,7 +246,10 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_EQ(sheet.anchorPoint(), (Vec2{50.0 / 234, 72.0 / 92}));
     EXPECT_EQ(sheet.position(), (Vec2{-swing->motion().window.x, -swing->motion().window.y}));
     ASSERT_EQ(sheet.sublayers().size(), 2u);
-    EXPECT_EQ(sheet.sublayers()[0]->contents().cacheKey(), panel.view()->paper()->contents().cacheKey());
+    // The picture is copied once, as the painter turns it fastest.
+    EXPECT_EQ(sheet.sublayers()[0]->contents(),
+              panel.view()->paper()->contents().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(sheet.sublayers()[0]->frame(), panel.view()->paper()->frame());
     EXPECT_EQ(sheet.sublayers()[1]->position(), panel.view()->pin()->position());
     EXPECT_EQ(sheet.sublayers()[1]->shadowOpacity(), 0.35);
 
@@ -228,6 +262,27 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_TRUE(window && window->isVisible());
     advance(0.01);
     EXPECT_TRUE(!window || !window->isVisible());
+}
+
+// A sheet longer than its window swings as the window shows it: its paper holds the picture's rows that show,
+// where they show, and nothing is cut off it while it turns.
+TEST_F(PinPanelTest, TheSwingOfASheetLongerThanItsWindowHoldsOnlyWhatTheWindowShows) {
+    PinPanel& panel = pinFromHistory(65535);
+    pointAt({panel.anchor().x, panel.anchor().y - 10});
+    panel.checkHover();
+    hoverSettles();
+    ASSERT_EQ(panel.zoom(), 2);
+    // 958 points of a 1916-point sheet show, at a picture pixel a point.
+    ASSERT_EQ(panel.frame().height, 958);
+    const QImage& picture = panel.view()->paper()->contents();
+    ASSERT_EQ(picture.size(), QSize(468, 1916));
+
+    const std::shared_ptr<Layer> sheet = panel.view()->swingSheet();
+    EXPECT_FALSE(sheet->masksToBounds()) << "no clip to work out at every frame";
+    const Layer& paper = *sheet->sublayers()[0];
+    EXPECT_EQ(paper.frame(), (CanvasRect{0, 0, 468, 958}));
+    EXPECT_EQ(paper.contents(), picture.copy(0, 0, 468, 958).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(sheet->sublayers()[1]->position(), panel.view()->pin()->position());
 }
 
 } // namespace
