@@ -5,6 +5,7 @@
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerView.h"
 #include "Quillop/Pins/PinPanel.h"
 #include "Quillop/Pins/PinView.h"
 #include "Quillop/Pins/Pins.h"
@@ -140,9 +141,54 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
     EXPECT_EQ(panel.alpha(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return !swing || !swing->isVisible(); })) << "the swing's window goes";
+    // The swing's window stays for the next swing, with nothing on it.
+    ASSERT_TRUE(swing);
+    EXPECT_TRUE(test::waitUntil([&] { return swing->contentView()->layer()->sublayers().empty(); }));
     EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
-    test::saveGrab("released", x().grabRoot());
+    // Within the window, left and right of the pin.
+    const QRect idle = swing->geometry();
+    const QPoint left(idle.left() + 2, 60), right(idle.right() - 2, 60);
+    for (const QPoint point : {left, right})
+        ASSERT_TRUE(QRect(QPoint(0, 0), x().size()).contains(point) && !panel.geometry().contains(point))
+            << point.x() << " in " << idle.left() << ".." << idle.right();
+    QImage screen;
+    // Nothing of it shows: beside the pin, the desktop.
+    const auto plain = [&] {
+        screen = x().grabRoot();
+        return screen.pixelColor(left) == test::Desktop::colour() &&
+               screen.pixelColor(right) == test::Desktop::colour();
+    };
+    EXPECT_TRUE(test::waitUntil(plain)) << "an idle swing window shows nothing";
+    test::saveGrab("released", screen);
+    // Nor does it catch a click: the desktop below it takes it.
+    struct Presses : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            taken += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int taken = 0;
+    } presses;
+    desktop.installEventFilter(&presses);
+    move(left.x(), left.y());
+    press();
+    release();
+    EXPECT_EQ(presses.taken, 1) << "the click on the desktop where the idle swing window lies reaches the desktop";
+    desktop.removeEventFilter(&presses);
+
+    // The next drag swings the sheet in the same window, shaped to it again.
+    move(909, 8);
+    press();
+    for (int x = 907; x >= 869; x -= 2) move(x, 8);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+    EXPECT_EQ(&panel.swing()->window(), swing.data());
+    EXPECT_TRUE(test::waitUntil([&] {
+        screen = x().grabRoot();
+        return screen.pixelColor(869, 40) != test::Desktop::colour() &&
+               screen.pixelColor(869 - 150, 40) == test::Desktop::colour();
+    })) << "the sheet shows again under the pointer, and only the sheet";
+    test::saveGrab("swinging-again", screen);
+    release();
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
 }
 
 // A print far longer than the screen, pinned: the sheet is shortened to the screen's height, and its window lies

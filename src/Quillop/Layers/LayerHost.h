@@ -19,6 +19,9 @@ public:
     // Called on each tick: repaint what changed since the last one.
     virtual void flush() = 0;
 
+    // A frame clock still ticks for it: the one that was shared when it was made has not gone.
+    bool hasFrameClock() const { return clock_ != nullptr; }
+
 protected:
     // Asks for a tick soon.
     void requestFrame();

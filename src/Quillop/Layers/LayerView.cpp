@@ -4,6 +4,7 @@
 #include "Quillop/Layers/LayerCache.h"
 #include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -104,17 +105,22 @@ void LayerView::setShapedToLayers(bool shaped) {
     }
     QRegion ignored;
     cover(*root_, superlayerToView(*root_, height()), ignored);
-    reshape();
+    reshape(true);
 }
 
-void LayerView::reshape() {
+void LayerView::reshape(bool always) {
     QRegion covered;
     addCovered(*root_, covered);
     covered &= rect();
-    // An empty mask would show the whole window.
-    if (covered.isEmpty()) covered = QRegion(0, 0, 1, 1);
-    if (covered == shape_) return;
+    if (covered == shape_ && !always) return;
     shape_ = covered;
+    if (covered.isEmpty()) {
+        // Qt takes an empty mask for none, which would show the whole window: it keeps a pixel's, so that the
+        // next real one differs from what it holds, and the window's shape is then made empty behind it.
+        window()->setMask(QRegion(0, 0, 1, 1));
+        X11WindowState::showNothing(*window());
+        return;
+    }
     window()->setMask(covered.translated(mapTo(window(), QPoint(0, 0))));
 }
 

@@ -25,6 +25,7 @@ public:
     ~LayerView() override;
 
     const std::shared_ptr<Layer>& layer() const { return root_; }
+    using LayerHost::hasFrameClock;
 
     // Between the widget's coordinates (y downward) and the root layer's (y upward).
     Vec2 toLayer(QPointF widgetPoint) const;
@@ -38,8 +39,8 @@ public:
     void setOrigin(Vec2 origin);
 
     // Gives the view's window the shape of what its layers draw, kept up with them at every frame: the window
-    // then takes no room on the screen, and costs the display and the painting nothing, where it shows nothing. For a
-    // window that lets the pointer through and whose view fills it.
+    // then takes no room on the screen, and costs the display and the painting nothing, where it shows nothing (none
+    // at all when the layers draw nothing). For a window that lets the pointer through and whose view fills it.
     void setShapedToLayers(bool shaped);
     bool isShapedToLayers() const { return shaped_; }
 
@@ -52,8 +53,8 @@ private:
     void flush() override;
 
     void placeRoot();
-    // Sets the window's shape to what the layers cover now.
-    void reshape();
+    // Sets the window's shape to what the layers cover now, if that changed or `always`.
+    void reshape(bool always = false);
 
     std::shared_ptr<Layer> root_;
     Vec2 origin_;

@@ -8,6 +8,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace quillop {
 
 namespace {
@@ -15,39 +20,101 @@ namespace {
 // The swing's window stays this long after the pin shows again, so that the two never both show nothing.
 constexpr Duration windowLingers = seconds(0.05);
 
-// The swing's window, which outlives the swing while it lingers. Its last owner may be a timer that the
+// A swing's window, which outlives the swing while it lingers. Its last owner may be a timer that the
 // application deletes as it ends, when no window may be deleted any more: the window is then left to the end of
 // the program.
 std::shared_ptr<PaperPanel> makeWindow() {
     auto* window = new PaperPanel(true, PaperPanel::Level::desktop);
+    window->setWindowTitle(QStringLiteral("Quillop pin"));
+    auto* view = new LayerView();
+    window->setContentView(view);
+    // The window holds the sheet however far it swings, but covers only the sheet.
+    view->setShapedToLayers(true);
     return std::shared_ptr<PaperPanel>(window, [alive = QPointer<PaperPanel>(window)](PaperPanel*) {
         if (!QCoreApplication::closingDown()) delete alive.data();
     });
+}
+
+// One window shows the swings, one after another. Mapping a translucent window makes the X server make and
+// fill a picture of its whole size, which for a long sheet at two pixels a point holds up the display and the
+// application a tenth of a second and more, and so does a new size. So the window, once shown, stays on the
+// screen between swings with nothing on it and an empty shape, where it shows nothing and catches no click,
+// and it only grows. A swing that begins while another still settles has a window of its own.
+struct KeptWindow {
+    std::shared_ptr<PaperPanel> window;
+    // A swing shows in it now.
+    bool busy = false;
+    // Counts the swings it showed, so that a lingering swing leaves alone the one after it.
+    std::uint64_t turn = 0;
+};
+
+KeptWindow& kept() {
+    static KeptWindow* const window = [] {
+        auto* made = new KeptWindow();
+        // Given up while the application can still delete it.
+        qAddPostRoutine([] { kept().window.reset(); });
+        return made;
+    }();
+    return *window;
+}
+
+// Takes the sheet off the window, which then shows nothing.
+void clear(PaperPanel& window) {
+    const std::vector<std::shared_ptr<Layer>> sheets = window.contentView()->layer()->sublayers();
+    for (const std::shared_ptr<Layer>& sheet : sheets) sheet->removeFromSuperlayer();
+}
+
+// A window of whole points `size` from a corner that may fall between them: the frame leaves out the fraction,
+// so that the window keeps its size in whole points wherever it goes.
+ScreenRect wholeSized(ScreenPoint corner, ScreenSize size) {
+    // Short of the whole point by a hair, so that rounding never adds one.
+    constexpr double hair = 1e-9;
+    return {corner.x, corner.y, size.width - (corner.x - std::floor(corner.x)) - hair,
+            size.height - (corner.y - std::floor(corner.y)) - hair};
 }
 
 } // namespace
 
 Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::function<void()> done,
              const ScreenRect& frame, ScreenPoint grab, double scale, FrameClock& frames)
-    : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)), window_(makeWindow()),
-      showPin_(std::move(showPin)), done_(std::move(done)) {
+    : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)), showPin_(std::move(showPin)),
+      done_(std::move(done)) {
     const ScreenRect& reach = motion_.window;
-    auto* view = new LayerView();
-    view->layer()->setContentsScale(scale);
-    window_->setContentView(view);
-    window_->setWindowTitle(QStringLiteral("Quillop pin"));
+    // A whole point more than the reach: the window starts at the whole point below the reach's corner.
+    size_ = {std::ceil(reach.width) + 1, std::ceil(reach.height) + 1};
+    KeptWindow& shared = kept();
+    if (!shared.busy) {
+        // A window whose frame clock has gone would never be painted again.
+        if (shared.window && !shared.window->contentView()->hasFrameClock()) shared.window.reset();
+        if (!shared.window) shared.window = makeWindow();
+        shared.busy = true;
+        turn_ = ++shared.turn;
+        window_ = shared.window;
+        clear(*window_);
+        // A window large enough keeps its size.
+        const ScreenRect had = window_->frame();
+        size_ = {std::max(size_.width, std::ceil(had.width)), std::max(size_.height, std::ceil(had.height))};
+    } else {
+        window_ = makeWindow();
+    }
+    LayerView& view = *window_->contentView();
+    view.layer()->setContentsScale(scale);
     // The sheet turns about the grab point, which stays where the pointer is.
     sheet_->setAnchorPoint({(grab.x - frame.minX()) / frame.width, (grab.y - frame.minY()) / frame.height});
     sheet_->setPosition({-reach.x, -reach.y});
-    view->layer()->addSublayer(sheet_);
-    window_->setFrame({grab.x + reach.x, grab.y + reach.y, reach.width, reach.height});
-    // The window holds the sheet however far it swings, but covers only the sheet.
-    view->setShapedToLayers(true);
+    view.layer()->addSublayer(sheet_);
+    window_->setFrame(wholeSized({grab.x + reach.x, grab.y + reach.y}, size_));
     window_->orderFrontRegardless();
     link_ = std::make_unique<DisplayLink>([this](const DisplayLink::Frame& f) { tick(f); });
 }
 
-Swing::~Swing() = default;
+Swing::~Swing() {
+    // Gone before it settled: the window is at once free for the next.
+    if (turn_ != 0) {
+        kept().busy = false;
+        clear(*window_);
+    }
+}
 
 void Swing::setMouse(ScreenPoint mouse) {
     motion_.mouse = {mouse.x, mouse.y};
@@ -58,7 +125,7 @@ void Swing::follow() {
     if (!following_) return;
     following_ = false;
     const ScreenRect& reach = motion_.window;
-    window_->setFrame({motion_.mouse.x + reach.x, motion_.mouse.y + reach.y, reach.width, reach.height});
+    window_->setFrame(wholeSized({motion_.mouse.x + reach.x, motion_.mouse.y + reach.y}, size_));
 }
 
 void Swing::tick(const DisplayLink::Frame& frame) {
@@ -73,8 +140,17 @@ void Swing::tick(const DisplayLink::Frame& frame) {
 void Swing::finish() {
     link_.reset();
     showPin_();
-    // The window goes a moment after the pin is back; the closure keeps it until then.
-    frames_.clock().callAfter(windowLingers, [window = window_] { window->orderOut(); });
+    // The window shows nothing a moment after the pin is back, unless another swing took it meanwhile; the
+    // closure keeps it until then.
+    if (turn_ != 0) {
+        kept().busy = false;
+        frames_.clock().callAfter(windowLingers, [window = window_, turn = turn_] {
+            if (kept().turn == turn && !kept().busy) clear(*window);
+        });
+        turn_ = 0;
+    } else {
+        frames_.clock().callAfter(windowLingers, [window = window_] { window->orderOut(); });
+    }
     // Last: the owner may destroy the swing here.
     std::function<void()> done = std::move(done_);
     done();

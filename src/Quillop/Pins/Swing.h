@@ -4,6 +4,7 @@
 #include "Quillop/Layers/DisplayLink.h"
 #include "Quillop/Pins/SwingMotion.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,11 +15,11 @@ class Layer;
 class LayerView;
 class PaperPanel;
 
-// What shows a pin while the user drags it: a copy of its sheet in a square window of its own that lets the
-// pointer through, hanging from the grab point at the window's centre and swaying with the pointer's motion,
-// one pendulum step a frame on a display link. The real pin is only moved, never turned. Once let go and
-// settled, it shows the pin again, takes its own window away 0.05 s later and tells that it is done. Main
-// thread only.
+// What shows a pin while the user drags it: a copy of its sheet in a window that lets the pointer through (one
+// kept for the swings one after another), hanging from the grab point at the window's centre and swaying with the
+// pointer's motion, one pendulum step a frame on a display link. The real pin is only moved, never turned. Once let go
+// and settled, it shows the pin again, takes its own window away 0.05 s later and tells that it is done. Main thread
+// only.
 class Swing {
 public:
     // `sheet` is the copy of the pin's layers; `frame` the pin's frame and `grab` the pointer when the drag
@@ -48,6 +49,10 @@ private:
     SwingMotion motion_;
     std::shared_ptr<Layer> sheet_;
     std::shared_ptr<PaperPanel> window_;
+    // The window's size in whole points.
+    ScreenSize size_;
+    // The swing's turn at the kept window while it shows in it; 0 when it has a window of its own, or is done.
+    std::uint64_t turn_ = 0;
     std::unique_ptr<DisplayLink> link_;
     bool following_ = false;
     std::function<void()> showPin_;

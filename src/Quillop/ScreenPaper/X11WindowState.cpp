@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -63,6 +64,15 @@ void keepOnEveryWorkspace(QWidget& window) {
     // 0xFFFFFFFF: every workspace.
     const std::uint32_t everyDesktop = 0xFFFFFFFFu;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+    xcb_flush(connection);
+}
+
+void showNothing(QWidget& window) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
+    xcb_connection_t* connection = x11->connection();
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         xcb_window_t(window.winId()), 0, 0, 0, nullptr);
     xcb_flush(connection);
 }
 

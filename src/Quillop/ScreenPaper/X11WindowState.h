@@ -4,13 +4,17 @@ class QWidget;
 
 namespace quillop {
 
-// Window manager hints that Qt has no words for, written on a top-level window before it is mapped. Nothing
-// happens on other platforms than X11.
+// What Qt has no words for under X11: window manager hints, written on a top-level window before it is mapped,
+// and an empty shape. Nothing happens on other platforms than X11.
 namespace X11WindowState {
 
 // On every workspace (sticky), and in no task bar or pager: a note on the desktop rather than a window to
 // switch to. Qt adds its own states (below other windows) to these when it maps the window.
 void keepOnEveryWorkspace(QWidget& window);
+
+// Gives a window that Qt has made an empty bounding shape, for as long as Qt sets no other mask on it: mapped,
+// it then shows nothing at all. (Qt takes an empty mask for none, which shows the whole window.)
+void showNothing(QWidget& window);
 
 } // namespace X11WindowState
 

@@ -159,7 +159,11 @@ TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScree
     }
     EXPECT_EQ(panel.anchor(), (ScreenPoint{anchor.x - 80, anchor.y + 52}));
     const ScreenRect reach = panel.swing()->motion().window;
-    EXPECT_EQ(window->frame(), (ScreenRect{grab.x - 80 + reach.x, grab.y + 52 + reach.y, reach.width, reach.height}));
+    // From where the sheet reaches, at least as large as that, in whole points.
+    const ScreenRect shown = window->frame();
+    EXPECT_EQ((ScreenPoint{shown.x, shown.y}), (ScreenPoint{grab.x - 80 + reach.x, grab.y + 52 + reach.y}));
+    EXPECT_GE(shown.width, reach.width);
+    EXPECT_GE(shown.height, reach.height);
     EXPECT_GT(panel.swing()->motion().angle, 0.01);
     EXPECT_LE(panel.swing()->motion().targetAngle(), SwingMotion::maxTilt);
 
@@ -176,8 +180,10 @@ TEST_F(PinPanelTest, ADragMovesThePinItsSwingShowsAndTheReleaseKeepsItOnTheScree
     EXPECT_EQ(panel.alpha(), 1) << "the pin shows again";
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->contentView()->layer()->sublayers().size(), 1u);
     advance(0.05);
-    EXPECT_FALSE(window) << "the swing's window goes 0.05 s later";
+    ASSERT_TRUE(window) << "the swing's window stays for the next swing";
+    EXPECT_TRUE(window->contentView()->layer()->sublayers().empty()) << "with nothing on it 0.05 s later";
 }
 
 TEST_F(PinPanelTest, AClickWithoutMovingNeitherMovesNorStores) {
@@ -259,9 +265,10 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_TRUE(done);
     EXPECT_EQ(shown, 1);
     advance(0.04);
-    EXPECT_TRUE(window && window->isVisible());
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->contentView()->layer()->sublayers().size(), 1u);
     advance(0.01);
-    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(window->contentView()->layer()->sublayers().empty());
 }
 
 // A sheet longer than its window swings as the window shows it: its paper holds the picture's rows that show,
