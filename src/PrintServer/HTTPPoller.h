@@ -11,8 +11,9 @@ namespace quillop {
 
 // The readiness of the descriptors of one thread's connections (and its listener), watched through one epoll
 // descriptor that the thread's event loop watches. A connection then costs one system call to begin watching
-// and none to end (closing a descriptor takes it out), and never wakes the event loop, as a notifier of its own
-// turned on and off would at each change. Lives on that thread.
+// and one to end (before its descriptor closes: epoll watches the socket, which a forked child may still hold),
+// and never wakes the event loop, as a notifier of its own turned on and off would at each change. Lives on that
+// thread.
 class HTTPPoller final : public QObject {
 public:
     // Whatever watches a descriptor. It is called only on the poller's thread, and must stay alive until the

@@ -18,8 +18,8 @@ class PaperPanel;
 // What shows a pin while the user drags it: a copy of its sheet in a window that lets the pointer through (one
 // kept for the swings one after another), hanging from the grab point at the window's centre and swaying with the
 // pointer's motion, one pendulum step a frame on a display link. The real pin is only moved, never turned. Once let go
-// and settled, it shows the pin again, takes its own window away 0.05 s later and tells that it is done. Main thread
-// only.
+// and settled, it shows the pin again, 0.05 s later empties the kept window (or takes its own away) and tells that it
+// is done. Main thread only.
 class Swing {
 public:
     // `sheet` is the copy of the pin's layers; `frame` the pin's frame and `grab` the pointer when the drag

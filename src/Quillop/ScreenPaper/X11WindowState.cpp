@@ -49,12 +49,17 @@ const Atoms& atomsOf(xcb_connection_t* connection) {
     return atoms;
 }
 
+// The application's connection to the X server; null on other platforms.
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 void keepOnEveryWorkspace(QWidget& window) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) return;
     const auto id = xcb_window_t(window.winId());
 
     const Atoms& atoms = atomsOf(connection);
@@ -68,9 +73,8 @@ void keepOnEveryWorkspace(QWidget& window) {
 }
 
 void showNothing(QWidget& window) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          xcb_window_t(window.winId()), 0, 0, 0, nullptr);
     xcb_flush(connection);
