@@ -12,6 +12,7 @@
 #include "Quillop/Pins/Swing.h"
 #include "Runtime/RealClock.h"
 #include "WindowTesting.h"
+#include "support/WindowChanges.h"
 #include "support/XTest.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quillop {
 namespace {
@@ -152,14 +154,8 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
 
     // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place, in the
     // window made ready, which keeps its size and stays mapped.
-    struct Changes : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            taken += event->type() == QEvent::Resize || event->type() == QEvent::Hide || event->type() == QEvent::Show;
-            return false;
-        }
-        int taken = 0;
-    } changes;
-    swing->installEventFilter(&changes);
+    std::optional<test::WindowChanges> changes;
+    changes.emplace(*swing);
     move(1139, 32);
     press();
     for (int x = 1137; x >= 1089; x -= 2) move(x, 32);
@@ -194,8 +190,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     // The swing's window stays for the next swing, with nothing on it, as large and as mapped as it was made.
     ASSERT_TRUE(swing);
     EXPECT_TRUE(test::waitUntil([&] { return swing->contentView()->layer()->sublayers().empty(); }));
-    swing->removeEventFilter(&changes);
-    EXPECT_EQ(changes.taken, 0) << "the swing resized, hid or showed its window";
+    EXPECT_EQ(changes->taken, 0) << "the swing resized, hid or showed its window";
     EXPECT_EQ(swing->size(), ready);
     EXPECT_EQ(swing->winId(), kept);
     EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
