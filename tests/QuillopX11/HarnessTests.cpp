@@ -1,7 +1,7 @@
 // The X server harness itself: what a widget paints reaches the server unchanged, the built application takes
 // the display when there is one, and the desktop's tray and compositor run beside the windows.
-#include "support/XTest.h"
 #include "WindowTesting.h"
+#include "support/XTest.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -179,7 +179,8 @@ TEST_F(XHarnessTest, TheScreenShowsWhatTheCompositorPainted) {
     menu.addAction("Open…");
     menu.addAction("Quit");
     menu.popup(QPoint(700, 120));
-    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible() && x().isViewable(menu.winId()); }));
+    ASSERT_TRUE(waitForPopup(menu));
+    ASSERT_TRUE(x().waitForViewable(menu.winId()));
     flush();
     const QImage painted = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
 

@@ -363,10 +363,12 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     const auto openMenu = [&] {
         pointer({"mousemove", "400", "160"});
         pointer({"click", "3"});
+        if (!test::waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }) ||
+            !waitForPopup(*menu))
+            return false;
         // Open once the menu has drawn itself: its window shows the dark text of its items.
         return test::waitUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || !x().isViewable(menu->winId())) return false;
+            if (!x().isViewable(menu->winId())) return false;
             const QImage shown = x().grabWindow(menu->winId());
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x)

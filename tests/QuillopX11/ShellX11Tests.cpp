@@ -399,7 +399,8 @@ TEST_F(ShellX11Test, TheWindowsCommandsShowSettingsAndPrintThePageShown) {
     // The File menu as it opens from the menu bar.
     x().xdotool({"key", "alt+f"});
     QMenu* file = window->menuBar()->actions().front()->menu();
-    ASSERT_TRUE(test::waitUntil([&] { return file->isVisible() && x().isViewable(file->winId()); }));
+    ASSERT_TRUE(waitForPopup(*file));
+    ASSERT_TRUE(x().waitForViewable(file->winId()));
     // Painted: the menu's face, not black. (The server keeps a popup out of what a root grab reads back, so the
     // menu is grabbed by itself and laid over the screen.)
     QImage menu;

@@ -105,6 +105,7 @@ TEST_F(TextPageX, TypingHidingSizesAndTheHelp) {
     MarkdownHelpButton& helpButton = page.help();
     QTest::mouseClick(&helpButton, Qt::LeftButton);
     MarkdownHelp& help = helpButton.help();
+    ASSERT_TRUE(waitForPopup(help));
     ASSERT_TRUE(waitPainted(help));
     // The button is near the bottom of the screen: the help stands over it, its arrow on the button's top edge.
     const QPoint on = helpButton.mapToGlobal(QPoint(helpButton.width() / 2, 0));
@@ -147,7 +148,7 @@ TEST_F(TextPageX, TypingHidingSizesAndTheHelp) {
     EXPECT_FALSE(help.isVisible()) << "the press opened it again";
     // Opened once more, it goes with the page when another page is chosen.
     QTest::mouseClick(&helpButton, Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return help.isVisible(); }));
+    ASSERT_TRUE(waitForPopup(help));
     QPointer<MarkdownHelp> open(&help);
     m.setTab(Tab::history);
     EXPECT_FALSE(open && open->isVisible());

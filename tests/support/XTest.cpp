@@ -13,6 +13,20 @@ void XTest::flush() {
     QGuiApplication::sync();
 }
 
+// X moves the keyboard to a popup in two events, out of the window that had it and into the popup. Qt's reader
+// thread can hand the first to the main thread before it has queued the second, and Qt takes a focus that went
+// out and did not come back within 0.1 s for the application left behind, which closes every popup. A case that
+// then runs a program (xwininfo, xwd, xdotool) before handling events again lets that 0.1 s pass on a loaded
+// machine with the second event still waiting: the popup closes under it. So it first waits, handling events,
+// until the popup holds the keyboard.
+bool XTest::waitForPopup(const QWidget& popup) {
+    return waitUntil([&] {
+        flush();
+        return popup.isVisible() && popup.windowHandle() != nullptr &&
+               QGuiApplication::focusWindow() == popup.windowHandle();
+    });
+}
+
 bool XTest::showAndWait(QWidget& widget) {
     widget.show();
     const bool shown = waitUntil(

@@ -16,6 +16,8 @@
 //                             startCompositor() (xcompmgr), startTray() (trayer), startClient(program, ...);
 //   showAndWait(widget)       shows a widget of this process and waits until its pixels are on the server;
 //   flush()                   delivers pending events and lets the server process everything sent to it;
+//   waitForPopup(popup)       waits until a popup of this process holds the keyboard: call it as soon as a popup
+//                             opens, before a program runs (XTest.cpp says why);
 //   saveGrab(name, image)     keeps an image as <build>/grabs/<Suite>.<Case>-<name>.png for a person to look at;
 //   waitUntil(condition)      a bounded real-time wait that keeps this process's windows answering.
 // The built application runs on the server through AppProcess (support/AppProcess.h) with
@@ -39,6 +41,7 @@ protected:
     static XServer& x() { return XServer::shared(); }
     static bool showAndWait(QWidget& widget);
     static void flush();
+    static bool waitForPopup(const QWidget& popup);
 };
 
 // Saves `image` under the build folder's grabs/, named after the running case; returns the file's path.
