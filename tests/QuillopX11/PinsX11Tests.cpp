@@ -12,6 +12,7 @@
 #include "Quillop/Pins/Swing.h"
 #include "Runtime/RealClock.h"
 #include "WindowTesting.h"
+#include "support/WindowChanges.h"
 #include "support/XTest.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quillop {
 namespace {
@@ -109,12 +111,56 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     const QString hints = QString::fromUtf8(x().run("xprop", {"-id", QString::number(window), "WM_HINTS"}).output);
     EXPECT_TRUE(hints.contains("Client accepts input or input focus: False")) << hints.toStdString();
 
-    // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place.
+    // An idle swing window shows nothing, beside the pin, and a click there reaches the desktop below it.
+    struct Presses : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            taken += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int taken = 0;
+    } presses;
+    desktop.installEventFilter(&presses);
+    QImage screen;
+    const auto showsNothing = [&](const PaperPanel& swing, const char* name) {
+        SCOPED_TRACE(name);
+        // Left and right within the window's part of the screen, at the pin's height.
+        const QRect idle = swing.geometry() & QRect(QPoint(0, 0), x().size());
+        const QPoint left(idle.left() + 2, panel.geometry().top() + 60), right(idle.right() - 2, left.y());
+        for (const QPoint point : {left, right})
+            ASSERT_TRUE(idle.contains(point) && !panel.geometry().contains(point))
+                << point.x() << " in " << idle.left() << ".." << idle.right();
+        EXPECT_TRUE(test::waitUntil([&] {
+            screen = x().grabRoot();
+            return screen.pixelColor(left) == test::Desktop::colour() &&
+                   screen.pixelColor(right) == test::Desktop::colour();
+        })) << "an idle swing window shows nothing";
+        test::saveGrab(name, screen);
+        presses.taken = 0;
+        move(left.x(), left.y());
+        press();
+        release();
+        EXPECT_EQ(presses.taken, 1) << "the click on the desktop where the idle swing window lies reaches the desktop";
+    };
+
+    // Hung, once its fade-in is over, the pin has the swings' window ready for its largest swing: shown, empty.
+    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    QPointer<PaperPanel> swing = Swing::keptWindow();
+    const test::XWindow kept = swing->winId();
+    ASSERT_TRUE(x().waitForViewable(kept));
+    const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
+    const QSize ready = swing->size();
+    EXPECT_EQ(ready, QSize(int(largest.width), int(largest.height)));
+    showsNothing(*swing, "ready");
+
+    // Pressed 8 points below its top and dragged 50 points to the left: the swing takes the pin's place, in the
+    // window made ready, which keeps its size and stays mapped.
+    std::optional<test::WindowChanges> changes;
+    changes.emplace(*swing);
     move(1139, 32);
     press();
     for (int x = 1137; x >= 1089; x -= 2) move(x, 32);
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
-    QPointer<PaperPanel> swing = &panel.swing()->window();
+    EXPECT_EQ(&panel.swing()->window(), swing.data());
     ASSERT_TRUE(x().waitForViewable(swing->winId()));
     EXPECT_TRUE(swing->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 776}));
@@ -141,38 +187,14 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
     EXPECT_EQ(panel.alpha(), 1);
-    // The swing's window stays for the next swing, with nothing on it.
+    // The swing's window stays for the next swing, with nothing on it, as large and as mapped as it was made.
     ASSERT_TRUE(swing);
     EXPECT_TRUE(test::waitUntil([&] { return swing->contentView()->layer()->sublayers().empty(); }));
+    EXPECT_EQ(changes->taken, 0) << "the swing resized, hid or showed its window";
+    EXPECT_EQ(swing->size(), ready);
+    EXPECT_EQ(swing->winId(), kept);
     EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
-    // Within the window, left and right of the pin.
-    const QRect idle = swing->geometry();
-    const QPoint left(idle.left() + 2, 60), right(idle.right() - 2, 60);
-    for (const QPoint point : {left, right})
-        ASSERT_TRUE(QRect(QPoint(0, 0), x().size()).contains(point) && !panel.geometry().contains(point))
-            << point.x() << " in " << idle.left() << ".." << idle.right();
-    QImage screen;
-    // Nothing of it shows: beside the pin, the desktop.
-    const auto plain = [&] {
-        screen = x().grabRoot();
-        return screen.pixelColor(left) == test::Desktop::colour() &&
-               screen.pixelColor(right) == test::Desktop::colour();
-    };
-    EXPECT_TRUE(test::waitUntil(plain)) << "an idle swing window shows nothing";
-    test::saveGrab("released", screen);
-    // Nor does it catch a click: the desktop below it takes it.
-    struct Presses : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            taken += event->type() == QEvent::MouseButtonPress;
-            return false;
-        }
-        int taken = 0;
-    } presses;
-    desktop.installEventFilter(&presses);
-    move(left.x(), left.y());
-    press();
-    release();
-    EXPECT_EQ(presses.taken, 1) << "the click on the desktop where the idle swing window lies reaches the desktop";
+    showsNothing(*swing, "released");
     desktop.removeEventFilter(&presses);
 
     // The next drag swings the sheet in the same window, shaped to it again.

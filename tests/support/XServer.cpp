@@ -182,26 +182,52 @@ public:
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         const xcb_screen_t* root = screen();
         if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || root->root_depth != 24) return {};
+        return read(root->root, area, QImage::Format_RGB32, 0xFF000000u);
+    }
+
+    // The pixels that a window of 32 bits holds itself, alpha premultiplied, within the screen (as xwd reads a
+    // window); a null image for a window of another depth, or when the read failed.
+    QImage readOwn(XWindow window) const {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, xcb_drawable_t(window)), nullptr);
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, xcb_window_t(window), screen()->root, 0, 0), nullptr);
+        QRect area;
+        if (geometry && at && geometry->depth == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) {
+            const QRect onScreen = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height) &
+                                   QRect(0, 0, screen()->width_in_pixels, screen()->height_in_pixels);
+            area = onScreen.translated(-at->dst_x, -at->dst_y);
+        }
+        std::free(geometry);
+        std::free(at);
+        if (area.isEmpty()) return {};
+        return read(xcb_drawable_t(window), area, QImage::Format_ARGB32_Premultiplied, 0);
+    }
+
+private:
+    // The pixels of a drawable in `area`, 32 bits each, least significant byte first, with the bits of `opaque`
+    // set (the alpha of a drawable that has none); a null image when the read failed.
+    QImage read(xcb_drawable_t drawable, const QRect& area, QImage::Format format, quint32 opaque) const {
         xcb_get_image_reply_t* reply =
             xcb_get_image_reply(connection_,
-                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(area.x()),
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(area.x()),
                                               int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
                                 nullptr);
         if (!reply) return {};
         QImage image;
         if (xcb_get_image_data_length(reply) == area.width() * area.height() * 4) {
-            image = QImage(area.size(), QImage::Format_RGB32);
+            image = QImage(area.size(), format);
             const auto* from = reinterpret_cast<const quint32*>(xcb_get_image_data(reply));
             for (int y = 0; y < area.height(); ++y) {
                 auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
-                for (int x = 0; x < area.width(); ++x) to[x] = 0xFF000000u | *from++;
+                for (int x = 0; x < area.width(); ++x) to[x] = opaque | *from++;
             }
         }
         std::free(reply);
         return image;
     }
 
-private:
     xcb_connection_t* connection_;
 };
 
@@ -255,6 +281,11 @@ QImage XServer::grabRoot() const {
 }
 
 QImage XServer::grabWindow(XWindow window) const {
+    // xwd reads a window from the screen, blending it with what covers it, once windows of several visuals lie
+    // over its area (an empty-shaped translucent one among them): a window of 32 bits is read from itself.
+    const Connection connection(*this);
+    if (connection.ok())
+        if (QImage own = connection.readOwn(window); !own.isNull()) return own;
     return grab({"-id", QString::number(window)});
 }
 

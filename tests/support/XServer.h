@@ -63,8 +63,9 @@ public:
     // everything drawn before the call (windows of other visuals and translucent ones as it blended them).
     // A null image when the grab failed.
     QImage grabRoot() const;
-    // What one window holds itself, read back with xwd (only where nothing covers it; a window of 32 bits
-    // keeps its alpha, unblended). A null image when the grab failed.
+    // What one window holds itself, within the screen: a window of 32 bits read from the server, with its alpha
+    // unblended, whatever lies over it; any other read back with xwd (only where nothing covers it). A null image
+    // when the grab failed.
     QImage grabWindow(XWindow window) const;
 
     // A client that keeps running beside the test, stopped before the server.

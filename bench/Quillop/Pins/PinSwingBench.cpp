@@ -1,7 +1,9 @@
 // The swing of a dragged pin on a real X server, on a 1512 × 982-point screen at two pixels a point: while the
 // pointer swings a pin to and fro for 1.5 s and then lets go until the sheet has settled, how often the swing's
 // window is painted, the longest wait between two paints, and how late the frame clock's frames come on the main
-// thread; and what painting one whole frame of the swinging sheet costs. Run it as `taskset -c 0,1 QuillopBench
+// thread (the longest gap, the 95th percentile, the late ones); how long hanging the pin, in the 0.4 s before the
+// swing, held the main thread up at most; and what painting one whole frame of the swinging sheet costs. Run it as
+// `taskset -c 0,1 QuillopBench
 // --benchmark_filter=pinSwing` to hold the application and the X server to two cores.
 #include "BenchApplication.h"
 #include "PrintRendering/PaperModels/PaperPicture.h"
@@ -25,6 +27,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -85,6 +88,19 @@ void pinSwingOnScreen(benchmark::State& state) {
     QTemporaryDir folder;
     Pins pins(folder.path(), frames);
     moveTo({20, 20});
+    // While the pin is hung and shown, the longest the main thread is held up between two turns of a timer
+    // every millisecond: the pin's window and fade-in, and the swings' window that is made ready for it.
+    QElapsedTimer hanging;
+    qint64 lastTurn = 0, hangStall = 0;
+    QTimer turns;
+    turns.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = hanging.nsecsElapsed();
+        hangStall = std::max(hangStall, now - lastTurn);
+        lastTurn = now;
+    });
+    hanging.start();
+    turns.start(1);
     if (!pins.pin(note(int(state.range(0))), Date{}, ScreenPoint{700, 900}, std::nullopt)) {
         state.SkipWithError("the pin was not stored");
         return;
@@ -92,6 +108,8 @@ void pinSwingOnScreen(benchmark::State& state) {
     PinPanel& panel = *pins.panels().begin()->second;
     test::waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
     test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    turns.stop();
+    const double hangStallMs = double(hangStall) / 1e6;
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -101,6 +119,8 @@ void pinSwingOnScreen(benchmark::State& state) {
     SwingPaints paints(panel, elapsed);
 
     double fps = 0, worstPaint = 0, worstFrame = 0, late = 0, settleMs = 0;
+    // Every gap between two frames of every run.
+    std::vector<double> gaps;
     int runs = 0;
     for (auto _ : state) {
         paints.times.clear();
@@ -127,7 +147,10 @@ void pinSwingOnScreen(benchmark::State& state) {
         if (p.size() >= 2) fps += double(p.size() - 1) / (double(p.back() - p.front()) / 1e9);
         worstPaint = std::max(worstPaint, worstGapMs(p));
         worstFrame = std::max(worstFrame, worstGapMs(ticks));
-        for (std::size_t i = 1; i < ticks.size(); ++i) late += double(ticks[i] - ticks[i - 1]) / 1e6 > 1.5 * interval;
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            gaps.push_back(double(ticks[i] - ticks[i - 1]) / 1e6);
+            late += gaps.back() > 1.5 * interval;
+        }
         ++runs;
         // The pin goes back for the next run.
         panel.setAnchor({700, 900});
@@ -138,6 +161,9 @@ void pinSwingOnScreen(benchmark::State& state) {
     state.counters["worstFrameGapMs"] = worstFrame;
     state.counters["lateFrames"] = late / std::max(1, runs);
     state.counters["settleMs"] = settleMs;
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["p95FrameGapMs"] = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 95 / 100)];
+    state.counters["hangStallMs"] = hangStallMs;
 }
 BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Arg(65535)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

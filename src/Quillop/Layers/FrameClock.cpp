@@ -36,6 +36,7 @@ FrameClock::~FrameClock() {
     for (LayerHost* host : hosts_) host->clock_ = nullptr;
     frame_.cancel();
     soon_.cancel();
+    idleSoon_.cancel();
     if (installed == this) installed = previous_;
 }
 
@@ -90,7 +91,10 @@ void FrameClock::tick() {
         if (std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end()) host->flush();
     ticking_ = false;
 
-    if (!links_.empty() || !animating_.empty()) requestFrame();
+    if (!links_.empty() || !animating_.empty())
+        requestFrame();
+    else
+        checkIdle();
 }
 
 void FrameClock::complete(std::function<void()> completion) {
@@ -104,6 +108,28 @@ void FrameClock::runCompletions() {
         completions_.pop_front();
         completion();
     }
+}
+
+void FrameClock::whenIdle(std::function<void()> callback) {
+    idle_.push_back(std::move(callback));
+    checkIdle();
+}
+
+bool FrameClock::animates() const {
+    return ticking_ || frame_.isPending() || !links_.empty() || !animating_.empty();
+}
+
+void FrameClock::checkIdle() {
+    if (idle_.empty() || idleSoon_.isPending() || animates()) return;
+    idleSoon_ = clock_.callAfter(Duration::zero(), [this] { runIdle(); });
+}
+
+void FrameClock::runIdle() {
+    // An animation that began meanwhile goes first: the frame that ends the last one looks again.
+    if (animates()) return;
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(idle_);
+    for (std::function<void()>& callback : callbacks) callback();
 }
 
 } // namespace quillop

@@ -42,6 +42,11 @@ public:
     Duration interval() const { return interval_; }
     Clock& clock() const { return clock_; }
 
+    // Calls `callback` once no animation runs: at the next turn of the event loop when none runs now, else
+    // after the frame in which the last one ended, never inside a frame. Work that holds the main thread up
+    // waits so for a moment when no animation misses a frame for it.
+    void whenIdle(std::function<void()> callback);
+
 private:
     friend class DisplayLink;
     friend class Layer;
@@ -56,12 +61,18 @@ private:
     // call that made it due.
     void complete(std::function<void()> completion);
     void runCompletions();
+    // A frame is due or running, or something moves.
+    bool animates() const;
+    // Runs the callbacks waiting for no animation, at the next turn of the event loop, if none runs now.
+    void checkIdle();
+    void runIdle();
 
     Clock& clock_;
     Duration interval_;
     FrameClock* previous_ = nullptr;
     TimerHandle frame_;
     TimerHandle soon_;
+    TimerHandle idleSoon_;
     Instant lastTick_{};
     bool ticking_ = false;
 
@@ -70,6 +81,7 @@ private:
     std::vector<LayerHost*> hosts_;
     std::vector<std::shared_ptr<TransactionState>> open_;
     std::deque<std::function<void()>> completions_;
+    std::vector<std::function<void()>> idle_;
 };
 
 } // namespace quillop

@@ -71,12 +71,22 @@ void PinPanel::reframe() {
     applySheet({sheet.width, sheet.height});
 }
 
-void PinPanel::applySheet(ScreenSize sheet) {
-    sheet_ = sheet;
+ScreenRect PinPanel::shownFrame(ScreenSize sheet) const {
     ScreenSize shown = sheet;
     if (most_) shown = {std::min(shown.width, most_->width), std::min(shown.height, most_->height)};
-    setFrame({anchor_.x - shown.width / 2, anchor_.y - shown.height, shown.width, shown.height});
-    view_->layout(shown, sheet);
+    return {anchor_.x - shown.width / 2, anchor_.y - shown.height, shown.width, shown.height};
+}
+
+ScreenRect PinPanel::widestFrame() const {
+    const ScreenRect sheet = frameRule(anchor_, dots_, zoomedIn, scale_);
+    return shownFrame({sheet.width, sheet.height});
+}
+
+void PinPanel::applySheet(ScreenSize sheet) {
+    sheet_ = sheet;
+    const ScreenRect shown = shownFrame(sheet);
+    setFrame(shown);
+    view_->layout({shown.width, shown.height}, sheet);
 }
 
 double PinPanel::alpha() const {

@@ -45,12 +45,18 @@ public:
     std::function<void(ScreenPoint, ScreenPoint)> onMoved = [](ScreenPoint, ScreenPoint) {};
     std::function<std::unique_ptr<QMenu>()> makeMenu = [] { return std::unique_ptr<QMenu>(); };
 
+    // The zoom of a pin that the pointer rests on.
+    static constexpr double zoomedIn = 2;
+
     // The frame of a pin with that anchor and picture size at a zoom and a screen's scale: the whole sheet.
     static ScreenRect frameRule(ScreenPoint anchor, PaperPicture::Size dots, double zoom, double scale);
     // The largest window the pin may take, the visible part of its screen: a sheet larger than that shows only
     // as much of itself, hanging from its pin head, as fits. None: no bound.
     void setMost(std::optional<ScreenSize> most);
     const std::optional<ScreenSize>& most() const { return most_; }
+
+    // The largest frame the pin takes: zoomed in, within its bound. Its swing's window is the largest for it.
+    ScreenRect widestFrame() const;
 
     ScreenPoint anchor() const { return anchor_; }
     // Moves the pin to hang from another point, at its zoom now.
@@ -86,6 +92,8 @@ private:
     void reframe();
     // Shows the sheet at a size, in a window as large as it or as the bound allows, around the anchor.
     void applySheet(ScreenSize sheet);
+    // That window.
+    ScreenRect shownFrame(ScreenSize sheet) const;
     // Puts the window where the pin moved while its swing hid it.
     void placeHidden();
     void animateZoom(double zoom, std::function<void()> done);

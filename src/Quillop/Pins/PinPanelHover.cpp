@@ -43,7 +43,7 @@ void PinPanel::checkHover() {
         if (!self) return;
         PinPanel& panel = *self;
         if (panel.resizing_ || panel.dragging_ || panel.swing_ || panel.pointerInside() != inside) return;
-        panel.zoom_ = inside ? 2 : 1;
+        panel.zoom_ = inside ? zoomedIn : 1;
         panel.resizing_ = true;
         panel.animateZoom(panel.zoom_, [self] {
             if (!self) return;

@@ -2,6 +2,7 @@
 
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/Pins/PinPanel.h"
+#include "Quillop/Pins/Swing.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 
 #include <QPointer>
@@ -147,7 +148,12 @@ bool Pins::open(const Pin& pin, const PrintJob& job, const Screen& screen, bool 
         shown.setAlpha(1);
         shown.orderFrontRegardless();
     }
+    readySwing(shown);
     return true;
+}
+
+void Pins::readySwing(const PinPanel& panel) {
+    Swing::prepare(Swing::largestWindowSize(panel.widestFrame()), panel.scale(), panel.anchor(), frames_);
 }
 
 } // namespace quillop

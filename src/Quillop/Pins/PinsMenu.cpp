@@ -1,6 +1,7 @@
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/Pins/PinPanel.h"
 #include "Quillop/Pins/Pins.h"
+#include "Quillop/Pins/Swing.h"
 #include "Quillop/ScreenPaper/ActionItem.h"
 
 #include <QPointer>
@@ -57,6 +58,9 @@ void Pins::unpin(const QUuid& id) {
     panels_.erase(found);
     PinPanel& leaving = *panel;
     fading_[id] = std::move(panel);
+    // With no pin left to swing, the swings' window goes, and what it holds on the X server with it: at two
+    // pixels a point, tens of megabytes for a long pin. The next pin hung makes it again.
+    if (panels_.empty()) Swing::letKeptGo();
     QPointer<Pins> self(this);
     leaving.fadeOut([self, id] {
         if (self) self->fading_.erase(id);

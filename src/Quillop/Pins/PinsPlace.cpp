@@ -28,6 +28,8 @@ void Pins::place(const QUuid& id, PinPanel& panel, const Screen& screen) {
         std::min(std::ceil(double(panel.dots().height) * 0.5 * scale) / scale, screen.visibleFrame.height)};
     const ScreenPoint clamped = PinBoard::clamp(panel.anchor(), size, screen.visibleFrame);
     if (clamped != panel.anchor()) panel.setAnchor(clamped);
+    // A new picture, scale or screen may take a larger swing.
+    readySwing(panel);
     const Pin* pin = stored(id);
     if (pin != nullptr && pin->anchor == clamped) return;
     board_->move(id, clamped);

@@ -39,13 +39,20 @@ std::shared_ptr<PaperPanel> makeWindow() {
 // fill a picture of its whole size, which for a long sheet at two pixels a point holds up the display and the
 // application a tenth of a second and more, and so does a new size. So the window, once shown, stays on the
 // screen between swings with nothing on it and an empty shape, where it shows nothing and catches no click,
-// and it only grows. A swing that begins while another still settles has a window of its own.
+// and it only grows. It is shown, and grown, for the pins hung on the desktop before any of them swings, once
+// no animation runs, so that no frame waits for it. A swing that begins while another still settles has a
+// window of its own.
 struct KeptWindow {
     std::shared_ptr<PaperPanel> window;
     // A swing shows in it now.
     bool busy = false;
     // Counts the swings it showed, so that a lingering swing leaves alone the one after it.
     std::uint64_t turn = 0;
+    // The size it is to take once no animation runs (none: nothing to do), on the screen of that scale
+    // that holds `around`.
+    ScreenSize wanted;
+    double scale = 1;
+    ScreenPoint around;
 };
 
 KeptWindow& kept() {
@@ -56,6 +63,22 @@ KeptWindow& kept() {
         return made;
     }();
     return *window;
+}
+
+// The kept window, unless its frame clock has gone: it would never be painted again.
+std::shared_ptr<PaperPanel>& live(KeptWindow& shared) {
+    if (shared.window && !shared.window->contentView()->hasFrameClock()) shared.window.reset();
+    return shared.window;
+}
+
+// A window's size in whole points, as `wholeSized` gave it.
+ScreenSize wholeSize(const PaperPanel& window) {
+    const ScreenRect frame = window.frame();
+    return {std::ceil(frame.width), std::ceil(frame.height)};
+}
+
+ScreenSize larger(ScreenSize a, ScreenSize b) {
+    return {std::max(a.width, b.width), std::max(a.height, b.height)};
 }
 
 // Takes the sheet off the window, which then shows nothing.
@@ -73,27 +96,84 @@ ScreenRect wholeSized(ScreenPoint corner, ScreenSize size) {
             size.height - (corner.y - std::floor(corner.y)) - hair};
 }
 
+// Gives the kept window the size that hung pins' swings may take, showing it with nothing on it first if there
+// is none. The window grows from where it is, so that a sheet that still lingers on it stays in its place.
+void ready() {
+    KeptWindow& shared = kept();
+    // A swing shows in it, which only happens while an animation runs: the next pin hung asks again.
+    if (shared.busy || shared.wanted == ScreenSize{}) return;
+    const bool made = !live(shared);
+    if (made) shared.window = makeWindow();
+    PaperPanel& window = *shared.window;
+    const ScreenSize size = larger(shared.wanted, made ? ScreenSize{} : wholeSize(window));
+    shared.wanted = {};
+    if (!made) {
+        if (size != wholeSize(window)) window.setFrame(wholeSized({window.frame().x, window.frame().y}, size));
+        return;
+    }
+    window.contentView()->layer()->setContentsScale(shared.scale);
+    window.setFrame(wholeSized({shared.around.x - size.width / 2, shared.around.y - size.height / 2}, size));
+    // The X window first, so that it is empty-shaped before it is mapped: nothing of it ever shows.
+    window.winId();
+    window.contentView()->setShapedToLayers(true);
+    window.orderFrontRegardless();
+}
+
 } // namespace
+
+ScreenSize Swing::windowSize(const ScreenRect& reach) {
+    return {std::ceil(reach.width) + 1, std::ceil(reach.height) + 1};
+}
+
+ScreenSize Swing::largestWindowSize(const ScreenRect& frame) {
+    // For each turn, how far the turned sheet reaches from the grab point along an axis is linear in where the
+    // grab point lies; the most of that over the turns is convex in it, and so is the extent of the window before
+    // it is rounded, which is therefore largest with the grab at one of the frame's corners. Rounding to whole
+    // points can take one point more for a grab in between.
+    ScreenSize largest;
+    for (const ScreenPoint corner : {ScreenPoint{frame.minX(), frame.minY()}, ScreenPoint{frame.maxX(), frame.minY()},
+                                     ScreenPoint{frame.minX(), frame.maxY()}, ScreenPoint{frame.maxX(), frame.maxY()}})
+        largest = larger(largest, windowSize(SwingMotion::windowOf(frame, corner)));
+    return {largest.width + 1, largest.height + 1};
+}
+
+void Swing::prepare(ScreenSize size, double scale, ScreenPoint around, FrameClock& frames) {
+    KeptWindow& shared = kept();
+    const ScreenSize has = live(shared) ? wholeSize(*shared.window) : ScreenSize{};
+    if (larger(has, size) == has) return;
+    // Asked again before it ran, it runs once with the largest size: the next turns find nothing to do.
+    shared.wanted = larger(shared.wanted, size);
+    shared.scale = scale;
+    shared.around = around;
+    frames.whenIdle(ready);
+}
+
+void Swing::letKeptGo() {
+    KeptWindow& shared = kept();
+    shared.wanted = {};
+    // A swing that still shows in it keeps it until it is done.
+    shared.window.reset();
+}
+
+PaperPanel* Swing::keptWindow() {
+    return live(kept()).get();
+}
 
 Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::function<void()> done,
              const ScreenRect& frame, ScreenPoint grab, double scale, FrameClock& frames)
     : frames_(frames), motion_(frame, grab), sheet_(std::move(sheet)), showPin_(std::move(showPin)),
       done_(std::move(done)) {
     const ScreenRect& reach = motion_.window;
-    // A whole point more than the reach: the window starts at the whole point below the reach's corner.
-    size_ = {std::ceil(reach.width) + 1, std::ceil(reach.height) + 1};
+    size_ = windowSize(reach);
     KeptWindow& shared = kept();
     if (!shared.busy) {
-        // A window whose frame clock has gone would never be painted again.
-        if (shared.window && !shared.window->contentView()->hasFrameClock()) shared.window.reset();
-        if (!shared.window) shared.window = makeWindow();
+        if (!live(shared)) shared.window = makeWindow();
         shared.busy = true;
         turn_ = ++shared.turn;
         window_ = shared.window;
         clear(*window_);
         // A window large enough keeps its size.
-        const ScreenRect had = window_->frame();
-        size_ = {std::max(size_.width, std::ceil(had.width)), std::max(size_.height, std::ceil(had.height))};
+        size_ = larger(size_, wholeSize(*window_));
     } else {
         window_ = makeWindow();
     }

@@ -35,6 +35,21 @@ public:
     // The button went up: the sheet settles upright.
     void release() { motion_.holding = false; }
 
+    // The size in whole points of the window that swings a sheet whose pendulum's window is `reach`: a whole point
+    // more, as the window starts at the whole point below the reach's corner.
+    static ScreenSize windowSize(const ScreenRect& reach);
+    // The largest window that the swing of a pin whose frame is `frame` takes, wherever on it the pin is grabbed.
+    static ScreenSize largestWindowSize(const ScreenRect& frame);
+    // Readies the kept window for swings whose windows take up to `size`, on the screen of `scale` pixels a point
+    // that holds `around`: once `frames` runs no animation, it is shown there, with nothing on it and an empty
+    // shape, at least that large, so that a swing that begins later neither shows it nor resizes it. Nothing
+    // happens when it is as large already, or is to become so.
+    static void prepare(ScreenSize size, double scale, ScreenPoint around, FrameClock& frames);
+    // Lets the kept window go, with what it holds on the X server, once no pin is left to swing.
+    static void letKeptGo();
+    // The kept window, when there is one.
+    static PaperPanel* keptWindow();
+
     const SwingMotion& motion() const { return motion_; }
     const std::shared_ptr<Layer>& sheet() const { return sheet_; }
     PaperPanel& window() const { return *window_; }

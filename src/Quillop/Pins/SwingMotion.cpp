@@ -9,7 +9,10 @@ namespace quillop {
 
 SwingMotion::SwingMotion(const ScreenRect& frame, ScreenPoint grab)
     : lever{grab.x - frame.midX(), grab.y - (frame.minY() + frame.height / 2)},
-      reach(std::max(1.0, std::hypot(frame.width, frame.height) * 0.5)), mouse{grab.x, grab.y}, last(mouse) {
+      reach(std::max(1.0, std::hypot(frame.width, frame.height) * 0.5)),
+      window(windowOf(frame, grab)), mouse{grab.x, grab.y}, last(mouse) {}
+
+ScreenRect SwingMotion::windowOf(const ScreenRect& frame, ScreenPoint grab) {
     // The sheet is a rectangle: turned, it lies within the box of its turned corners. Each corner sweeps an arc
     // about the grab point, which reaches furthest along an axis either at one of its ends or where it crosses
     // that axis.
@@ -26,7 +29,7 @@ SwingMotion::SwingMotion(const ScreenRect& frame, ScreenPoint grab)
         top = std::max(top, p.y);
     };
     for (const Vec2 corner : corners) {
-        const Vec2 c = corner - mouse;
+        const Vec2 c = corner - Vec2{grab.x, grab.y};
         const double r = length(c);
         const double at = std::atan2(c.y, c.x);
         for (const double turn : {-widestTurn, widestTurn})
@@ -41,7 +44,7 @@ SwingMotion::SwingMotion(const ScreenRect& frame, ScreenPoint grab)
     constexpr double margin = 20;
     const double x = std::floor(left - margin);
     const double y = std::floor(bottom - margin);
-    window = {x, y, std::ceil(right + margin) - x, std::ceil(top + margin) - y};
+    return {x, y, std::ceil(right + margin) - x, std::ceil(top + margin) - y};
 }
 
 double SwingMotion::stepSeconds(double raw) {

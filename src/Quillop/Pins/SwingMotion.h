@@ -24,6 +24,9 @@ struct SwingMotion {
     // The pendulum of a pin whose frame was `frame` when it was grabbed at `grab`.
     SwingMotion(const ScreenRect& frame, ScreenPoint grab);
 
+    // The window of the pendulum of a pin whose frame is `frame`, grabbed at `grab`: what `window` holds.
+    static ScreenRect windowOf(const ScreenRect& frame, ScreenPoint grab);
+
     // The step for a frame to be shown at `targetTimestamp` (seconds); true once the sheet has come to rest
     // after the pointer let go.
     bool step(double targetTimestamp);

@@ -1,9 +1,11 @@
 #include "LayerTesting.h"
+#include "Quillop/Layers/DisplayLink.h"
 #include "Quillop/Layers/Layer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace quillop;
 
@@ -24,6 +26,47 @@ TEST(TimingFunctionTest, CurvesOfTheNamedTimings) {
                           Case{TimingFunction::easeIn(), 1, 1}, Case{TimingFunction::easeOut(), 2, 1},
                           Case{TimingFunction::easeOut(), -1, 0}})
         EXPECT_NEAR(c.timing.value(c.time), c.progress, 1e-4) << c.time;
+}
+
+// Work that holds up the main thread waits for no animation to run: it runs at the next turn when none runs,
+// else after the frame that ended the last one (a layer's animation or a link), and waits
+// again for one that began before its turn came.
+TEST_F(AnimationTest, IdleWorkRunsOnceNoAnimationRuns) {
+    int ran = 0;
+    int frames = 0;
+    const auto work = [&] { ++ran; };
+
+    // Nothing runs: at the next turn, not in the call.
+    this->frames.whenIdle(work);
+    EXPECT_EQ(ran, 0);
+    nextTurn();
+    EXPECT_EQ(ran, 1);
+
+    // A fade of 0.25 s: after its last frame, once.
+    const auto layer = Layer::make();
+    BasicAnimation fade("opacity", 0.0, 1.0);
+    fade.duration = 0.25;
+    layer->addAnimation(fade, "fade");
+    this->frames.whenIdle(work);
+    advance(0.2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(layer->hasAnimation("fade"));
+    advance(0.1);
+    EXPECT_FALSE(layer->hasAnimation("fade"));
+    EXPECT_EQ(ran, 2);
+
+    // A link that begins before its turn comes holds it off until the link ends; a second wait runs with it.
+    this->frames.whenIdle(work);
+    auto link = std::make_unique<DisplayLink>([&](const DisplayLink::Frame&) { ++frames; });
+    this->frames.whenIdle(work);
+    advance(1);
+    EXPECT_GE(frames, 59);
+    EXPECT_EQ(ran, 2) << "ran while a link ran";
+    link.reset();
+    advance(1.0 / 60);
+    EXPECT_EQ(ran, 4);
+    advance(1);
+    EXPECT_EQ(ran, 4) << "each runs once";
 }
 
 TEST_F(AnimationTest, PresentationMovesMidAnimationWhileTheModelStays) {

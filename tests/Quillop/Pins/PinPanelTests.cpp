@@ -2,10 +2,14 @@
 // drag that moves it with a swinging copy of the sheet, and the swing's window.
 #include "PinsTesting.h"
 #include "PrintRendering/PaperModels/PaperPicture.h"
+#include "Quillop/Layers/DisplayLink.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/Pins/Swing.h"
+#include "support/WindowChanges.h"
 
 #include <QPointer>
+
+#include <optional>
 
 using namespace quillop;
 
@@ -21,6 +25,16 @@ protected:
         PinPanel& panel = pinFromHistory(1);
         advance(0.3);
         return panel;
+    }
+    // Grabs the pin there and drags it to the left, 8 points a frame for 10 frames: it swings.
+    void dragLeft(PinPanel& panel, ScreenPoint grab) {
+        pointAt(grab);
+        panel.mouseDown();
+        for (int step = 1; step <= 10; ++step) {
+            pointAt({grab.x - 8 * step, grab.y});
+            panel.mouseDragged();
+            advance(frame);
+        }
     }
     // Waits out a hover and the zoom that may follow.
     void hoverSettles() { advance(0.35 + 0.2 + 3 * frame); }
@@ -212,13 +226,7 @@ TEST_F(PinPanelTest, APinZoomsOnlyOnceItsSwingIsGone) {
     PinPanel& panel = pinFromHistory(100);
     advance(0.3);
     const ScreenPoint grab{panel.anchor().x, panel.anchor().y - 20};
-    pointAt(grab);
-    panel.mouseDown();
-    for (int step = 1; step <= 10; ++step) {
-        pointAt({grab.x - 8 * step, grab.y});
-        panel.mouseDragged();
-        advance(frame);
-    }
+    dragLeft(panel, grab);
     ASSERT_NE(panel.swing(), nullptr);
     panel.mouseUp();
     int frames = 0;
@@ -269,6 +277,106 @@ TEST_F(PinPanelTest, TheSwingHangsTheSheetFromTheGrabPointAndLeavesAfterThePin) 
     EXPECT_EQ(window->contentView()->layer()->sublayers().size(), 1u);
     advance(0.01);
     EXPECT_TRUE(window->contentView()->layer()->sublayers().empty());
+}
+
+// A hung pin has the swings' window made ready once its fade-in is over, not during it: shown, with nothing on it,
+// as large as its largest swing (zoomed in, grabbed at a corner). Its swing then takes that window as it is,
+// without resizing, hiding or showing it.
+TEST_F(PinPanelTest, AHungPinHasTheSwingsWindowReadyAndItsSwingTakesItAsItIs) {
+    PinPanel& panel = pinFromHistory(100);
+    nextTurn();
+    EXPECT_EQ(Swing::keptWindow(), nullptr) << "made while the pin fades in";
+    advance(0.2);
+    EXPECT_EQ(Swing::keptWindow(), nullptr) << "made while the pin fades in";
+    advance(0.05 + 2 * frame);
+    QPointer<PaperPanel> kept = Swing::keptWindow();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_TRUE(kept->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(kept->contentView()->isShapedToLayers());
+    EXPECT_TRUE(kept->contentView()->layer()->sublayers().empty());
+    EXPECT_EQ(panel.widestFrame().width, 2 * panel.frame().width);
+    const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
+    const QSize ready = kept->size();
+    EXPECT_EQ(ready, QSize(int(largest.width), int(largest.height)));
+
+    std::optional<test::WindowChanges> changes;
+    changes.emplace(*kept);
+    // Zoomed in under the pointer, and grabbed at its top left corner: its largest swing.
+    const ScreenPoint corner{panel.frame().minX(), panel.frame().maxY()};
+    pointAt({corner.x + 1, corner.y - 1});
+    panel.checkHover();
+    hoverSettles();
+    ASSERT_EQ(panel.zoom(), 2);
+    const ScreenPoint grab{panel.frame().minX(), panel.frame().maxY()};
+    dragLeft(panel, grab);
+    ASSERT_NE(panel.swing(), nullptr);
+    EXPECT_EQ(&panel.swing()->window(), kept.data());
+    const ScreenSize needs = Swing::windowSize(panel.swing()->motion().window);
+    EXPECT_LE(needs.width, largest.width);
+    EXPECT_LE(needs.height, largest.height);
+    EXPECT_GT(needs.width, largest.width - 3) << "the corner's swing takes nearly all of it";
+    panel.mouseUp();
+    int frames = 0;
+    while (panel.swing() != nullptr && frames++ < 600) advance(frame);
+    advance(0.05);
+    EXPECT_EQ(kept->size(), ready);
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(changes->taken, 0) << "the swing resized, hid or showed its window";
+}
+
+// A longer pin hung later grows the swings' window once no animation runs: not while another runs, nor in the
+// frames of its own fade-in; a shorter one leaves it as it is, and it never shrinks. Once no pin is left, the
+// window goes.
+TEST_F(PinPanelTest, ALongerPinGrowsTheSwingsWindowWhileNothingMovesAndItGoesWithTheLastPin) {
+    pinFromHistory(100);
+    advance(0.3);
+    QPointer<PaperPanel> kept = Swing::keptWindow();
+    ASSERT_TRUE(kept);
+    const QSize shortSize = kept->size();
+
+    // Another animation runs on: the window waits for it, whatever is hung meanwhile.
+    int frames = 0;
+    QSize inFrames;
+    auto other = std::make_unique<DisplayLink>([&](const DisplayLink::Frame&) {
+        ++frames;
+        if (kept) inFrames = inFrames.expandedTo(kept->size());
+    });
+    PinPanel& longer = pinFromHistory(1500);
+    advance(1);
+    EXPECT_GE(frames, 59);
+    EXPECT_EQ(kept->size(), shortSize) << "grown while an animation ran";
+    other.reset();
+    advance(2 * frame);
+    ASSERT_TRUE(kept) << "one window, grown";
+    EXPECT_EQ(Swing::keptWindow(), kept.data());
+    const ScreenSize largest = Swing::largestWindowSize(longer.widestFrame());
+    EXPECT_EQ(kept->size(), QSize(int(largest.width), int(largest.height)));
+    EXPECT_GT(kept->height(), shortSize.height());
+    EXPECT_EQ(inFrames, shortSize) << "grown inside a frame";
+
+    // A shorter pin leaves it as it is; the longer one turned across the screen takes what its swing takes then.
+    pinFromHistory(50);
+    advance(0.3);
+    EXPECT_EQ(kept->size(), QSize(int(largest.width), int(largest.height)));
+    for (const auto& [id, panel] : pins->panels())
+        if (panel.get() == &longer) pins->turn(id, test::printOf(1500), 1);
+    const ScreenSize turned = Swing::largestWindowSize(longer.widestFrame());
+    ASSERT_NE(turned, largest);
+    advance(0.3);
+    EXPECT_EQ(kept->size(),
+              QSize(int(std::max(turned.width, largest.width)), int(std::max(turned.height, largest.height))));
+    EXPECT_EQ(Swing::keptWindow(), kept.data());
+
+    // Unpinned one by one: the window goes with the last.
+    const std::vector<Pin> all = pins->board().pins();
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) pins->unpin(all[i].id);
+    EXPECT_TRUE(kept);
+    pins->unpin(all.back().id);
+    EXPECT_FALSE(kept) << "the window outlived the last pin";
+    EXPECT_EQ(Swing::keptWindow(), nullptr);
+    advance(0.3);
+    EXPECT_EQ(Swing::keptWindow(), nullptr);
 }
 
 // A sheet longer than its window swings as the window shows it: its paper holds the picture's rows that show,

@@ -1,5 +1,6 @@
 // The pendulum of a dragged pin, step by step: how far it tilts for the pointer's motion, the steps it takes
 // between frames, and how it settles once let go.
+#include "Quillop/Pins/Swing.h"
 #include "Quillop/Pins/SwingMotion.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,35 @@ TEST(SwingMotionTest, TheWindowHoldsTheSheetAsFarAsItSwings) {
     const SwingMotion middle(pinFrame, {500, 754});
     EXPECT_EQ(middle.lever, (Vec2{0, 0}));
     EXPECT_DOUBLE_EQ(middle.reach, std::hypot(234.0, 92.0) / 2);
+}
+
+// The window made ready for a pin before it swings holds the swing's window wherever on the pin it is grabbed,
+// with its edges and corners, and is no more than a point larger than the largest of them.
+TEST(SwingMotionTest, TheLargestWindowHoldsTheSwingOfEveryGrab) {
+    struct Case {
+        const char* name;
+        ScreenRect frame;
+    };
+    for (const Case& c : std::vector<Case>{{"a short pin", pinFrame},
+                                           {"a long zoomed one, cut by the screen", {100.25, 24, 468, 958}},
+                                           {"a turned one between half points", {717.5, 565.5, 42.5, 234}},
+                                           {"a speck", {10, 10, 1, 1}}}) {
+        SCOPED_TRACE(c.name);
+        const ScreenSize largest = Swing::largestWindowSize(c.frame);
+        ScreenSize most;
+        constexpr int steps = 40;
+        for (int i = 0; i <= steps; ++i)
+            for (int j = 0; j <= steps; ++j) {
+                const ScreenPoint grab{c.frame.minX() + c.frame.width * i / steps,
+                                       c.frame.minY() + c.frame.height * j / steps};
+                const ScreenSize size = Swing::windowSize(SwingMotion(c.frame, grab).window);
+                ASSERT_LE(size.width, largest.width) << grab.x << ", " << grab.y;
+                ASSERT_LE(size.height, largest.height) << grab.x << ", " << grab.y;
+                most = {std::max(most.width, size.width), std::max(most.height, size.height)};
+            }
+        EXPECT_LE(largest.width, most.width + 1);
+        EXPECT_LE(largest.height, most.height + 1);
+    }
 }
 
 // However the pointer pumps the sheet, at its own pace and at any frame rate, it never swings past its widest
