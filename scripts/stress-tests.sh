@@ -25,6 +25,10 @@ cores=$(taskset -c "$cpus" nproc)
 logs="$build/stress/cores-${cpus//[^0-9]/_}"
 mkdir -p "$logs"
 
+# The test programs list their cases when ctest starts, if they were built since: two series starting at once
+# in one build folder would write those lists together and run some cases twice. One lists them first.
+flock "$build/.stress-list.lock" ctest --test-dir "$build" -N >/dev/null
+
 # The load runs for the whole series and is stopped (its own process group: stress-ng and its workers) at the end,
 # whatever way the script ends.
 setsid taskset -c "$cpus" stress-ng --cpu "$cores" --quiet &

@@ -193,7 +193,11 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     EXPECT_EQ(changes->taken, 0) << "the swing resized, hid or showed its window";
     EXPECT_EQ(swing->size(), ready);
     EXPECT_EQ(swing->winId(), kept);
-    EXPECT_EQ(panel.geometry(), QRect(909 - 117, 0, 234, 92));
+    // The pointer rests on the pin it let go, which zooms in after a moment: away from it, it is at rest.
+    move(909, 400);
+    EXPECT_TRUE(test::waitUntil([&] { return panel.geometry() == QRect(909 - 117, 0, 234, 92); }))
+        << panel.geometry().x() << "," << panel.geometry().y() << " " << panel.geometry().width() << "x"
+        << panel.geometry().height();
     showsNothing(*swing, "released");
     desktop.removeEventFilter(&presses);
 
