@@ -21,13 +21,18 @@ if ! command -v stress-ng >/dev/null; then
   exit 2
 fi
 cores=$(taskset -c "$cpus" nproc)
-# One folder per set of cores: two series on different cores can run at once.
+# The logs of each set of cores apart.
 logs="$build/stress/cores-${cpus//[^0-9]/_}"
 mkdir -p "$logs"
 
-# The test programs list their cases when ctest starts, if they were built since: two series starting at once
-# in one build folder would write those lists together and run some cases twice. One lists them first.
-flock "$build/.stress-list.lock" ctest --test-dir "$build" -N >/dev/null
+# One series at a time in a build folder: the cases share what lies in it (the install case writes its manifest
+# there, and ctest writes the lists of cases it reads when a test program was built since). Series at once on
+# other cores each need a build folder of their own (BUILD).
+exec 9>"$build/.stress.lock"
+if ! flock -n 9; then
+  echo "another series runs in $build: give this one a build folder of its own (BUILD=...)" >&2
+  exit 2
+fi
 
 # The load runs for the whole series and is stopped (its own process group: stress-ng and its workers) at the end,
 # whatever way the script ends.
