@@ -27,6 +27,8 @@ packages=(
   gnome-keyring python3-dbusmock curl libimage-exiftool-perl xvfb xauth iproute2 util-linux
   # Windows under a real X server: window facts and grabs (xwininfo, xprop; xwd), real input, a compositor, a tray
   x11-utils x11-apps xdotool xcompmgr trayer
+  # Input that the X server itself spaces in time (XTest's delay), for gestures that depend on their timing
+  libxcb-xtest0-dev
   # Another program's clipboard, pasted from
   xclip
   # The installed launcher entry is checked as desktops read it

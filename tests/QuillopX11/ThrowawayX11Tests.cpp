@@ -242,18 +242,15 @@ TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
     EXPECT_LT(ball->toss().position().x, before.x - 10) << "dragged to the left";
     test::saveGrab(name("ball-held", 1.5), overDesktop(x().grabWindow(stage->canvas.panel->winId())));
 
-    // The flick, in one run of the tool so that its events follow each other closely: quick steps up and to the
-    // right, and the release while moving.
-    // Every move counts here: the events are handled only after the tool has sent them all, when Qt would merge
-    // the queued moves into the last one.
+    // The flick: quick steps up and to the right, 12 ms apart, and the release while moving. The server spaces
+    // them itself: a tool's steps on a loaded machine could come 50 ms apart, where the pointer counts as stopped
+    // and the release as a drop.
+    // Every move counts here: the events are handled only after the server has taken them all, when Qt would
+    // merge the queued moves into the last one.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    QStringList flick;
-    for (int step = 1; step <= 6; ++step)
-        flick << "mousemove" << QString::number(px - 40 + 25 * step) << QString::number(py - 12 * step) << "sleep"
-              << "0.012";
-    flick << "mouseup"
-          << "1";
-    ASSERT_TRUE(x().xdotool(flick).ok());
+    std::vector<QPoint> flick;
+    for (int step = 1; step <= 6; ++step) flick.emplace_back(px - 40 + 25 * step, py - 12 * step);
+    ASSERT_TRUE(x().movesAndRelease(flick, std::chrono::milliseconds(12)));
     test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); }, std::chrono::seconds(5));
     ASSERT_TRUE(std::holds_alternative<TossedBall::Flying>(ball->stage()));
     EXPECT_GT(ball->toss().velocity().x, 0) << "flicked to the right";

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace quillop::test {
 
@@ -272,6 +273,24 @@ bool XServer::waitForCompositorPaint(Connection& connection) const {
     xcb_flush(c);
     const bool cleared = waitUntil([&] { return shown() != marker; }, std::chrono::seconds(10));
     return painted && cleared;
+}
+
+bool XServer::movesAndRelease(const std::vector<QPoint>& points, std::chrono::milliseconds apart) const {
+    Connection connection(*this);
+    if (!connection.ok()) return false;
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t root = connection.screen()->root;
+    const auto delay = uint32_t(apart.count());
+    xcb_void_cookie_t last{};
+    for (const QPoint point : points)
+        last = xcb_test_fake_input_checked(c, XCB_MOTION_NOTIFY, 0, delay, root, int16_t(point.x()), int16_t(point.y()),
+                                           0);
+    last = xcb_test_fake_input_checked(c, XCB_BUTTON_RELEASE, 1, delay, XCB_NONE, 0, 0, 0);
+    // The server handles one client's requests in order, sleeping out each delay first: the answer to the last
+    // comes once all of them are done.
+    xcb_generic_error_t* error = xcb_request_check(c, last);
+    std::free(error);
+    return error == nullptr;
 }
 
 QImage XServer::grabRoot() const {

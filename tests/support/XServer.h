@@ -48,6 +48,10 @@ public:
     ToolResult run(const QString& program, const QStringList& arguments) const;
     ToolResult xdotool(const QStringList& arguments) const { return run("xdotool", arguments); }
     ToolResult xwininfo(const QStringList& arguments) const { return run("xwininfo", arguments); }
+    // The pointer through `points` and then the left button's release, each `apart` after the one before by the
+    // server's own clock (XTest's delay), so that no client's turn on a loaded machine stretches the gaps that a
+    // gesture's speed is read from (as a run of xdotool's steps can). Returns once the server has handled them.
+    bool movesAndRelease(const std::vector<QPoint>& points, std::chrono::milliseconds apart) const;
     // One property of a window (or of the root window with 0) as xprop prints it after "NAME = "; nothing when
     // the window lacks it.
     std::optional<QString> property(XWindow window, const QString& name) const;
