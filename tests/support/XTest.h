@@ -10,8 +10,10 @@
 // A case derives from XTest and has:
 //   x()                       the server (XServer): display(), environment() for programs run on it,
 //                             grabRoot() (what the screen shows, once a running compositor has painted all
-//                             that was drawn before), grabWindow(id) (one window's own pixels, with xwd),
-//                             xdotool(...) for real input, xwininfo(...), property(id, name) from xprop,
+//                             that was drawn before), grabWindow(id) (one window's own pixels: a 32-bit
+//                             window read from the server, any other with xwd), xdotool(...) for real input,
+//                             movesAndRelease(points, apart) for a gesture timed by the server itself,
+//                             xwininfo(...), property(id, name) from xprop,
 //                             waitForViewable(id), visibleWindowsOf(pid), selectionOwned(name),
 //                             startCompositor() (xcompmgr), startTray() (trayer), startClient(program, ...);
 //   showAndWait(widget)       shows a widget of this process and waits until its pixels are on the server;
