@@ -340,8 +340,61 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     EXPECT_EQ(AppSettings().text("markdown"), std::string(AppModel::defaultMarkdown));
 }
 
+// Another program holding `png` on the clipboard as "image/png", through xclip, from the moment it is made
+// until it goes.
+class ClipboardOwner {
+public:
+    ClipboardOwner(const test::XServer& x, const QString& path) {
+        owner_.setProcessEnvironment(x.environment());
+        owner_.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
+        started_ = owner_.waitForStarted() && test::waitUntil([] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data && data->formats().contains("image/png");
+        });
+    }
+    ~ClipboardOwner() {
+        owner_.kill();
+        owner_.waitForFinished();
+    }
+    // Started, and holding the clipboard.
+    bool holds() const { return started_; }
+
+private:
+    QProcess owner_;
+    bool started_ = false;
+};
+
+// What another program's clipboard holds can take long to arrive on a busy machine: it is read without a limit
+// on the whole, so the wait is the test's own bound.
+constexpr auto pasteBound = std::chrono::seconds(150);
+
+// A picture on another program's clipboard comes in through the placeholder's "Paste", whether it is sent at
+// once or, being large, in pieces.
+TEST_F(ImagePageX, APictureFromAnotherProgramsClipboardIsPasted) {
+    openWindow(Tab::image);
+    AppModel& m = fakes.model();
+    QTemporaryDir folder;
+    // 1.6 kB, sent whole; 5.8 MB, more than the X server takes in one request, sent in pieces.
+    for (const int side : {40, 2400}) {
+        SCOPED_TRACE(side);
+        m.removePicture();
+        m.setTab(Tab::image);
+        ImagePage& page = pageAs<ImagePage>();
+        ASSERT_TRUE(page.placeholder());
+        const QString path =
+            test::writtenFile(folder, QString("grey-%1.png").arg(side), test::storedGreyPng(side, side)).toLocalFile();
+        const ClipboardOwner owner(x(), path);
+        ASSERT_TRUE(owner.holds()) << "xclip never held the clipboard";
+        QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return m.imageComposition().picture().has_value(); }, pasteBound));
+        EXPECT_EQ(m.imageComposition().picture()->name, "Pasted image");
+        EXPECT_EQ(m.imageComposition().picture()->image.size(), QSize(side, side));
+        EXPECT_EQ(m.message(), std::nullopt);
+    }
+}
+
 // A picture of 100 MB (10000 × 10000 pixels) on another program's clipboard, pasted through the placeholder's
-// "Paste": the page says that it is too large, rather than nothing.
+// "Paste": the page says that it is too large, rather than nothing, however long it takes to arrive.
 TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooLarge) {
     openWindow(Tab::image);
     AppModel& m = fakes.model();
@@ -350,18 +403,11 @@ TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooL
     QTemporaryDir folder;
     const QByteArray png = test::storedGreyPng(10000, 10000);
     ASSERT_GE(png.size(), 100'000'000);
-    const QString path = test::writtenFile(folder, "large.png", png).toLocalFile();
-
-    QProcess owner;
-    owner.setProcessEnvironment(x().environment());
-    owner.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
-    ASSERT_TRUE(owner.waitForStarted()) << "xclip";
-    ASSERT_TRUE(test::waitUntil([] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        return data && data->formats().contains("image/png");
-    })) << "xclip never held the clipboard";
+    const ClipboardOwner owner(x(), test::writtenFile(folder, "large.png", png).toLocalFile());
+    ASSERT_TRUE(owner.holds()) << "xclip never held the clipboard";
 
     QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m.message().has_value(); }, pasteBound));
     EXPECT_EQ(m.message(),
               (AppModel::Message{"That picture is too large to print (10000 \u00D7 10000 pixels).", true}));
     EXPECT_EQ(m.tab(), Tab::image);
@@ -369,8 +415,6 @@ TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooL
     EXPECT_TRUE(page.placeholder()->message().isVisible());
     ASSERT_TRUE(waitPainted(window()));
     test::saveGrab("pasted-100-mb", grab());
-    owner.kill();
-    owner.waitForFinished();
 }
 
 } // namespace

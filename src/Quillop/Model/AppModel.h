@@ -16,6 +16,7 @@
 #include "PrintHub/HubReading.h"
 #include "PrintHub/HubTransport.h"
 #include "PrintRendering/ImageComposition.h"
+#include "PrintRendering/ImageFile.h"
 #include "PrintRendering/PrintJob.h"
 #include "PrintRendering/TextSize.h"
 #include "PrintRendering/Tone.h"
@@ -228,6 +229,8 @@ public:
     void loadPicture(QImage picture, std::string name, bool photo);
     // The first file, else a picture, else a text of the clipboard or a drop; false when none is there.
     bool pastePasteboard(const QMimeData& data);
+    // A pasted picture as "Pasted image", or why it was refused in the status line; true when taken.
+    bool pastePicture(ImageFile::Decoding picture);
     // Asks for a picture or a text file without blocking the windows; a chosen file is opened and the main
     // window brought forward.
     void chooseFile();

@@ -42,20 +42,22 @@ void AppModel::loadPicture(QImage picture, std::string name, bool photo) {
 bool AppModel::pastePasteboard(const QMimeData& data) {
     for (const QUrl& url : data.urls())
         if (url.isLocalFile()) return openDocument(url);
-    if (auto picture = DocumentFile::pictureIn(data)) {
-        // A picture too large to take is no text either: the status line says what it is.
-        if (const auto* refusal = std::get_if<ImageImportError>(&*picture)) {
-            setMessage(Message{DocumentFile::refusalText(*refusal, "Pasted image"), true});
-            return false;
-        }
-        loadPicture(std::get<QImage>(std::move(*picture)), "Pasted image", false);
-        return true;
-    }
+    if (auto picture = DocumentFile::pictureIn(data)) return pastePicture(std::move(*picture));
     const QString text = data.hasText() ? data.text() : QString();
     if (text.isEmpty()) return false;
     setMarkdown(text.toStdString());
     setMessage(std::nullopt);
     setTab(Tab::text);
+    return true;
+}
+
+bool AppModel::pastePicture(ImageFile::Decoding picture) {
+    // A picture too large to take is no text either: the status line says what it is.
+    if (const auto* refusal = std::get_if<ImageImportError>(&picture)) {
+        setMessage(Message{DocumentFile::refusalText(*refusal, "Pasted image"), true});
+        return false;
+    }
+    loadPicture(std::get<QImage>(std::move(picture)), "Pasted image", false);
     return true;
 }
 

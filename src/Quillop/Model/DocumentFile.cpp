@@ -74,10 +74,15 @@ std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (!image.isNull()) return image;
     }
+    return pictureIn(data.formats(), [&data](const QString& format) { return data.data(format); });
+}
+
+std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
+                                             const std::function<QByteArray(const QString&)>& bytesIn) {
     std::optional<ImageFile::Decoding> refused;
-    for (const QString& format : data.formats()) {
+    for (const QString& format : formats) {
         if (!format.startsWith("image/")) continue;
-        ImageFile::Decoding decoded = ImageFile::decode(bytesOf(data.data(format)));
+        ImageFile::Decoding decoded = ImageFile::decode(bytesOf(bytesIn(format)));
         if (std::holds_alternative<QImage>(decoded)) return decoded;
         const auto& refusal = std::get<ImageImportError>(decoded);
         if (!refused && refusal.kind() == ImageImportError::Kind::tooLarge) refused = refusal;

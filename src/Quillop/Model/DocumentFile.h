@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ ImageFile::Decoding readPicture(const QString& path);
 // that decodes; when none decodes, why the first of them that is too large is refused; none when it carries no
 // picture that decodes or is too large.
 std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data);
+// The same among `formats` alone, each one's bytes asked of `bytesIn` only when it is tried.
+std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
+                                             const std::function<QByteArray(const QString&)>& bytesIn);
 
 // What the status line says of a picture that was refused: its name and that it is no image or text file, or,
 // for one too large, how large it is.

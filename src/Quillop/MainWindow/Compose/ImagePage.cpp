@@ -1,5 +1,6 @@
 #include "Quillop/MainWindow/Compose/ImagePage.h"
 
+#include "Quillop/MainWindow/Compose/ClipboardPaste.h"
 #include "Quillop/MainWindow/Compose/DropLoader.h"
 #include "Quillop/MainWindow/Compose/ImageForm.h"
 #include "Quillop/MainWindow/Compose/PicturePlaceholder.h"

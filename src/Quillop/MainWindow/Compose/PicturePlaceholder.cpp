@@ -1,23 +1,17 @@
 #include "Quillop/MainWindow/Compose/PicturePlaceholder.h"
 
+#include "Quillop/MainWindow/Compose/ClipboardPaste.h"
 #include "Quillop/MainWindow/LinkButton.h"
 #include "Quillop/MainWindow/MessageText.h"
 #include "Quillop/MainWindow/Symbols.h"
 #include "Quillop/MainWindow/WindowStyle.h"
 #include "Quillop/Model/AppModel.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace quillop {
-
-void pasteClipboard(AppModel& model) {
-    if (const QMimeData* data = QApplication::clipboard()->mimeData()) model.pastePasteboard(*data);
-}
 
 PicturePlaceholder::PicturePlaceholder(AppModel& model, QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);

@@ -26,8 +26,4 @@ private:
     MessageText* message_;
 };
 
-// What the Image page's "Paste" buttons do: the clipboard's file, picture or text, whatever it is; nothing when
-// it holds none of them.
-void pasteClipboard(AppModel& model);
-
 } // namespace quillop
