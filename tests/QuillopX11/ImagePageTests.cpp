@@ -347,10 +347,11 @@ public:
     ClipboardOwner(const test::XServer& x, const QString& path) {
         owner_.setProcessEnvironment(x.environment());
         owner_.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
-        started_ = owner_.waitForStarted() && test::waitUntil([] {
+        const auto held = [] {
             const QMimeData* data = QApplication::clipboard()->mimeData();
             return data && data->formats().contains("image/png");
-        });
+        };
+        started_ = owner_.waitForStarted() && test::waitUntil(held);
     }
     ~ClipboardOwner() {
         owner_.kill();
@@ -369,14 +370,20 @@ private:
 constexpr auto pasteBound = std::chrono::seconds(150);
 
 // A picture on another program's clipboard comes in through the placeholder's "Paste", whether it is sent at
-// once or, being large, in pieces.
+// once or, being large, in pieces; and through Qt's own reading when the application's reading cannot reach the
+// display that the DISPLAY variable names (an application started on another display than it).
 TEST_F(ImagePageX, APictureFromAnotherProgramsClipboardIsPasted) {
     openWindow(Tab::image);
     AppModel& m = fakes.model();
     QTemporaryDir folder;
+    const QByteArray display = qgetenv("DISPLAY");
+    struct Case {
+        int side;
+        QByteArray display;
+    };
     // 1.6 kB, sent whole; 5.8 MB, more than the X server takes in one request, sent in pieces.
-    for (const int side : {40, 2400}) {
-        SCOPED_TRACE(side);
+    for (const auto& [side, displayNamed] : {Case{40, display}, Case{2400, display}, Case{40, ":9999"}}) {
+        SCOPED_TRACE(testing::Message() << side << " on " << displayNamed.constData());
         m.removePicture();
         m.setTab(Tab::image);
         ImagePage& page = pageAs<ImagePage>();
@@ -385,7 +392,9 @@ TEST_F(ImagePageX, APictureFromAnotherProgramsClipboardIsPasted) {
             test::writtenFile(folder, QString("grey-%1.png").arg(side), test::storedGreyPng(side, side)).toLocalFile();
         const ClipboardOwner owner(x(), path);
         ASSERT_TRUE(owner.holds()) << "xclip never held the clipboard";
+        qputenv("DISPLAY", displayNamed);
         QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
+        qputenv("DISPLAY", display);
         ASSERT_TRUE(test::waitUntil([&] { return m.imageComposition().picture().has_value(); }, pasteBound));
         EXPECT_EQ(m.imageComposition().picture()->name, "Pasted image");
         EXPECT_EQ(m.imageComposition().picture()->image.size(), QSize(side, side));

@@ -53,6 +53,14 @@ protected:
     // its event: a pin reads where the pointer is when it handles the event, so the next step must not come first.
     void move(int x, int y) { step({"mousemove", QString::number(x), QString::number(y)}, QEvent::MouseMove, {x, y}); }
     void press() { step({"mousedown", "1"}, QEvent::MouseButtonPress, at); }
+    // The pointer onto a pin and the press there at once: a pointer that rests on a pin zooms it in after a
+    // moment, and a press after that would drag the zoomed pin.
+    void pressAt(int x, int y) {
+        mouse.taken.clear();
+        at = {x, y};
+        ASSERT_TRUE(this->x().moveAndPress(at));
+        EXPECT_TRUE(test::waitUntil([&] { return mouse.took(QEvent::MouseButtonPress, at); })) << "the press";
+    }
     void release() { step({"mouseup", "1"}, QEvent::MouseButtonRelease, at); }
     void step(const QStringList& arguments, QEvent::Type type, QPoint where) {
         mouse.taken.clear();
@@ -156,8 +164,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     // window made ready, which keeps its size and stays mapped.
     std::optional<test::WindowChanges> changes;
     changes.emplace(*swing);
-    move(1139, 32);
-    press();
+    pressAt(1139, 32);
     for (int x = 1137; x >= 1089; x -= 2) move(x, 32);
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
     EXPECT_EQ(&panel.swing()->window(), swing.data());
@@ -202,8 +209,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     desktop.removeEventFilter(&presses);
 
     // The next drag swings the sheet in the same window, shaped to it again.
-    move(909, 8);
-    press();
+    pressAt(909, 8);
     for (int x = 907; x >= 869; x -= 2) move(x, 8);
     ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
     EXPECT_EQ(&panel.swing()->window(), swing.data());

@@ -275,22 +275,44 @@ bool XServer::waitForCompositorPaint(Connection& connection) const {
     return painted && cleared;
 }
 
-bool XServer::movesAndRelease(const std::vector<QPoint>& points, std::chrono::milliseconds apart) const {
+// One input that XTest makes on the server: a motion to (x, y) or a button's press or release, `delay` ms after
+// the one before it by the server's own clock.
+struct XServer::FakeInput {
+    uint8_t type;
+    uint8_t button = 0;
+    uint32_t delay = 0;
+    QPoint at{};
+};
+
+// Sends the inputs in order and returns once the server has handled them all: it handles one client's requests
+// in order, sleeping out each delay first, so the answer to the last comes when all of them are done.
+bool XServer::fakeInputs(const std::vector<FakeInput>& inputs) const {
     Connection connection(*this);
     if (!connection.ok()) return false;
     xcb_connection_t* c = connection.get();
     const xcb_window_t root = connection.screen()->root;
-    const auto delay = uint32_t(apart.count());
     xcb_void_cookie_t last{};
-    for (const QPoint point : points)
-        last = xcb_test_fake_input_checked(c, XCB_MOTION_NOTIFY, 0, delay, root, int16_t(point.x()), int16_t(point.y()),
-                                           0);
-    last = xcb_test_fake_input_checked(c, XCB_BUTTON_RELEASE, 1, delay, XCB_NONE, 0, 0, 0);
-    // The server handles one client's requests in order, sleeping out each delay first: the answer to the last
-    // comes once all of them are done.
+    for (const FakeInput& input : inputs)
+        last = xcb_test_fake_input_checked(c, input.type, input.button, input.delay,
+                                           input.type == XCB_MOTION_NOTIFY ? root : XCB_NONE, int16_t(input.at.x()),
+                                           int16_t(input.at.y()), 0);
     xcb_generic_error_t* error = xcb_request_check(c, last);
     std::free(error);
     return error == nullptr;
+}
+
+bool XServer::movesAndRelease(const std::vector<QPoint>& points, std::chrono::milliseconds apart) const {
+    std::vector<FakeInput> inputs;
+    for (const QPoint point : points)
+        inputs.push_back({XCB_MOTION_NOTIFY, 0, inputs.empty() ? 0 : uint32_t(apart.count()), point});
+    // Let go while moving: right after the last move. Each delay is also a wake-up that a loaded machine can
+    // make late, so none stands between the last move and the release.
+    inputs.push_back({XCB_BUTTON_RELEASE, 1});
+    return fakeInputs(inputs);
+}
+
+bool XServer::moveAndPress(QPoint point) const {
+    return fakeInputs({{XCB_MOTION_NOTIFY, 0, 0, point}, {XCB_BUTTON_PRESS, 1}});
 }
 
 QImage XServer::grabRoot() const {

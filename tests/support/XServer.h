@@ -48,10 +48,16 @@ public:
     ToolResult run(const QString& program, const QStringList& arguments) const;
     ToolResult xdotool(const QStringList& arguments) const { return run("xdotool", arguments); }
     ToolResult xwininfo(const QStringList& arguments) const { return run("xwininfo", arguments); }
-    // The pointer through `points` and then the left button's release, each `apart` after the one before by the
-    // server's own clock (XTest's delay), so that no client's turn on a loaded machine stretches the gaps that a
-    // gesture's speed is read from (as a run of xdotool's steps can). Returns once the server has handled them.
+    // The pointer through `points`, each `apart` after the one before by the server's own clock (XTest's delay),
+    // and the left button's release right after the last, so that no client's turn on a loaded machine stretches
+    // the gaps that a gesture's speed is read from (as a run of xdotool's steps can). Returns once the server has
+    // handled them.
     bool movesAndRelease(const std::vector<QPoint>& points, std::chrono::milliseconds apart) const;
+    // The pointer to `point` and the left button pressed there, one right after the other on the server: no
+    // client's turn comes between them, so a pointer that rests on something for a moment before a press (which
+    // a loaded machine gives a run of xdotool) cannot change what the press meets. Returns once the server has
+    // handled both.
+    bool moveAndPress(QPoint point) const;
     // One property of a window (or of the root window with 0) as xprop prints it after "NAME = "; nothing when
     // the window lacks it.
     std::optional<QString> property(XWindow window, const QString& name) const;
@@ -85,6 +91,9 @@ public:
 
 private:
     class Connection;
+    // Input made on the server through XTest.
+    struct FakeInput;
+    bool fakeInputs(const std::vector<FakeInput>& inputs) const;
     QImage grab(const QStringList& which) const;
     bool waitForCompositorPaint(Connection& connection) const;
     bool waitForSelection(const QByteArray& selection) const;

@@ -49,13 +49,12 @@ const Atoms& atomsOf(xcb_connection_t* connection) {
     return atoms;
 }
 
-// The application's connection to the X server; null on other platforms.
+} // namespace
+
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
-
-} // namespace
 
 void keepOnEveryWorkspace(QWidget& window) {
     xcb_connection_t* connection = x11Connection();

@@ -1,12 +1,16 @@
 #pragma once
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace quillop {
 
 // What Qt has no words for under X11: window manager hints, written on a top-level window before it is mapped,
 // and an empty shape. Nothing happens on other platforms than X11.
 namespace X11WindowState {
+
+// The application's connection to the X server; null on other platforms.
+xcb_connection_t* x11Connection();
 
 // On every workspace (sticky), and in no task bar or pager: a note on the desktop rather than a window to
 // switch to. Qt adds its own states (below other windows) to these when it maps the window.

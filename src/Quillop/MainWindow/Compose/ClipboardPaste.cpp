@@ -4,6 +4,7 @@
 #include "Quillop/MainWindow/Compose/X11Selection.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/DocumentFile.h"
+#include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,14 +29,13 @@ constexpr std::size_t keptBytes = std::size_t(ImageFile::maxPicturePixels) * 4 +
 // thread. Its model owns it; going, it stops the read and waits for the thread.
 class ClipboardPicture final : public QObject {
 public:
-    ClipboardPicture(AppModel& model, QStringList formats) : QObject(&model), model_(model) {
-        reader_ = std::thread([this, formats = std::move(formats), display = qgetenv("DISPLAY")] {
-            std::optional<ImageFile::Decoding> picture =
-                DocumentFile::pictureIn(formats, [&](const QString& format) {
-                    if (cancelled_.load()) return QByteArray();
-                    return X11Selection::readClipboard(display, format.toUtf8(), keptBytes, cancelled_)
-                        .value_or(QByteArray());
-                });
+    ClipboardPicture(AppModel& model, xcb_window_t owner, QStringList formats) : QObject(&model), model_(model) {
+        reader_ = std::thread([this, owner, formats = std::move(formats), display = qgetenv("DISPLAY")] {
+            std::optional<ImageFile::Decoding> picture = DocumentFile::pictureIn(formats, [&](const QString& format) {
+                if (cancelled_.load()) return QByteArray();
+                return X11Selection::readClipboard(display, owner, format.toUtf8(), keptBytes, cancelled_)
+                    .value_or(QByteArray());
+            });
             // Queued to this object, so nothing is pasted once it is gone.
             QMetaObject::invokeMethod(
                 this, [this, picture = std::move(picture)]() mutable { finish(std::move(picture)); },
@@ -70,8 +70,7 @@ QPointer<ClipboardPicture> beingRead;
 // The picture types of a clipboard that another program holds on X11 and that hold no file; none otherwise, where
 // Qt's own reading serves.
 QStringList picturesToRead(const QMimeData& data) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || QGuiApplication::clipboard()->ownsClipboard())
-        return {};
+    if (X11WindowState::x11Connection() == nullptr || QGuiApplication::clipboard()->ownsClipboard()) return {};
     const QList<QUrl> urls = data.urls();
     if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) return {};
     QStringList pictures;
@@ -91,7 +90,8 @@ void pasteClipboard(AppModel& model) {
         model.pastePasteboard(*data);
         return;
     }
-    beingRead = new ClipboardPicture(model, std::move(pictures));
+    beingRead =
+        new ClipboardPicture(model, X11Selection::clipboardOwner(X11WindowState::x11Connection()), std::move(pictures));
 }
 
 } // namespace quillop

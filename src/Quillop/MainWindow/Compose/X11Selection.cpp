@@ -20,8 +20,7 @@ using namespace std::chrono;
 struct Free {
     void operator()(void* pointer) const { std::free(pointer); }
 };
-template <typename T>
-using Owned = std::unique_ptr<T, Free>;
+template <typename T> using Owned = std::unique_ptr<T, Free>;
 
 struct Disconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
@@ -48,13 +47,14 @@ Owned<xcb_generic_event_t> waitFor(xcb_connection_t* connection, const std::atom
     }
 }
 
-int typeOf(const xcb_generic_event_t& event) { return event.response_type & 0x7F; }
+int typeOf(const xcb_generic_event_t& event) {
+    return event.response_type & 0x7F;
+}
 
 // Takes the property's whole value off the window, deleting it: deleting is also what asks an incremental
 // sender for its next piece.
 Owned<xcb_get_property_reply_t> takeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const auto cookie = xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                         UINT32_MAX / 4);
+    const auto cookie = xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
     return Owned<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
 }
 
@@ -64,10 +64,25 @@ void append(QByteArray& bytes, const xcb_get_property_reply_t& reply, std::size_
     bytes.append(static_cast<const char*>(xcb_get_property_value(&reply)), qsizetype(std::min(length, room)));
 }
 
+xcb_atom_t clipboardAtom(xcb_connection_t* connection) {
+    const char name[] = "CLIPBOARD";
+    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(sizeof name - 1), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 } // namespace
 
-std::optional<QByteArray> readClipboard(const QByteArray& display, const QByteArray& target, std::size_t keepAtMost,
-                                        const std::atomic<bool>& cancelled) {
+xcb_window_t clipboardOwner(xcb_connection_t* connection) {
+    const xcb_atom_t clipboard = clipboardAtom(connection);
+    if (clipboard == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const Owned<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
+    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t owner, const QByteArray& target,
+                                        std::size_t keepAtMost, const std::atomic<bool>& cancelled) {
     int screenNumber = 0;
     const std::unique_ptr<xcb_connection_t, Disconnect> owned(
         xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
@@ -75,7 +90,7 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, const QByteAr
     if (xcb_connection_has_error(connection) != 0) return std::nullopt;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return std::nullopt;
+    if (screens.rem == 0 || owner == XCB_WINDOW_NONE || clipboardOwner(connection) != owner) return std::nullopt;
 
     // A window of its own to receive the value on, which sees its properties change.
     const xcb_window_t window = xcb_generate_id(connection);
@@ -83,19 +98,19 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, const QByteAr
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
-    const std::array<QByteArray, 4> names{"CLIPBOARD", target, "INCR", "QUILLOP_PASTE"};
-    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
+    const std::array<QByteArray, 3> names{target, "INCR", "QUILLOP_PASTE"};
+    std::array<xcb_intern_atom_cookie_t, 3> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(names[i].size()), names[i].constData());
-    std::array<xcb_atom_t, 4> atoms{};
+    std::array<xcb_atom_t, 3> atoms{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
         if (!reply) return std::nullopt;
         atoms[i] = reply->atom;
     }
-    const auto [clipboard, type, incremental, property] = atoms;
+    const auto [type, incremental, property] = atoms;
 
-    xcb_convert_selection(connection, window, clipboard, type, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, clipboardAtom(connection), type, property, XCB_CURRENT_TIME);
     xcb_flush(connection);
     const auto notified = waitFor(connection, cancelled, [&](const xcb_generic_event_t& event) {
         return typeOf(event) == XCB_SELECTION_NOTIFY &&
