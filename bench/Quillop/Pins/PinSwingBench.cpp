@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,19 +129,36 @@ void pinSwingOnScreen(benchmark::State& state) {
         const ScreenPoint grab{700, 890};
         moveTo(grab);
         panel.mouseDown();
-        // To and fro, 200 points each way at 1.2 swings a second, the pointer read every 4 ms.
+        // To and fro, 200 points each way at 1.2 swings a second, the pointer moved every 4 ms as a mouse reports
+        // it, whatever the application does meanwhile, and each move handed to the pin as its view passes it on.
         QElapsedTimer held;
-        held.start();
-        while (held.elapsed() < 1500) {
+        QTimer moves;
+        moves.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&moves, &QTimer::timeout, [&] {
             const double t = double(held.elapsed()) / 1e3;
             moveTo({grab.x + 200 * std::sin(2 * std::numbers::pi * 1.2 * t), grab.y});
             panel.mouseDragged();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 4);
-        }
+        });
+        QEventLoop swinging;
+        QTimer::singleShot(1500, &swinging, &QEventLoop::quit);
+        held.start();
+        moves.start(4);
+        swinging.exec();
+        moves.stop();
         const qint64 released = elapsed.nsecsElapsed();
         panel.mouseUp();
-        if (!test::waitUntil([&] { return panel.swing() == nullptr; }, std::chrono::seconds(10)))
-            state.SkipWithError("the swing did not settle");
+        // The sheet settles with the event loop running as the application's does: a wait that sleeps between
+        // its turns would hold the frames up itself.
+        QEventLoop settling;
+        QTimer looks;
+        QObject::connect(&looks, &QTimer::timeout, [&] {
+            if (panel.swing() == nullptr) settling.quit();
+        });
+        looks.start(1);
+        QTimer::singleShot(10000, &settling, &QEventLoop::quit);
+        settling.exec();
+        looks.stop();
+        if (panel.swing() != nullptr) state.SkipWithError("the swing did not settle");
         settleMs = std::max(settleMs, double(elapsed.nsecsElapsed() - released) / 1e6);
 
         const std::vector<qint64>& p = paints.times;
