@@ -205,8 +205,10 @@ TEST_F(PrinterSettingsTest, TheIntensityIsStoredAtEveryStepAndButtonsFollowReadi
     const int scrolledFrom = pageBar.value();
     test::SettingsTest::moveTo(slider.mapToGlobal(QPoint(slider.width() / 3, y)));
     x().xdotool({"click", "5"});
-    settleAll();
-    EXPECT_GT(pageBar.value(), scrolledFrom);
+    EXPECT_TRUE(test::waitUntil([&] {
+        settleAll();
+        return pageBar.value() > scrolledFrom;
+    })) << "the page scrolled";
     EXPECT_EQ(desk->kept.intensity, 100);
     test::SettingsTest::reveal(slider);
 
@@ -217,6 +219,12 @@ TEST_F(PrinterSettingsTest, TheIntensityIsStoredAtEveryStepAndButtonsFollowReadi
     std::vector<QString> shownValues;
     for (int step = 19; step >= 16; --step) {
         test::SettingsTest::moveTo(slider.mapToGlobal(QPoint(xOf(step), y)));
+        // The move is on the server; this process takes it once Qt's reader thread has passed it on, which a
+        // loaded machine can leave until after a round of settling.
+        ASSERT_TRUE(test::waitUntil([&] {
+            flush();
+            return slider.sliderPosition() == step;
+        })) << "the slider took the move to " + std::to_string(step);
         settleAll();
         stored.push_back(desk->kept.intensity);
         shownValues.push_back(value->text());
