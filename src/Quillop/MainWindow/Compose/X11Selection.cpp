@@ -71,14 +71,17 @@ xcb_atom_t clipboardAtom(xcb_connection_t* connection) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+xcb_window_t ownerOf(xcb_connection_t* connection, xcb_atom_t selection) {
+    if (selection == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const Owned<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 } // namespace
 
 xcb_window_t clipboardOwner(xcb_connection_t* connection) {
-    const xcb_atom_t clipboard = clipboardAtom(connection);
-    if (clipboard == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-    const Owned<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
-    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    return ownerOf(connection, clipboardAtom(connection));
 }
 
 std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t owner, const QByteArray& target,
@@ -90,7 +93,20 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t 
     if (xcb_connection_has_error(connection) != 0) return std::nullopt;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0 || owner == XCB_WINDOW_NONE || clipboardOwner(connection) != owner) return std::nullopt;
+    if (screens.rem == 0 || owner == XCB_WINDOW_NONE) return std::nullopt;
+
+    const std::array<QByteArray, 4> names{"CLIPBOARD", target, "INCR", "QUILLOP_PASTE"};
+    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(names[i].size()), names[i].constData());
+    std::array<xcb_atom_t, 4> atoms{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        if (!reply) return std::nullopt;
+        atoms[i] = reply->atom;
+    }
+    const auto [clipboard, type, incremental, property] = atoms;
+    if (ownerOf(connection, clipboard) != owner) return std::nullopt;
 
     // A window of its own to receive the value on, which sees its properties change.
     const xcb_window_t window = xcb_generate_id(connection);
@@ -98,19 +114,7 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t 
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
-    const std::array<QByteArray, 3> names{target, "INCR", "QUILLOP_PASTE"};
-    std::array<xcb_intern_atom_cookie_t, 3> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(names[i].size()), names[i].constData());
-    std::array<xcb_atom_t, 3> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        if (!reply) return std::nullopt;
-        atoms[i] = reply->atom;
-    }
-    const auto [type, incremental, property] = atoms;
-
-    xcb_convert_selection(connection, window, clipboardAtom(connection), type, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, clipboard, type, property, XCB_CURRENT_TIME);
     xcb_flush(connection);
     const auto notified = waitFor(connection, cancelled, [&](const xcb_generic_event_t& event) {
         return typeOf(event) == XCB_SELECTION_NOTIFY &&
@@ -127,7 +131,6 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t 
         return bytes;
     }
     // Incremental: the owner puts each piece on the property once the last one was taken, and an empty one last.
-    xcb_flush(connection);
     for (;;) {
         const auto changed = waitFor(connection, cancelled, [&](const xcb_generic_event_t& event) {
             if (typeOf(event) != XCB_PROPERTY_NOTIFY) return false;
@@ -139,7 +142,6 @@ std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t 
         if (!piece) return std::nullopt;
         if (xcb_get_property_value_length(piece.get()) == 0) return bytes;
         append(bytes, *piece, keepAtMost);
-        xcb_flush(connection);
     }
 }
 
