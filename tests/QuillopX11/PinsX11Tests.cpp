@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -250,6 +251,76 @@ TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
     })) << "the sheet shows down to the window's bottom";
     EXPECT_EQ(qAlpha(own.pixel(0, 0)), 0);
     test::saveGrab("long-pin", x().grabRoot());
+}
+
+// A long pin's swings' window is painted once, all of it, while nothing moves, so that no swing waits for its
+// memory: the screen shows nothing of it meanwhile, around the pin, and the clicks there still reach the desktop.
+TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    // Every part of the swings' window that was painted a part at a time. (Qt paints a new window whole once,
+    // which its empty shape clips to nothing.)
+    struct Paints : QObject {
+        Paints() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const PaperPanel* kept = Swing::keptWindow();
+            if (event->type() != QEvent::Paint || kept == nullptr || watched != kept->contentView()) return false;
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            if (region != QRegion(kept->contentView()->rect())) painted += region;
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    const QPointer<PaperPanel> kept = Swing::keptWindow();
+    const QRect whole = kept->contentView()->rect();
+    ASSERT_GT(whole.height(), 400);
+
+    // The screen, looked at again and again while the window is painted: every 20th pixel of the window's part
+    // of it, away from the pin, shows the desktop.
+    const QRect around = kept->geometry() & QRect(QPoint(0, 0), x().size());
+    QImage screen, wrong;
+    int looks = 0;
+    const bool done = test::waitUntil(
+        [&] {
+            screen = x().grabRoot();
+            ++looks;
+            const QRect pin = panel.geometry().adjusted(-2, -2, 2, 2);
+            for (int y = around.top(); y <= around.bottom() && wrong.isNull(); y += 20)
+                for (int x = around.left(); x <= around.right(); x += 20)
+                    if (!pin.contains(x, y) && screen.pixelColor(x, y) != test::Desktop::colour()) {
+                        ADD_FAILURE() << "the swings' window shows at " << x << "," << y << " at look " << looks;
+                        wrong = screen;
+                        break;
+                    }
+            return (QRegion(whole) - paints.painted).isEmpty();
+        },
+        std::chrono::seconds(30));
+    if (!wrong.isNull()) test::saveGrab("painted-ahead-shows", wrong);
+    EXPECT_TRUE(done) << "painted: " << paints.painted.boundingRect().height() << " of " << whole.height()
+                      << " points down";
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->contentView()->rect(), whole) << "the window kept its size";
+    test::saveGrab("painted-ahead", screen);
+
+    // A click beside the pin, on the window, reaches the desktop below it.
+    struct Presses : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            taken += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int taken = 0;
+    } presses;
+    desktop.installEventFilter(&presses);
+    const QPoint beside(panel.geometry().right() + 40, panel.geometry().center().y());
+    ASSERT_TRUE(around.contains(beside));
+    move(beside.x(), beside.y());
+    press();
+    release();
+    desktop.removeEventFilter(&presses);
+    EXPECT_EQ(presses.taken, 1);
 }
 
 // A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the

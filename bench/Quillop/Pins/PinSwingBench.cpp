@@ -1,10 +1,10 @@
 // The swing of a dragged pin on a real X server, on a 1512 × 982-point screen at two pixels a point: while the
 // pointer swings a pin to and fro for 1.5 s and then lets go until the sheet has settled, how often the swing's
 // window is painted, the longest wait between two paints, and how late the frame clock's frames come on the main
-// thread (the longest gap, the 95th percentile, the late ones); how long hanging the pin, in the 0.4 s before the
-// swing, held the main thread up at most; and what painting one whole frame of the swinging sheet costs. Run it as
-// `taskset -c 0,1 QuillopBench
-// --benchmark_filter=pinSwing` to hold the application and the X server to two cores.
+// thread (the longest gap, the 95th percentile, the late ones); how long hanging the pin, in the 0.4 s or 1 s
+// before the swing, held the main thread up at most; and what painting one whole frame of the swinging sheet
+// costs. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinSwing` to hold the application and the X
+// server to two cores.
 #include "BenchApplication.h"
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/Layers/DisplayLink.h"
@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 using namespace quillop;
@@ -108,15 +109,17 @@ void pinSwingOnScreen(benchmark::State& state) {
     }
     PinPanel& panel = *pins.panels().begin()->second;
     test::waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(state.range(1)));
     turns.stop();
     const double hangStallMs = double(hangStall) / 1e6;
 
     QElapsedTimer elapsed;
     elapsed.start();
-    // The frame clock's frames as the main thread runs them.
+    // The frame clock's frames as the main thread runs them, from the press until the sheet has settled: a
+    // link that ran between the swings too would be an animation that the application does not have, and would
+    // hold back what it does while nothing animates.
     std::vector<qint64> ticks;
-    DisplayLink watch([&](const DisplayLink::Frame&) { ticks.push_back(elapsed.nsecsElapsed()); });
+    std::optional<DisplayLink> watch;
     SwingPaints paints(panel, elapsed);
 
     double fps = 0, worstPaint = 0, worstFrame = 0, late = 0, settleMs = 0;
@@ -128,6 +131,7 @@ void pinSwingOnScreen(benchmark::State& state) {
         ticks.clear();
         const ScreenPoint grab{700, 890};
         moveTo(grab);
+        watch.emplace([&](const DisplayLink::Frame&) { ticks.push_back(elapsed.nsecsElapsed()); });
         panel.mouseDown();
         // To and fro, 200 points each way at 1.2 swings a second, the pointer moved every 4 ms as a mouse reports
         // it, whatever the application does meanwhile, and each move handed to the pin as its view passes it on.
@@ -158,6 +162,7 @@ void pinSwingOnScreen(benchmark::State& state) {
         QTimer::singleShot(10000, &settling, &QEventLoop::quit);
         settling.exec();
         looks.stop();
+        watch.reset();
         if (panel.swing() != nullptr) state.SkipWithError("the swing did not settle");
         settleMs = std::max(settleMs, double(elapsed.nsecsElapsed() - released) / 1e6);
 
@@ -183,7 +188,13 @@ void pinSwingOnScreen(benchmark::State& state) {
     state.counters["p95FrameGapMs"] = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 95 / 100)];
     state.counters["hangStallMs"] = hangStallMs;
 }
-BENCHMARK(pinSwingOnScreen)->Arg(200)->Arg(1500)->Arg(65535)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// Rows of the pin; milliseconds from the pin on the screen to the first press: 0.4 s, as soon as a hand can, and
+// 1 s, once the application has made the swings ready.
+BENCHMARK(pinSwingOnScreen)
+    ->ArgsProduct({{200, 1500, 65535}, {400, 1000}})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // One whole frame of the swing's window, the sheet turned by 0.2 radians, painted at two pixels a point: the
 // most a frame can cost when nothing but the sheet's turn changed.

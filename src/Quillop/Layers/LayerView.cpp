@@ -8,6 +8,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace quillop {
 
@@ -124,6 +125,22 @@ void LayerView::reshape(bool always) {
     window()->setMask(covered.translated(mapTo(window(), QPoint(0, 0))));
 }
 
+bool LayerView::paintAhead(const QRect& area) {
+    const QRect inside = area & rect();
+    const QWindow* shown = window()->windowHandle();
+    if (!shaped_ || inside.isEmpty() || shown == nullptr || !shown->isExposed()) return false;
+    QWidget& top = *window();
+    // What newly shows is transparent from the first, not what the window's memory last held.
+    X11WindowState::clearWhereShown(top, true);
+    ahead_ = inside;
+    top.setMask((shape_ + inside).translated(mapTo(&top, QPoint(0, 0))));
+    repaint(inside);
+    ahead_ = QRect();
+    reshape(true);
+    X11WindowState::clearWhereShown(top, false);
+    return true;
+}
+
 void LayerView::flush() {
     std::vector<std::weak_ptr<Layer>> changed;
     changed.swap(changed_);
@@ -145,7 +162,7 @@ void LayerView::paintEvent(QPaintEvent* event) {
     // A shaped window shows nothing outside its shape, which holds all that the layers draw: nothing is cleared
     // or drawn beyond it. Where the shape grows, the layers that grow it have made that part dirty.
     QRegion region = event->region();
-    if (shaped_) region &= shape_;
+    if (shaped_) region &= shape_ + ahead_;
     if (region.isEmpty()) return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -43,6 +43,12 @@ public:
     // at all when the layers draw nothing). For a window that lets the pointer through and whose view fills it.
     void setShapedToLayers(bool shaped);
     bool isShapedToLayers() const { return shaped_; }
+    // Paints `area` of a shaped view (in its own coordinates) once, with nothing in it, shown for that moment
+    // only, transparent, then out of the shape again. The first paint into a part of a window's memory costs
+    // the display many times what later ones do, the memory being touched for the first time on both sides of
+    // the connection: this pays for it ahead, while nothing on the view moves. False when nothing was painted,
+    // the window not being on the screen (yet).
+    bool paintAhead(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +67,8 @@ private:
     QRegion dirty_;
     bool shaped_ = false;
     QRegion shape_;
+    // Painted ahead now, inside the shape for the moment.
+    QRect ahead_;
     std::vector<std::weak_ptr<Layer>> changed_;
 };
 

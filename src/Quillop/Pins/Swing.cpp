@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,10 @@ struct KeptWindow {
     ScreenSize wanted;
     double scale = 1;
     ScreenPoint around;
+    // How far down, in points, its memory has been painted once since it was made or last grew.
+    int warmed = 0;
+    // Counts the runs of painting it ahead, so that a new one stops the one before.
+    std::uint64_t warming = 0;
 };
 
 KeptWindow& kept() {
@@ -96,9 +101,47 @@ ScreenRect wholeSized(ScreenPoint corner, ScreenSize size) {
             size.height - (corner.y - std::floor(corner.y)) - hair};
 }
 
+// About this much of the kept window's memory is painted ahead a turn: a few milliseconds of the application's
+// time and of the display's.
+constexpr double bytesAhead = 1 << 20;
+
+void paintAheadNext(FrameClock& frames, std::uint64_t run);
+
+// The next stripe, at the next turn of the event loop that no animation holds.
+void paintAheadSoon(FrameClock& frames, std::uint64_t run) {
+    frames.whenIdle([&frames, run] { paintAheadNext(frames, run); });
+}
+
+void paintAheadNext(FrameClock& frames, std::uint64_t run) {
+    KeptWindow& shared = kept();
+    // A swing showing in it stops it: the swing paints what it shows, and the rest goes on once it is done.
+    if (run != shared.warming || shared.busy || !live(shared)) return;
+    LayerView& view = *shared.window->contentView();
+    if (shared.warmed >= view.height()) return;
+    const double scale = view.devicePixelRatioF();
+    const int rows = std::max(1, int(bytesAhead / (view.width() * scale * scale * 4)));
+    if (!view.paintAhead(QRect(0, shared.warmed, view.width(), rows))) {
+        // Not on the screen yet, the display still making it: looked at again a moment later, rather than at
+        // every turn meanwhile. The timer goes with the window, and the window with the frame clock (`live`).
+        QTimer::singleShot(10, shared.window.get(), [&frames, run] {
+            if (live(kept())) paintAheadSoon(frames, run);
+        });
+        return;
+    }
+    shared.warmed += rows;
+    paintAheadSoon(frames, run);
+}
+
+// Paints the kept window's memory ahead, from where it got to, a stripe a turn while nothing animates: the first
+// frame of a swing that shows where the window was never painted would otherwise wait for the display to take
+// that memory in, tens of milliseconds for a long sheet at two pixels a point.
+void paintAhead(FrameClock& frames) {
+    paintAheadSoon(frames, ++kept().warming);
+}
+
 // Gives the kept window the size that hung pins' swings may take, showing it with nothing on it first if there
 // is none. The window grows from where it is, so that a sheet that still lingers on it stays in its place.
-void ready() {
+void ready(FrameClock& frames) {
     KeptWindow& shared = kept();
     // A swing shows in it, which only happens while an animation runs: the next pin hung asks again.
     if (shared.busy || shared.wanted == ScreenSize{}) return;
@@ -108,7 +151,10 @@ void ready() {
     const ScreenSize size = larger(shared.wanted, made ? ScreenSize{} : wholeSize(window));
     shared.wanted = {};
     if (!made) {
-        if (size != wholeSize(window)) window.setFrame(wholeSized({window.frame().x, window.frame().y}, size));
+        if (size == wholeSize(window)) return;
+        window.setFrame(wholeSized({window.frame().x, window.frame().y}, size));
+        shared.warmed = 0;
+        paintAhead(frames);
         return;
     }
     window.contentView()->layer()->setContentsScale(shared.scale);
@@ -117,6 +163,8 @@ void ready() {
     window.winId();
     window.contentView()->setShapedToLayers(true);
     window.orderFrontRegardless();
+    shared.warmed = 0;
+    paintAhead(frames);
 }
 
 } // namespace
@@ -145,7 +193,7 @@ void Swing::prepare(ScreenSize size, double scale, ScreenPoint around, FrameCloc
     shared.wanted = larger(shared.wanted, size);
     shared.scale = scale;
     shared.around = around;
-    frames.whenIdle(ready);
+    frames.whenIdle([&frames] { ready(frames); });
 }
 
 void Swing::letKeptGo() {
@@ -172,7 +220,8 @@ Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::f
         turn_ = ++shared.turn;
         window_ = shared.window;
         clear(*window_);
-        // A window large enough keeps its size.
+        // A window large enough keeps its size; one that grows has its memory anew.
+        if (larger(size_, wholeSize(*window_)) != wholeSize(*window_)) shared.warmed = 0;
         size_ = larger(size_, wholeSize(*window_));
     } else {
         window_ = makeWindow();
@@ -224,6 +273,7 @@ void Swing::finish() {
     // closure keeps it until then.
     if (turn_ != 0) {
         kept().busy = false;
+        paintAhead(frames_);
         frames_.clock().callAfter(windowLingers, [window = window_, turn = turn_] {
             if (kept().turn == turn && !kept().busy) clear(*window);
         });

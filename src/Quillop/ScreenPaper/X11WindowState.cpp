@@ -79,4 +79,13 @@ void showNothing(QWidget& window) {
     xcb_flush(connection);
 }
 
+void clearWhereShown(QWidget& window, bool cleared) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
+    // A pixel of 0 in the window's translucent visual is fully transparent.
+    const std::uint32_t value = cleared ? 0 : std::uint32_t(XCB_BACK_PIXMAP_NONE);
+    xcb_change_window_attributes(connection, xcb_window_t(window.winId()),
+                                 cleared ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &value);
+}
+
 } // namespace quillop::X11WindowState

@@ -20,6 +20,10 @@ void keepOnEveryWorkspace(QWidget& window);
 // it then shows nothing at all. (Qt takes an empty mask for none, which shows the whole window.)
 void showNothing(QWidget& window);
 
+// Has the X server fill what of a window newly shows, as its shape grows, with transparent pixels (`cleared`),
+// or leave there what the window last held until the application paints it (Qt's way, and the start).
+void clearWhereShown(QWidget& window, bool cleared);
+
 } // namespace X11WindowState
 
 } // namespace quillop
