@@ -70,6 +70,15 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return mouse.took(type, where); })) << arguments.join(' ').toStdString();
     }
 
+    // Counts the presses that reach the object it filters (the desktop, below a window that lets clicks through).
+    struct Presses : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            taken += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int taken = 0;
+    };
+
     // The mouse events this process has taken, with where on the screen they happened.
     struct MouseEvents : QObject {
         MouseEvents() { qApp->installEventFilter(this); }
@@ -121,13 +130,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     EXPECT_TRUE(hints.contains("Client accepts input or input focus: False")) << hints.toStdString();
 
     // An idle swing window shows nothing, beside the pin, and a click there reaches the desktop below it.
-    struct Presses : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            taken += event->type() == QEvent::MouseButtonPress;
-            return false;
-        }
-        int taken = 0;
-    } presses;
+    Presses presses;
     desktop.installEventFilter(&presses);
     QImage screen;
     const auto showsNothing = [&](const PaperPanel& swing, const char* name) {
@@ -306,13 +309,7 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
     test::saveGrab("painted-ahead", screen);
 
     // A click beside the pin, on the window, reaches the desktop below it.
-    struct Presses : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            taken += event->type() == QEvent::MouseButtonPress;
-            return false;
-        }
-        int taken = 0;
-    } presses;
+    Presses presses;
     desktop.installEventFilter(&presses);
     const QPoint beside(panel.geometry().right() + 40, panel.geometry().center().y());
     ASSERT_TRUE(around.contains(beside));
