@@ -222,10 +222,15 @@ TEST_F(ImagePageX, ToneRowsSlidersAndATextDroppedOnThePage) {
         return dialog != nullptr;
     }));
     EXPECT_FALSE(dialog->isModal());
-    // Its file name typed, then Return.
+    // Its file name typed, then Return, once the dialog has the focus, as a person types into it. Before that,
+    // Qt's dialog keeps each folder along the typed path chosen (it lets go of one only while its name field has
+    // the focus), and Return opens the first of them instead of taking the file: a loaded machine gives the
+    // dialog the focus late.
     auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(typed);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->isActiveWindow(); }));
     typed->setFocus();
+    ASSERT_TRUE(typed->hasFocus());
     QTest::keyClicks(typed, lighthouse);
     QTest::keyClick(typed, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return m.imageComposition().picture()->name == "Lighthouse.png"; }));
