@@ -21,11 +21,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quillop {
 namespace {
@@ -78,6 +84,10 @@ protected:
         ASSERT_TRUE(x().startCompositor());
         desktop.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()));
         ASSERT_TRUE(showAndWait(desktop));
+        newStage();
+    }
+    // A print hanging alone from the top of the screen, and its canvas, not shown yet.
+    void newStage() {
         QtScreens screens;
         stage = std::make_unique<test::ThrowStage>(*PaperSlot::of(screens.main()), test::shoppingList(9), true);
         scale = stage->scale;
@@ -150,6 +160,11 @@ protected:
         flush();
     }
 
+    // A ball thrown on the stage, grabbed through its hand, dragged to the left and flicked up and to the right.
+    // `whileMoving` tells whether the flick reached the hand as a release while moving (the checks of the flick
+    // are then made); otherwise the ball has been run out and the stage is ready for another.
+    void throwGrabAndFlick(bool& whileMoving);
+
     VirtualClock clock;
     FrameClock frames{clock, seconds(1.0 / 60)};
     test::SeededWords random{0x5EED};
@@ -158,6 +173,7 @@ protected:
     double scale = 1;
     Instant thrownAt;
     QRect area;
+    std::unique_ptr<TossedBall> ball;
     QImage background;
 };
 
@@ -198,14 +214,45 @@ QString focusedWindow() {
     return QString::fromUtf8(test::XServer::shared().xdotool({"getwindowfocus"}).output).trimmed();
 }
 
-// The ball crumples while the bin rises, then hovers under the hand window. A real press on the hand grabs it
-// without taking the focus from the window that has it; a real drag to the upper right and a release while
-// still moving flick it that way, and the hand window goes.
-TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
+// The times, by the server's clock, of the moves that reach a widget while the left button is down, and of the
+// release.
+class ReceivedGesture final : public QObject {
+public:
+    std::vector<std::uint64_t> moves;
+    std::optional<std::uint64_t> release;
+
+    // Whether the server's times kept a release while moving: the release at most 40 ms after the last move, and
+    // that move at most 80 ms after the one before. The server stamps each input as its loop reaches it, and on a
+    // loaded machine it can reach one late: its times then hold a pause, which the hand takes, as it should, for
+    // a ball held still and let go.
+    bool whileMoving() const {
+        return moves.size() >= 2 && release && *release - moves.back() <= 40 &&
+               moves.back() - moves[moves.size() - 2] <= 80;
+    }
+    std::string told() const {
+        std::string text = "moves";
+        for (std::size_t i = 1; i < moves.size(); ++i) text += " +" + std::to_string(moves[i] - moves[i - 1]);
+        if (release && !moves.empty()) text += ", release +" + std::to_string(*release - moves.back());
+        return text + " ms";
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() & Qt::LeftButton) moves.push_back(move->timestamp());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            release = static_cast<QMouseEvent*>(event)->timestamp();
+        }
+        return false;
+    }
+};
+
+void ThrowawayX11Test::throwGrabAndFlick(bool& whileMoving) {
     thrownAt = clock.now();
     const double floor = 0;
-    std::unique_ptr<TossedBall> ball = TossedBall::start(stage->view(), stage->picture, stage->frame, floor, scale,
-                                                         stage->stub, stage->onDone(), random);
+    ball = TossedBall::start(stage->view(), stage->picture, stage->frame, floor, scale, stage->stub,
+                             stage->onDone(), random);
     ASSERT_TRUE(ball);
     showCanvas();
     film("ball", {0.2, 0.5, 0.7, 0.9, 1.1, 1.3}, {0.7});
@@ -227,7 +274,8 @@ TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
     const int py = int(std::lround(centre.y()));
     ASSERT_TRUE(x().xdotool({"mousemove", QString::number(px), QString::number(py)}).ok());
     ASSERT_TRUE(x().xdotool({"mousedown", "1"}).ok());
-    test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); }, std::chrono::seconds(5));
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); },
+                    std::chrono::seconds(5));
     ASSERT_TRUE(std::holds_alternative<TossedBall::Held>(ball->stage())) << "the press grabbed the ball";
     EXPECT_EQ(focusedWindow(), focusBefore) << "the hand took the focus";
     EXPECT_NE(QApplication::activeWindow(), &hand);
@@ -243,25 +291,55 @@ TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
     test::saveGrab(name("ball-held", 1.5), overDesktop(x().grabWindow(stage->canvas.panel->winId())));
 
     // The flick: quick steps up and to the right, 12 ms apart, and the release while moving. The server spaces
-    // them itself: a tool's steps on a loaded machine could come 50 ms apart, where the pointer counts as stopped
-    // and the release as a drop.
+    // them itself: a tool's steps on a loaded machine could come 50 ms apart, where the pointer counts as
+    // stopped and the release as a drop.
     // Every move counts here: the events are handled only after the server has taken them all, when Qt would
     // merge the queued moves into the last one.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    ReceivedGesture received;
+    hand.contentView()->installEventFilter(&received);
     std::vector<QPoint> flick;
     for (int step = 1; step <= 6; ++step) flick.emplace_back(px - 40 + 25 * step, py - 12 * step);
     ASSERT_TRUE(x().movesAndRelease(flick, std::chrono::milliseconds(12)));
-    test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); }, std::chrono::seconds(5));
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); },
+                    std::chrono::seconds(5));
     ASSERT_TRUE(std::holds_alternative<TossedBall::Flying>(ball->stage()));
-    EXPECT_GT(ball->toss().velocity().x, 0) << "flicked to the right";
-    EXPECT_GT(ball->toss().velocity().y, 0) << "and up";
     EXPECT_EQ(ball->hand(), nullptr);
     EXPECT_EQ(focusedWindow(), focusBefore);
+    ASSERT_GE(received.moves.size(), flick.size()) << "every step of the flick reached the hand";
+    ASSERT_TRUE(received.release);
+    whileMoving = received.whileMoving();
+    if (!whileMoving) {
+        std::cout << "The server's times held a pause, the flick came as a drop (" << received.told()
+                  << "): thrown again\n";
+        runOut(25);
+        ASSERT_EQ(stage->done, 1);
+        return;
+    }
+    EXPECT_GT(ball->toss().velocity().x, 0) << "flicked to the right (" << received.told() << ")";
+    EXPECT_GT(ball->toss().velocity().y, 0) << "and up";
+}
+
+// The ball crumples while the bin rises, then hovers under the hand window. A real press on the hand grabs it
+// without taking the focus from the window that has it; a real drag to the upper right and a release while
+// still moving flick it that way, and the hand window goes. A flick that the server's times turned into a drop
+// is thrown again, on a stage of its own, a few times at most.
+TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
+    bool whileMoving = false;
+    for (int attempt = 1; attempt <= 4 && !whileMoving; ++attempt) {
+        if (attempt > 1) {
+            ball.reset();
+            newStage();
+        }
+        ASSERT_NO_FATAL_FAILURE(throwGrabAndFlick(whileMoving));
+    }
+    ASSERT_TRUE(whileMoving) << "the server never kept the flick's pace";
     for (const double t : {1.6, 1.7, 1.8, 2.0})
         at(t), test::saveGrab(name("ball-flying", t), overDesktop(x().grabWindow(stage->canvas.panel->winId())));
     runOut(25);
     EXPECT_EQ(stage->done, 1);
     EXPECT_EQ(differing(matchingGrab(background), background), 0) << "the bin sank with the ball";
+    ball.reset();
 }
 
 // The fold of an untorn sheet, grabbed from the real canvas window at four instants: inside the folded outline
