@@ -153,16 +153,15 @@ void ready(FrameClock& frames) {
     if (!made) {
         if (size == wholeSize(window)) return;
         window.setFrame(wholeSized({window.frame().x, window.frame().y}, size));
-        shared.warmed = 0;
-        paintAhead(frames);
-        return;
+    } else {
+        window.contentView()->layer()->setContentsScale(shared.scale);
+        window.setFrame(wholeSized({shared.around.x - size.width / 2, shared.around.y - size.height / 2}, size));
+        // The X window first, so that it is empty-shaped before it is mapped: nothing of it ever shows.
+        window.winId();
+        window.contentView()->setShapedToLayers(true);
+        window.orderFrontRegardless();
     }
-    window.contentView()->layer()->setContentsScale(shared.scale);
-    window.setFrame(wholeSized({shared.around.x - size.width / 2, shared.around.y - size.height / 2}, size));
-    // The X window first, so that it is empty-shaped before it is mapped: nothing of it ever shows.
-    window.winId();
-    window.contentView()->setShapedToLayers(true);
-    window.orderFrontRegardless();
+    // Its memory is new, all of it.
     shared.warmed = 0;
     paintAhead(frames);
 }
