@@ -3,6 +3,7 @@
 // release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels.
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
+#include "Quillop/Layers/DisplayLink.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerView.h"
@@ -256,7 +257,8 @@ TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
     test::saveGrab("long-pin", x().grabRoot());
 }
 
-// A long pin's swings' window is painted once, all of it, while nothing moves, so that no swing waits for its
+// A long pin shows once the X server holds its swings' window at its whole size, so that no grab waits for the
+// server to make it; the window is painted once, all of it, while nothing moves, so that no swing waits for its
 // memory: the screen shows nothing of it meanwhile, around the pin, and the clicks there still reach the desktop.
 TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
     ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
@@ -273,13 +275,32 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
         }
         QRegion painted;
     } paints;
+    // The size of the swings' window on the X server as the pin shows (none when there is none).
+    struct Shows : QObject {
+        Shows() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const PaperPanel* kept = Swing::keptWindow();
+            if (event->type() != QEvent::Show || qobject_cast<PinPanel*>(watched) == nullptr || kept == nullptr ||
+                !kept->testAttribute(Qt::WA_WState_Created))
+                return false;
+            const QString info = QString::fromUtf8(
+                test::XServer::shared().xwininfo({"-id", QString::number(kept->winId())}).output);
+            keptThen = QSize(test::windowField(info, "Width").toInt(), test::windowField(info, "Height").toInt());
+            return false;
+        }
+        QSize keptThen;
+    } shows;
     Pins& pins = *this->pins;
     ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{400, 700}, std::nullopt));
     PinPanel& panel = *pins.panels().begin()->second;
+    ASSERT_TRUE(x().waitForViewable(panel.winId()));
     ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
     const QPointer<PaperPanel> kept = Swing::keptWindow();
     const QRect whole = kept->contentView()->rect();
-    ASSERT_GT(whole.height(), 400);
+    const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
+    EXPECT_EQ(whole.size(), QSize(int(largest.width), int(largest.height)));
+    EXPECT_EQ(shows.keptThen, whole.size() * kept->devicePixelRatio())
+        << "the pin shows once the display holds the swings' window whole";
 
     // The screen, looked at again and again while the window is painted: every 20th pixel of the window's part
     // of it, away from the pin, shows the desktop.
@@ -318,6 +339,37 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
     release();
     desktop.removeEventFilter(&presses);
     EXPECT_EQ(presses.taken, 1);
+}
+
+// A pin hung while another animation runs on shows within a moment all the same, before the swings' window is
+// made, which waits for a turn that no animation holds; a pin unpinned before it showed never shows.
+TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNeverDoes) {
+    Pins& pins = *this->pins;
+    int frames = 0;
+    auto other = std::make_unique<DisplayLink>([&](const DisplayLink::Frame&) { ++frames; });
+    ASSERT_TRUE(pins.pin(checks(1500, "Meanwhile"), Date{}, ScreenPoint{400, 700}, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    EXPECT_FALSE(panel.isVisible()) << "shown before its swings' window was ready";
+    ASSERT_TRUE(pins.pin(checks(100, "Gone"), Date{}, ScreenPoint{800, 700}, std::nullopt));
+    const QUuid gone = pins.board().pins().back().id;
+    const QPointer<PinPanel> goneFirst = pins.panel(gone);
+    ASSERT_TRUE(goneFirst);
+    const test::XWindow goneWindow = goneFirst->winId();
+    pins.unpin(gone);
+
+    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    EXPECT_GT(frames, 20) << "the other animation ran meanwhile";
+    EXPECT_EQ(Swing::keptWindow(), nullptr) << "the swings' window made while another animation ran";
+    EXPECT_FALSE(x().isViewable(goneWindow)) << "an unpinned pin showed";
+
+    // Once the other animation is over, the swings' window is made, as large as the pin's largest swing.
+    other.reset();
+    const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
+    EXPECT_TRUE(test::waitUntil([&] {
+        const PaperPanel* kept = Swing::keptWindow();
+        return kept != nullptr && kept->isVisible() && kept->size() == QSize(int(largest.width), int(largest.height));
+    }));
+    EXPECT_FALSE(goneFirst && goneFirst->isVisible()) << "an unpinned pin showed";
 }
 
 // A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the

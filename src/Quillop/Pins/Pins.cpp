@@ -142,18 +142,25 @@ bool Pins::open(const Pin& pin, const PrintJob& job, const Screen& screen, bool 
     };
     PinPanel& shown = *panel;
     panels_[id] = std::move(panel);
-    if (fadeIn) {
-        shown.fadeIn();
-    } else {
-        shown.setAlpha(1);
-        shown.orderFrontRegardless();
-    }
-    readySwing(shown);
+    // The pin shows once the swings' window is ready for it: a grab that came while the display still made it
+    // would wait for the display.
+    readySwing(shown, [self, id, fadeIn] {
+        PinPanel* showing = self ? self->panel(id) : nullptr;
+        // Unpinned meanwhile: it never shows.
+        if (showing == nullptr) return;
+        if (fadeIn) {
+            showing->fadeIn();
+        } else {
+            showing->setAlpha(1);
+            showing->orderFrontRegardless();
+        }
+    });
     return true;
 }
 
-void Pins::readySwing(const PinPanel& panel) {
-    Swing::prepare(Swing::largestWindowSize(panel.widestFrame()), panel.scale(), panel.anchor(), frames_);
+void Pins::readySwing(const PinPanel& panel, std::function<void()> whenReady) {
+    Swing::prepare(Swing::largestWindowSize(panel.widestFrame()), panel.scale(), panel.anchor(), frames_,
+                   std::move(whenReady));
 }
 
 } // namespace quillop

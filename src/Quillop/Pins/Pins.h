@@ -97,8 +97,9 @@ private:
     const Pin* stored(const QUuid& id) const;
     // Shows the pins that waited for a screen, now that there is one.
     void showWaiting();
-    // Has the window that swings pins made ready, while no animation runs, for the largest swing of that pin.
-    void readySwing(const PinPanel& panel);
+    // Has the window that swings pins made ready, while no animation runs, for the largest swing of that pin;
+    // `whenReady` as `Swing::prepare` says.
+    void readySwing(const PinPanel& panel, std::function<void()> whenReady = {});
 
     FrameClock& frames_;
     std::unique_ptr<Screens> screens_;

@@ -4,10 +4,12 @@
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
+#include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +39,12 @@ std::shared_ptr<PaperPanel> makeWindow() {
 }
 
 // One window shows the swings, one after another. Mapping a translucent window makes the X server make and
-// fill a picture of its whole size, which for a long sheet at two pixels a point holds up the display and the
-// application a tenth of a second and more, and so does a new size. So the window, once shown, stays on the
-// screen between swings with nothing on it and an empty shape, where it shows nothing and catches no click,
-// and it only grows. It is shown, and grown, for the pins hung on the desktop before any of them swings, once
-// no animation runs, so that no frame waits for it. A swing that begins while another still settles has a
-// window of its own.
+// fill a picture of its whole size, which for a long sheet at two pixels a point holds up the display a tenth
+// of a second and more, and so does a new size. So the window, once shown, stays on the screen between swings
+// with nothing on it and an empty shape, where it shows nothing and catches no click, and it only grows. It is
+// shown, and grown, for the pins hung on the desktop before any of them swings, once no animation runs, so that
+// no frame waits for it; and a new pin shows once the display has made it ready, so that no grab comes while
+// the display is at it. A swing that begins while another still settles has a window of its own.
 struct KeptWindow {
     std::shared_ptr<PaperPanel> window;
     // A swing shows in it now.
@@ -54,6 +56,12 @@ struct KeptWindow {
     ScreenSize wanted;
     double scale = 1;
     ScreenPoint around;
+    // The size the display is giving it, until the display has answered (none: nothing asked).
+    ScreenSize growing;
+    // Counts the sizes asked of the display, so that an answer for a window let go meanwhile is passed over.
+    std::uint64_t asked = 0;
+    // What waits for it to be ready at the size asked.
+    std::vector<std::function<void()>> onReady;
     // How far down, in points, its memory has been painted once since it was made or last grew.
     int warmed = 0;
     // Counts the runs of painting it ahead, so that a new one stops the one before.
@@ -70,10 +78,24 @@ KeptWindow& kept() {
     return *window;
 }
 
+// Forgets the kept window, and any size asked of the display for it.
+void forget(KeptWindow& shared) {
+    shared.window.reset();
+    shared.growing = {};
+    ++shared.asked;
+}
+
 // The kept window, unless its frame clock has gone: it would never be painted again.
 std::shared_ptr<PaperPanel>& live(KeptWindow& shared) {
-    if (shared.window && !shared.window->contentView()->hasFrameClock()) shared.window.reset();
+    if (shared.window && !shared.window->contentView()->hasFrameClock()) forget(shared);
     return shared.window;
+}
+
+// Tells what waited for the kept window that it is as ready as it gets now.
+void tellReady() {
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(kept().onReady);
+    for (const std::function<void()>& call : waiting) call();
 }
 
 // A window's size in whole points, as `wholeSized` gave it.
@@ -139,31 +161,125 @@ void paintAhead(FrameClock& frames) {
     paintAheadSoon(frames, ++kept().warming);
 }
 
+void ready(FrameClock& frames);
+void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame);
+void painted(FrameClock& frames, std::uint64_t ask);
+
+// Asks the display alone for the kept window's size, the `ask`th asked of it, which the window takes once the
+// display has answered: the application meanwhile goes on.
+void grow(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
+    PaperPanel& window = *kept().window;
+    if (!X11WindowState::resize(window, window.pixelSize(frame))) {
+        grown(frames, ask, frame);
+        return;
+    }
+    X11WindowState::whenServerDone(window, [&frames, ask, frame] { grown(frames, ask, frame); });
+}
+
+// A new kept window grows once the display shows it and Qt has painted it once: Qt makes its memory for a
+// window at its first paint and waits for the display's word on it, which would come only once the display
+// had grown it.
+void growOnceShown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
+    KeptWindow& shared = kept();
+    if (ask != shared.asked || !live(shared)) return;
+    PaperPanel& window = *shared.window;
+    const QWindow* shown = window.windowHandle();
+    if (X11WindowState::x11Connection() != nullptr && (shown == nullptr || !shown->isExposed())) {
+        // Looked at again a moment later; the timer goes with the window.
+        QTimer::singleShot(10, &window, [&frames, ask, frame] { growOnceShown(frames, ask, frame); });
+        return;
+    }
+    window.repaint();
+    grow(frames, ask, frame);
+}
+
+// The display has taken in what Qt painted of the kept window, grown for the `ask`th size asked of it: what
+// waited for it goes on, and its memory, new all of it, is painted ahead.
+void painted(FrameClock& frames, std::uint64_t ask) {
+    KeptWindow& shared = kept();
+    if (ask != shared.asked || !live(shared)) return;
+    shared.growing = {};
+    shared.warmed = 0;
+    paintAhead(frames);
+    tellReady();
+    // Larger still, for a pin hung meanwhile.
+    if (shared.wanted != ScreenSize{}) frames.whenIdle([&frames] { ready(frames); });
+}
+
+// The display has given the kept window `frame`'s size, the `ask`th asked of it: the window takes the frame.
+void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
+    KeptWindow& shared = kept();
+    if (ask != shared.asked || !live(shared)) return;
+    if (shared.busy) {
+        // A swing took the window meanwhile and gave it a frame of its own: it grows once the swing is done.
+        shared.wanted = larger(shared.wanted, shared.growing);
+        shared.growing = {};
+        frames.whenIdle([&frames] { ready(frames); });
+        return;
+    }
+    PaperPanel& window = *shared.window;
+    window.setFrame(frame);
+    // Qt paints the whole of a window that changed size, which for a large one holds the application up a
+    // while and the display after it: now, and the pins that wait for the window show once the display is done.
+    window.repaint();
+    X11WindowState::whenServerDone(window, [&frames, ask] { painted(frames, ask); });
+}
+
 // Gives the kept window the size that hung pins' swings may take, showing it with nothing on it first if there
-// is none. The window grows from where it is, so that a sheet that still lingers on it stays in its place.
+// is none. The window grows from where it is, so that a sheet that still lingers on it stays in its place. The
+// display is asked for the size alone and the window takes it once the display has answered: the application
+// meanwhile goes on.
 void ready(FrameClock& frames) {
     KeptWindow& shared = kept();
+    // Being grown: its answer looks again.
+    if (live(shared) && shared.growing != ScreenSize{}) return;
     // A swing shows in it, which only happens while an animation runs: the next pin hung asks again.
-    if (shared.busy || shared.wanted == ScreenSize{}) return;
+    if (shared.busy || shared.wanted == ScreenSize{}) {
+        tellReady();
+        return;
+    }
     const bool made = !live(shared);
     if (made) shared.window = makeWindow();
     PaperPanel& window = *shared.window;
     const ScreenSize size = larger(shared.wanted, made ? ScreenSize{} : wholeSize(window));
     shared.wanted = {};
-    if (!made) {
-        if (size == wholeSize(window)) return;
-        window.setFrame(wholeSized({window.frame().x, window.frame().y}, size));
-    } else {
-        window.contentView()->layer()->setContentsScale(shared.scale);
-        window.setFrame(wholeSized({shared.around.x - size.width / 2, shared.around.y - size.height / 2}, size));
-        // The X window first, so that it is empty-shaped before it is mapped: nothing of it ever shows.
-        window.winId();
-        window.contentView()->setShapedToLayers(true);
-        window.orderFrontRegardless();
+    if (!made && size == wholeSize(window)) {
+        tellReady();
+        return;
     }
-    // Its memory is new, all of it.
-    shared.warmed = 0;
-    paintAhead(frames);
+    const ScreenPoint corner = made ? ScreenPoint{shared.around.x - size.width / 2, shared.around.y - size.height / 2}
+                                    : ScreenPoint{window.frame().x, window.frame().y};
+    const ScreenRect frame = wholeSized(corner, size);
+    shared.growing = size;
+    const std::uint64_t ask = ++shared.asked;
+    // Painting ahead stops: the memory it paints is to be new.
+    ++shared.warming;
+    if (!made) {
+        grow(frames, ask, frame);
+        return;
+    }
+    window.contentView()->layer()->setContentsScale(shared.scale);
+    // A point square at first, which the display maps at once.
+    window.setFrame(wholeSized(corner, {1, 1}));
+    // The X window first, so that it is empty-shaped before it is mapped: nothing of it ever shows.
+    window.winId();
+    window.contentView()->setShapedToLayers(true);
+    window.orderFrontRegardless();
+    growOnceShown(frames, ask, frame);
+}
+
+// A new pin waits at most this long for the application to have a turn free of animations for the kept window;
+// once the display is at it, for the display.
+constexpr Duration readyWithin = seconds(0.5);
+
+// Calls `call` once `readyWithin` has passed with the display not at the kept window.
+void callWithin(FrameClock& frames, std::function<void()> call) {
+    frames.clock().callAfter(readyWithin, [&frames, call = std::move(call)] {
+        if (kept().growing != ScreenSize{})
+            callWithin(frames, call);
+        else
+            call();
+    });
 }
 
 } // namespace
@@ -184,10 +300,28 @@ ScreenSize Swing::largestWindowSize(const ScreenRect& frame) {
     return {largest.width + 1, largest.height + 1};
 }
 
-void Swing::prepare(ScreenSize size, double scale, ScreenPoint around, FrameClock& frames) {
+void Swing::prepare(ScreenSize size, double scale, ScreenPoint around, FrameClock& frames,
+                    std::function<void()> whenReady) {
     KeptWindow& shared = kept();
-    const ScreenSize has = live(shared) ? wholeSize(*shared.window) : ScreenSize{};
-    if (larger(has, size) == has) return;
+    const ScreenSize has = live(shared) ? larger(wholeSize(*shared.window), shared.growing) : ScreenSize{};
+    const bool enough = larger(has, size) == has;
+    if (whenReady) {
+        // Off X11 a window costs the display nothing to wait for.
+        if ((enough && shared.growing == ScreenSize{}) || X11WindowState::x11Connection() == nullptr) {
+            whenReady();
+        } else {
+            auto once = std::make_shared<std::function<void()>>(std::move(whenReady));
+            const auto call = [once] {
+                if (!*once) return;
+                const std::function<void()> now = std::move(*once);
+                *once = nullptr;
+                now();
+            };
+            shared.onReady.push_back(call);
+            callWithin(frames, call);
+        }
+    }
+    if (enough) return;
     // Asked again before it ran, it runs once with the largest size: the next turns find nothing to do.
     shared.wanted = larger(shared.wanted, size);
     shared.scale = scale;
@@ -199,7 +333,8 @@ void Swing::letKeptGo() {
     KeptWindow& shared = kept();
     shared.wanted = {};
     // A swing that still shows in it keeps it until it is done.
-    shared.window.reset();
+    forget(shared);
+    tellReady();
 }
 
 PaperPanel* Swing::keptWindow() {

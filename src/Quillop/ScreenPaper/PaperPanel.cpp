@@ -53,6 +53,11 @@ void PaperPanel::setFrame(const ScreenRect& frame) {
             {exact.left() - whole.left(), whole.top() + whole.height() - (exact.top() + exact.height())});
 }
 
+QSize PaperPanel::pixelSize(const ScreenRect& frame) const {
+    const QSize whole = ScreenSpace::outward(ScreenSpace::toQt(frame, ScreenSpace::primaryGeometry())).size();
+    return (QSizeF(whole) * devicePixelRatioF()).toSize();
+}
+
 void PaperPanel::orderFrontRegardless() {
     // The window manager forgets a window's workspace state when it is withdrawn: told again at every map.
     if (level_ == Level::desktop && !isVisible()) X11WindowState::keepOnEveryWorkspace(*this);

@@ -35,6 +35,8 @@ public:
     ScreenRect frame() const { return frame_; }
     // Moves and sizes the panel without waiting for it to be drawn.
     void setFrame(const ScreenRect& frame);
+    // The panel's size in the display's pixels once its frame is `frame`.
+    QSize pixelSize(const ScreenRect& frame) const;
 
     // Shows the panel above other windows without activating the application.
     void orderFrontRegardless();

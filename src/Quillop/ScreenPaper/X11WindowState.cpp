@@ -1,11 +1,13 @@
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <array>
 #include <cstdint>
@@ -49,6 +51,48 @@ const Atoms& atomsOf(xcb_connection_t* connection) {
     return atoms;
 }
 
+// Looks for the server's answer to a question sent after all the rest, a turn at a time, and calls back once it
+// came. An answer never looked for would stay in the connection's queue: it is let go with its watcher.
+class ServerAnswer final : public QObject {
+public:
+    ServerAnswer(QObject& context, xcb_connection_t* connection, std::function<void()> then)
+        : QObject(&context), connection_(connection), then_(std::move(then)) {
+        sequence_ = xcb_get_input_focus(connection).sequence;
+        xcb_flush(connection);
+        // Every two milliseconds: a look costs next to nothing, and the answer is not waited for much longer
+        // than it takes.
+        looks_.setTimerType(Qt::PreciseTimer);
+        connect(&looks_, &QTimer::timeout, this, &ServerAnswer::look);
+        looks_.start(2);
+    }
+    ~ServerAnswer() override {
+        if (!answered_) xcb_discard_reply(connection_, sequence_);
+    }
+    ServerAnswer(const ServerAnswer&) = delete;
+    ServerAnswer& operator=(const ServerAnswer&) = delete;
+
+private:
+    void look() {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        // A connection that broke answers at once, with nothing: there is no more to wait for.
+        if (xcb_poll_for_reply(connection_, sequence_, &reply, &error) == 0) return;
+        std::free(reply);
+        std::free(error);
+        answered_ = true;
+        looks_.stop();
+        const std::function<void()> then = std::move(then_);
+        deleteLater();
+        then();
+    }
+
+    xcb_connection_t* connection_;
+    unsigned int sequence_ = 0;
+    bool answered_ = false;
+    QTimer looks_;
+    std::function<void()> then_;
+};
+
 } // namespace
 
 xcb_connection_t* x11Connection() {
@@ -86,6 +130,25 @@ void clearWhereShown(QWidget& window, bool cleared) {
     const std::uint32_t value = cleared ? 0 : std::uint32_t(XCB_BACK_PIXMAP_NONE);
     xcb_change_window_attributes(connection, xcb_window_t(window.winId()),
                                  cleared ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &value);
+}
+
+bool resize(QWidget& window, QSize pixels) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created) || pixels.isEmpty()) return false;
+    const std::array<std::uint32_t, 2> size{std::uint32_t(pixels.width()), std::uint32_t(pixels.height())};
+    xcb_configure_window(connection, xcb_window_t(window.winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
+    xcb_flush(connection);
+    return true;
+}
+
+void whenServerDone(QObject& context, std::function<void()> then) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
+        then();
+        return;
+    }
+    new ServerAnswer(context, connection, std::move(then));
 }
 
 } // namespace quillop::X11WindowState

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QSize>
+
+#include <functional>
+
+class QObject;
 class QWidget;
 struct xcb_connection_t;
 
@@ -23,6 +28,17 @@ void showNothing(QWidget& window);
 // Has the X server fill what of a window newly shows, as its shape grows, with transparent pixels (`cleared`),
 // or leave there what the window last held until the application paints it (Qt's way, and the start).
 void clearWhereShown(QWidget& window, bool cleared);
+
+// Gives a top-level window that Qt shows the size `pixels` (the display's) on the X server alone, ahead of Qt,
+// which then learns of it from the server: Qt would wait for the server's answer before it paints again, and the
+// server takes a tenth of a second and more over the memory of a large translucent window. False, with nothing
+// done, off X11.
+bool resize(QWidget& window, QSize pixels);
+
+// Calls `then` on the event loop once the X server has handled all that the application asked of it so far,
+// looking for its answer every other millisecond rather than waiting for it; never once `context` is gone. At
+// once off X11, where there is no server to wait for.
+void whenServerDone(QObject& context, std::function<void()> then);
 
 } // namespace X11WindowState
 
