@@ -1,10 +1,10 @@
 // The swing of a dragged pin on a real X server, on a 1512 × 982-point screen at two pixels a point: while the
 // pointer swings a pin to and fro for 1.5 s and then lets go until the sheet has settled, how often the swing's
 // window is painted, the longest wait between two paints, and how late the frame clock's frames come on the main
-// thread (the longest gap, the 95th percentile, the late ones); how long hanging the pin, in the 0.4 s or 1 s
-// before the swing, held the main thread up at most; and what painting one whole frame of the swinging sheet
-// costs. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinSwing` to hold the application and the X
-// server to two cores.
+// thread (the longest gap, the 95th percentile, the late ones); how long the pin took to show once hung, and how
+// long hanging it, in the 0.4 s or 1 s before the swing, held the main thread up at most; and what painting one
+// whole frame of the swinging sheet costs. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinSwing` to
+// hold the application and the X server to two cores.
 #include "BenchApplication.h"
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/Layers/DisplayLink.h"
@@ -109,6 +109,7 @@ void pinSwingOnScreen(benchmark::State& state) {
     }
     PinPanel& panel = *pins.panels().begin()->second;
     test::waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
+    const double showMs = double(hanging.nsecsElapsed()) / 1e6;
     test::waitUntil([] { return false; }, std::chrono::milliseconds(state.range(1)));
     turns.stop();
     const double hangStallMs = double(hangStall) / 1e6;
@@ -187,6 +188,7 @@ void pinSwingOnScreen(benchmark::State& state) {
     std::sort(gaps.begin(), gaps.end());
     state.counters["p95FrameGapMs"] = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 95 / 100)];
     state.counters["hangStallMs"] = hangStallMs;
+    state.counters["showMs"] = showMs;
 }
 // Rows of the pin; milliseconds from the pin on the screen to the first press: 0.4 s, as soon as a hand can, and
 // 1 s, once the application has made the swings ready.
