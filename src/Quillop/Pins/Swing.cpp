@@ -165,6 +165,17 @@ void ready(FrameClock& frames);
 void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame);
 void painted(FrameClock& frames, std::uint64_t ask);
 
+// A swing took the kept window while it was being made or grown, and gave it a frame of its own: it grows once
+// the swing is done. False when no swing did.
+bool growAfterSwing(FrameClock& frames) {
+    KeptWindow& shared = kept();
+    if (!shared.busy) return false;
+    shared.wanted = larger(shared.wanted, shared.growing);
+    shared.growing = {};
+    frames.whenIdle([&frames] { ready(frames); });
+    return true;
+}
+
 // Asks the display alone for the kept window's size, the `ask`th asked of it, which the window takes once the
 // display has answered: the application meanwhile goes on.
 void grow(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
@@ -189,6 +200,7 @@ void growOnceShown(FrameClock& frames, std::uint64_t ask, const ScreenRect& fram
         QTimer::singleShot(10, &window, [&frames, ask, frame] { growOnceShown(frames, ask, frame); });
         return;
     }
+    if (growAfterSwing(frames)) return;
     window.repaint();
     grow(frames, ask, frame);
 }
@@ -209,14 +221,7 @@ void painted(FrameClock& frames, std::uint64_t ask) {
 // The display has given the kept window `frame`'s size, the `ask`th asked of it: the window takes the frame.
 void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
     KeptWindow& shared = kept();
-    if (ask != shared.asked || !live(shared)) return;
-    if (shared.busy) {
-        // A swing took the window meanwhile and gave it a frame of its own: it grows once the swing is done.
-        shared.wanted = larger(shared.wanted, shared.growing);
-        shared.growing = {};
-        frames.whenIdle([&frames] { ready(frames); });
-        return;
-    }
+    if (ask != shared.asked || !live(shared) || growAfterSwing(frames)) return;
     PaperPanel& window = *shared.window;
     window.setFrame(frame);
     // Qt paints the whole of a window that changed size, which for a large one holds the application up a
