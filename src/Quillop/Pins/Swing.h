@@ -44,7 +44,8 @@ public:
     // that holds `around`: once `frames` runs no animation, it is shown there, with nothing on it and an empty
     // shape, at least that large, so that a swing that begins later neither shows it nor resizes it. Nothing
     // happens when it is as large already, or is to become so. `whenReady`, if given, is called once the display
-    // holds it at that size (at once when it does already, or off X11), or half a second later at most.
+    // holds it at that size (at once when it does already, or off X11); or, when half a second passes with the
+    // display not at it (animations held it back), without it.
     static void prepare(ScreenSize size, double scale, ScreenPoint around, FrameClock& frames,
                         std::function<void()> whenReady = {});
     // Lets the kept window go, with what it holds on the X server, once no pin is left to swing.
