@@ -155,7 +155,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
         EXPECT_EQ(presses.taken, 1) << "the click on the desktop where the idle swing window lies reaches the desktop";
     };
 
-    // Hung, once its fade-in is over, the pin has the swings' window ready for its largest swing: shown, empty.
+    // Hung, the pin shows with the swings' window ready for its largest swing: shown, empty.
     ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
     QPointer<PaperPanel> swing = Swing::keptWindow();
     const test::XWindow kept = swing->winId();
