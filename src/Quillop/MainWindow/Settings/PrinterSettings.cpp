@@ -25,10 +25,6 @@ namespace PrinterText = PrinterSettingsText;
 
 namespace {
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
 // A printer of another computer: its symbol and name.
 QWidget* otherDeviceLabel(const HubOtherPrinter& other, QWidget* parent) {
     auto* label = new QWidget(parent);

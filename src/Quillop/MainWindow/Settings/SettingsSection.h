@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -10,6 +12,11 @@ class QLabel;
 namespace quillop {
 
 class Note;
+
+// A text of the settings' model (UTF-8) as a label shows it.
+inline QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
 
 // One section of a settings form: a header above a grouped box of labelled rows, and a footnote under it. The
 // header and the footnote take no room while they are empty.
