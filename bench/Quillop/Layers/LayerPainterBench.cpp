@@ -2,6 +2,7 @@
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/PoolPainting.h"
 #include "Quillop/ScreenPaper/PaperButtons.h"
 
 #include <benchmark/benchmark.h>
@@ -63,10 +64,12 @@ struct PaperScene {
     // What the view does for a full repaint.
     void paintFrame() {
         QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRectF(0, 0, viewWidth, viewHeight), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        LayerPainter::paint(painter, *root, viewHeight, QRectF(0, 0, viewWidth, viewHeight));
+        paintInPool(painter, [&](QPainter& p) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRectF(0, 0, viewWidth, viewHeight), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            LayerPainter::paint(p, *root, viewHeight, QRectF(0, 0, viewWidth, viewHeight));
+        });
     }
 };
 
@@ -99,5 +102,21 @@ void paperFeedFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(paperFeedFrame)->Unit(benchmark::kMillisecond);
+
+// What handing a view's paint to a pool thread costs: a 40-point square filled on a view of the paper's size,
+// drawn where the painter is (0) or on a pool thread (1).
+void smallPaint(benchmark::State& state) {
+    QImage target(int(viewWidth * scale), int(viewHeight * scale), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(scale);
+    const auto draw = [](QPainter& p) { p.fillRect(QRectF(100, 100, 40, 40), QColor(200, 30, 30, 128)); };
+    for (auto _ : state) {
+        QPainter painter(&target);
+        if (state.range(0) == 1)
+            paintInPool(painter, draw);
+        else
+            draw(painter);
+    }
+}
+BENCHMARK(smallPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/PoolPainting.h"
 #include "Runtime/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
@@ -75,11 +76,13 @@ struct Stage {
     void paint(const Layer& root, const QRectF& area) {
         QPainter painter(&screen);
         const QRectF clip = area & QRectF(0, 0, width, height);
-        painter.setClipRect(clip);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(clip, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        LayerPainter::paint(painter, root, height, clip);
+        paintInPool(painter, [&](QPainter& p) {
+            p.setClipRect(clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            LayerPainter::paint(p, root, height, clip);
+        });
     }
     void paintAll(const Layer& root) { paint(root, QRectF(0, 0, width, height)); }
     // The part of the view a layer covers, in its painter's points (y downward).

@@ -4,6 +4,7 @@
 #include "Quillop/Layers/LayerCache.h"
 #include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/PoolPainting.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QPaintEvent>
@@ -165,10 +166,12 @@ void LayerView::paintEvent(QPaintEvent* event) {
     if (shaped_) region &= shape_ + ahead_;
     if (region.isEmpty()) return;
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    LayerPainter::paint(painter, *root_, height(), region.boundingRect());
+    paintInPool(painter, [&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region) p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        LayerPainter::paint(p, *root_, height(), region.boundingRect());
+    });
 }
 
 } // namespace quillop
