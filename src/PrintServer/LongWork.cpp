@@ -1,5 +1,7 @@
 #include "PrintServer/LongWork.h"
 
+#include "Runtime/WorkPool.h"
+
 #include <QThreadPool>
 
 namespace quillop {
@@ -17,8 +19,8 @@ void LongWork::start(std::function<void()> work) {
         }
         ++running_;
     }
-    // The application's pool, which the application waits for at exit.
-    QThreadPool::globalInstance()->start([work = std::move(work)]() mutable { drain(std::move(work)); });
+    // The application's work pool, which the application waits for at exit.
+    workPool().start([work = std::move(work)]() mutable { drain(std::move(work)); });
 }
 
 void LongWork::drain(std::function<void()> first) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/WorkPool.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThreadPool>
@@ -14,14 +16,14 @@
 
 namespace quillop {
 
-// How work is handed to other threads: Qt's global thread pool unless a caller has its own way (the print
+// How work is handed to other threads: the application's work pool unless a caller has its own way (the print
 // server's long work takes its turn among a few).
 using StartWork = void (*)(std::function<void()> work);
 inline void startOnThreadPool(std::function<void()> work) {
-    QThreadPool::globalInstance()->start(std::move(work));
+    workPool().start(std::move(work));
 }
 
-// Runs blocking work (decoding a document, making a picture) on Qt's global thread pool, or as `start` hands it
+// Runs blocking work (decoding a document, making a picture) on the application's work pool, or as `start` hands it
 // on, and resumes the awaiting coroutine on its own thread with the work's value or error, so that the thread's
 // event loop goes on meanwhile. The work starts only once the coroutine has suspended, and its resumption is
 // queued to the coroutine's own thread (see CallOn.h). The awaiter lives in the suspended coroutine's frame until

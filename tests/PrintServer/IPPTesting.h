@@ -6,6 +6,7 @@
 #include "PrintServer/IPPPrinter.h"
 #include "PrintServer/PrintBackend.h"
 #include "Runtime/VirtualClock.h"
+#include "Runtime/WorkPool.h"
 #include "support/TaskTesting.h"
 
 #include <QElapsedTimer>
@@ -206,7 +207,7 @@ protected:
         while (timer.elapsed() < 20'000) {
             settle(clock);
             if (done()) return true;
-            if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+            if (workPool().activeThreadCount() > 0) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 continue;
             }

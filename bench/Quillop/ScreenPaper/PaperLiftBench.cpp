@@ -14,6 +14,7 @@
 #include "Quillop/ScreenPaper/QtScreens.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/RealClock.h"
+#include "Runtime/WorkPool.h"
 #include "support/StripedPrint.h"
 #include "support/TaskTesting.h"
 #include "support/Waiting.h"
@@ -52,7 +53,7 @@ void BM_LiftToDragStart(benchmark::State& state) {
     // first, so that each pull starts on idle processors, as a user's does.
     paper.runDrag = [&](QDrag&, Qt::DropActions) {
         state.SetIterationTime(double(pulled.nsecsElapsed()) / 1e9);
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         if (paper.ripped() && paper.ripped()->file)
             QDir(QFileInfo(*paper.ripped()->file).absolutePath()).removeRecursively();
         return ScreenPaper::DragResult{};

@@ -1,6 +1,7 @@
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/ScreenPaper/NewFile.h"
 #include "Quillop/ScreenPaper/PaperActions.h"
+#include "Runtime/WorkPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,11 +56,11 @@ std::optional<PaperActions::PendingFile> PaperActions::startDragFile(const Print
     if (!privateFolder(folder)) return std::nullopt;
     const QString path = QDir(folder).filePath(
         QString::fromStdString(PaperPicture::fileName(job.title, job.sender, cameOut, QTimeZone::systemTimeZone())));
-    // On the thread pool, which owns what it works on (the rows and the names) and which the application waits
+    // On the application's work pool, which owns what it works on (the rows and the names) and which the application waits
     // for at its end; nothing waits for it but what reads the file.
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> written = promise->get_future().share();
-    QThreadPool::globalInstance()->start([promise, rows = job.rows, path, folder] {
+    workPool().start([promise, rows = job.rows, path, folder] {
         const std::optional<std::vector<std::uint8_t>> png = PaperPicture::pngData(rows, PaperPicture::pngScale);
         const bool made = png && NewFile::write(path, *png).outcome == NewFile::Outcome::written;
         if (!made) QDir(folder).removeRecursively();

@@ -3,6 +3,8 @@
 #include "Quillop/Layers/LayerPainter.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/Layers/PoolPainting.h"
+#include "Runtime/OffThread.h"
+#include "Runtime/WorkPool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <QWindow>
 
 #include <atomic>
+#include <chrono>
+#include <semaphore>
 #include <stdexcept>
 
 using namespace quillop;
@@ -114,6 +118,49 @@ TEST_F(PoolPaintingTest, AViewInsideAWindowPaintsOnAPoolThreadWhatItPaintsHere) 
     const QColor background = window.palette().window().color();
     for (const QPointF& outside : {QPointF(25, 70), QPointF(135, 70), QPointF(80, 35), QPointF(80, 105)})
         EXPECT_EQ(shown.pixelColor((outside * ratio).toPoint()), background) << outside.x() << ", " << outside.y();
+}
+
+// The application's blocking work has a pool of its own. Qt's painter hands the fills of a turned picture to the
+// threads of Qt's global pool and waits for them, so that work of ours there would hold the frame up until it was
+// done: here the work holds every thread of its pool, and waits for the frame to have been painted.
+TEST_F(PoolPaintingTest, AFrameIsPaintedWhileTheApplicationsWorkHoldsEveryThreadOfItsPool) {
+    QWidget window;
+    window.resize(300, 300);
+    auto* view = new LayerView(&window);
+    view->setGeometry(0, 0, 300, 300);
+    window.show();
+    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    const auto turned = Layer::make();
+    turned->setFrame({50, 50, 200, 200});
+    turned->setContents(picture);
+    turned->setMagnificationFilter(LayerFilter::linear);
+    turned->setAllowsEdgeAntialiasing(true);
+    turned->setTransform(Matrix4::rotation({0, 0, 1}, 0.3));
+    view->layer()->addSublayer(turned);
+    advance(0.1);
+
+    const int threads = workPool().maxThreadCount();
+    std::counting_semaphore<> painted(0);
+    std::atomic<int> waiting{0};
+    std::atomic<int> ended{0};
+    for (int i = 0; i < threads; ++i)
+        startOnThreadPool([&] {
+            ++waiting;
+            // Bounded, so that the case ends (failing) if the frame waits for the work.
+            (void)painted.try_acquire_for(std::chrono::seconds(20));
+            ++ended;
+        });
+    while (waiting.load() < threads) QThread::yieldCurrentThread();
+
+    view->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.load(), 0) << "the frame waited for the application's work";
+    painted.release(threads);
+    workPool().waitForDone();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(shown.pixelColor((QPointF(150, 150) * shown.devicePixelRatio()).toPoint()), QColor(Qt::red));
 }
 
 } // namespace
