@@ -30,7 +30,21 @@ bool onPoolThread() {
     return QThreadPool::globalInstance()->contains(QThread::currentThread());
 }
 
-class PoolPaintingTest : public test::LayerTest {};
+class PoolPaintingTest : public test::LayerTest {
+protected:
+    // A window of `size` points on the screen, with a view at `place` in it.
+    LayerView& viewInWindow(QSize size, QRect place) {
+        window.resize(size);
+        auto* view = new LayerView(&window);
+        view->setGeometry(place);
+        window.show();
+        while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+        return *view;
+    }
+    QImage shownWindow() { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+    QWidget window;
+};
 
 // A picture's painter hands its drawing to a pool thread, with the picture's pixel ratio and no transform of its
 // own; what it draws is in the picture once the call is back. A painter of anything else draws here.
@@ -79,12 +93,7 @@ public:
 // tree's own picture holds: its own part, not a pixel beyond it, even where its layers reach out of it, and a translucent
 // group (drawn apart, then laid on without the painter's transform) where it belongs.
 TEST_F(PoolPaintingTest, AViewInsideAWindowPaintsOnAPoolThreadWhatItPaintsHere) {
-    QWidget window;
-    window.resize(200, 150);
-    auto* view = new LayerView(&window);
-    view->setGeometry(30, 40, 100, 60);
-    window.show();
-    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    LayerView* view = &viewInWindow({200, 150}, {30, 40, 100, 60});
 
     const auto ground = NotingLayer::make();
     ground->setFrame({-20, -20, 140, 100});
@@ -102,7 +111,7 @@ TEST_F(PoolPaintingTest, AViewInsideAWindowPaintsOnAPoolThreadWhatItPaintsHere) 
     view->repaint();
     QCoreApplication::processEvents();
 
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = shownWindow().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size() / shown.devicePixelRatio(), QSize(200, 150));
     EXPECT_GT(ground->pooled.load(), 0);
 
@@ -124,12 +133,7 @@ TEST_F(PoolPaintingTest, AViewInsideAWindowPaintsOnAPoolThreadWhatItPaintsHere) 
 // threads of Qt's global pool and waits for them, so that work of ours there would hold the frame up until it was
 // done: here the work holds every thread of its pool, and waits for the frame to have been painted.
 TEST_F(PoolPaintingTest, AFrameIsPaintedWhileTheApplicationsWorkHoldsEveryThreadOfItsPool) {
-    QWidget window;
-    window.resize(300, 300);
-    auto* view = new LayerView(&window);
-    view->setGeometry(0, 0, 300, 300);
-    window.show();
-    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    LayerView* view = &viewInWindow({300, 300}, {0, 0, 300, 300});
     QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::red);
     const auto turned = Layer::make();
@@ -159,7 +163,7 @@ TEST_F(PoolPaintingTest, AFrameIsPaintedWhileTheApplicationsWorkHoldsEveryThread
     EXPECT_EQ(ended.load(), 0) << "the frame waited for the application's work";
     painted.release(threads);
     workPool().waitForDone();
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage shown = shownWindow();
     EXPECT_EQ(shown.pixelColor((QPointF(150, 150) * shown.devicePixelRatio()).toPoint()), QColor(Qt::red));
 }
 
