@@ -8,8 +8,11 @@
 #include "support/XServer.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -47,6 +50,31 @@ inline QApplication* x11Application() {
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
     return app.get();
+}
+
+// Runs the event loop as the application does until `condition` holds, looking every few milliseconds, or until
+// `limit` has passed; false then. The frame clock's timers fire on time meanwhile: a wait that slept between
+// turns of the loop would put frames off by as long as it slept.
+template <typename Condition>
+bool runUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    if (condition()) return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition()) loop.quit();
+    });
+    look.start(4);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+// Runs the event loop as the application does for `time`.
+inline void runFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Ends the application, then its X server, while the program's statics (Qt's own among them) still live: the

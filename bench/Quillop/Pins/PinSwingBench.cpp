@@ -18,7 +18,6 @@
 #include "Quillop/Pins/Swing.h"
 #include "Quillop/ScreenPaper/ScreenSpace.h"
 #include "Runtime/RealClock.h"
-#include "support/Waiting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,9 +107,9 @@ void pinSwingOnScreen(benchmark::State& state) {
         return;
     }
     PinPanel& panel = *pins.panels().begin()->second;
-    test::waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
+    bench::runUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
     const double showMs = double(hanging.nsecsElapsed()) / 1e6;
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(state.range(1)));
+    bench::runFor(std::chrono::milliseconds(state.range(1)));
     turns.stop();
     const double hangStallMs = double(hangStall) / 1e6;
 
@@ -178,7 +177,7 @@ void pinSwingOnScreen(benchmark::State& state) {
         ++runs;
         // The pin goes back for the next run.
         panel.setAnchor({700, 900});
-        test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+        bench::runFor(std::chrono::milliseconds(200));
     }
     state.counters["swingFps"] = fps / std::max(1, runs);
     state.counters["worstPaintGapMs"] = worstPaint;

@@ -10,7 +10,6 @@
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Runtime/RealClock.h"
 #include "support/TaskTesting.h"
-#include "support/Waiting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +73,7 @@ PrintJob halfStrip(int seed) {
 bool feedOut(ScreenPaper& paper, PrintJob job) {
     auto fed = std::make_shared<test::TaskOutcome<void>>();
     QCoro::Task<> watcher = test::captureOutcome(paper.show(std::move(job)), fed);
-    return test::waitUntil([&] { return fed->done; }, std::chrono::seconds(20));
+    return bench::runUntil([&] { return fed->done; }, std::chrono::seconds(20));
 }
 
 void paperOnScreen(benchmark::State& state) {
@@ -105,8 +104,8 @@ void paperOnScreen(benchmark::State& state) {
         const QRect panel = paper.panel()->geometry();
         const qint64 moved = paints.now();
         QCursor::setPos(panel.center().x(), panel.top() + 100);
-        test::waitUntil([&] { return paper.zoomed(); }, std::chrono::seconds(5));
-        test::waitUntil([&] { return !paper.isZooming(); }, std::chrono::seconds(5));
+        bench::runUntil([&] { return paper.zoomed(); }, std::chrono::seconds(5));
+        bench::runUntil([&] { return !paper.isZooming(); }, std::chrono::seconds(5));
         const qint64 rested = moved + 350'000'000;
         const auto first = std::find_if(paints.times.begin(), paints.times.end(), [&](qint64 t) { return t > rested; });
         if (first != paints.times.end()) zoomStart = std::max(zoomStart, double(*first - rested) / 1e6);
