@@ -56,8 +56,8 @@ std::optional<PaperActions::PendingFile> PaperActions::startDragFile(const Print
     if (!privateFolder(folder)) return std::nullopt;
     const QString path = QDir(folder).filePath(
         QString::fromStdString(PaperPicture::fileName(job.title, job.sender, cameOut, QTimeZone::systemTimeZone())));
-    // On the application's work pool, which owns what it works on (the rows and the names) and which the application waits
-    // for at its end; nothing waits for it but what reads the file.
+    // On the application's work pool, which owns what it works on (the rows and the names) and which the
+    // application waits for at its end; nothing waits for it but what reads the file.
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> written = promise->get_future().share();
     workPool().start([promise, rows = job.rows, path, folder] {

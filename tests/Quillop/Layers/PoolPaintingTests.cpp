@@ -90,8 +90,8 @@ public:
 };
 
 // A view inside a window, away from its corner, paints on a pool thread into the window's memory just what the
-// tree's own picture holds: its own part, not a pixel beyond it, even where its layers reach out of it, and a translucent
-// group (drawn apart, then laid on without the painter's transform) where it belongs.
+// tree's own picture holds: its own part, not a pixel beyond it, even where its layers reach out of it, and a
+// translucent group (drawn apart, then laid on without the painter's transform) where it belongs.
 TEST_F(PoolPaintingTest, AViewInsideAWindowPaintsOnAPoolThreadWhatItPaintsHere) {
     LayerView* view = &viewInWindow({200, 150}, {30, 40, 100, 60});
 
