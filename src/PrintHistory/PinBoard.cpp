@@ -4,20 +4,75 @@
 #include "PrintHistory/RowPng.h"
 #include "PrintHistory/StoreDates.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Runtime/WorkPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 
 namespace quillop {
 
+namespace {
+
+QJsonArray indexArray(const std::vector<Pin>& pins) {
+    QJsonArray array;
+    for (const Pin& pin : pins) array.append(toJson(pin));
+    return array;
+}
+
+} // namespace
+
+struct PinBoard::IndexWrites {
+    explicit IndexWrites(QString path) : index(std::move(path)) {}
+
+    // Held while the index is written; taken before `queueLock` where both are.
+    std::mutex fileLock;
+    StoreIndexFile index;
+    // Held only for a moment, so that the main thread never waits for the disk to hand a board on.
+    std::mutex queueLock;
+    // The newest board not yet written.
+    std::optional<QJsonArray> waiting;
+    // A task of the work pool is on its way to write what waits.
+    bool queued = false;
+
+    // Writes what waits, until nothing does; on the work pool.
+    void writeWaiting() {
+        for (;;) {
+            const std::lock_guard file(fileLock);
+            std::optional<QJsonArray> next;
+            {
+                const std::lock_guard queue(queueLock);
+                next.swap(waiting);
+                if (!next) {
+                    queued = false;
+                    return;
+                }
+            }
+            // A failed write leaves the board in memory, where its pins are on the screen, ahead of the file until
+            // the next save.
+            index.save(*next);
+        }
+    }
+
+    // Takes what waits to be written, which the task under way then finds gone.
+    std::optional<QJsonArray> takeWaiting() {
+        const std::lock_guard queue(queueLock);
+        std::optional<QJsonArray> taken;
+        taken.swap(waiting);
+        return taken;
+    }
+};
+
 PinBoard::PinBoard(QString folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), index_(QDir(folder_).filePath("pins.json")) {
+    : QObject(parent), folder_(std::move(folder)),
+      writes_(std::make_shared<IndexWrites>(QDir(folder_).filePath("pins.json"))) {
     // A folder that cannot be made shows up as failed reads and writes, each ignored in its turn.
     QDir().mkpath(folder_);
-    std::vector<Pin> loaded = index_.load<Pin>(decodePin);
+    std::vector<Pin> loaded = writes_->index.load<Pin>(decodePin);
     // A pin whose picture has gone cannot be shown; the index keeps listing it until the next change.
     std::erase_if(loaded, [&](const Pin& pin) { return !QFile::exists(pngPath(pin.id)); });
     pins_ = std::move(loaded);
@@ -95,16 +150,29 @@ void PinBoard::unpin(const QUuid& id) {
     save();
 }
 
+PinBoard::~PinBoard() {
+    // Nothing the user did is lost as the application ends.
+    waitForWrites();
+}
+
 void PinBoard::save() {
-    // A failed write leaves the board in memory, where its pins are on the screen, ahead of the file until the
-    // next save.
-    saveIndex(pins_);
+    const std::lock_guard queue(writes_->queueLock);
+    writes_->waiting = indexArray(pins_);
+    if (writes_->queued) return;
+    writes_->queued = true;
+    workPool().start([writes = writes_] { writes->writeWaiting(); });
+}
+
+void PinBoard::waitForWrites() {
+    const std::lock_guard file(writes_->fileLock);
+    if (std::optional<QJsonArray> waiting = writes_->takeWaiting()) writes_->index.save(*waiting);
 }
 
 FileWrite PinBoard::saveIndex(const std::vector<Pin>& pins) {
-    QJsonArray array;
-    for (const Pin& pin : pins) array.append(toJson(pin));
-    return index_.save(array);
+    const std::lock_guard file(writes_->fileLock);
+    // Older than these pins.
+    writes_->takeWaiting();
+    return writes_->index.save(indexArray(pins));
 }
 
 } // namespace quillop

@@ -11,14 +11,17 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace quillop {
 
 // The prints pinned to the desktop: "pins.json" in the board's folder, in the order of pinning, with one PNG
-// file per pin; and the geometry that places pins on the screens. Bound to the main thread; every change is
-// written before the operation returns.
+// file per pin; and the geometry that places pins on the screens. Bound to the main thread. A new pin is written
+// before `pin` returns. A move, a turn or an unpin is written on the work pool, as a pin's drop comes while its
+// swing still animates and a write that goes to the disk can hold a frame up by tens of milliseconds: in order,
+// the newest board only when several wait, and before a new pin is written or the board ends.
 class PinBoard : public QObject {
     Q_OBJECT
 
@@ -30,6 +33,7 @@ public:
 
     // Loads the board kept in `folder` (a local path), creating the folder when it is missing.
     explicit PinBoard(QString folder, QObject* parent = nullptr);
+    ~PinBoard() override;
 
     const QString& folder() const { return folder_; }
     // Newest last. Observed through pinsChanged.
@@ -44,7 +48,10 @@ public:
     // Adds a signed number of quarter turns, keeping two bits.
     void turn(const QUuid& id, std::int64_t quarterTurns);
     void unpin(const QUuid& id);
+    // Writes the board on the work pool.
     void save();
+    // Writes now what waits to be written, once a write already under way is done.
+    void waitForWrites();
 
     QUrl pngURL(const QUuid& id) const;
 
@@ -62,10 +69,14 @@ private:
     QString pngPath(const QUuid& id) const;
     void setPins(std::vector<Pin> pins);
     Pin* find(const QUuid& id);
+    // Writes these pins now, in place of any that wait to be written.
     FileWrite saveIndex(const std::vector<Pin>& pins);
 
+    struct IndexWrites;
+
     QString folder_;
-    StoreIndexFile index_;
+    // Shared with the write under way on the work pool.
+    std::shared_ptr<IndexWrites> writes_;
     std::vector<Pin> pins_;
 };
 

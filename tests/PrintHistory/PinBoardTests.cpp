@@ -1,6 +1,15 @@
 #include "PrintHistory/PinBoard.h"
+#include "PrintHistory/PinJson.h"
 #include "PrintHistory/StoreDates.h"
+#include "Runtime/WorkPool.h"
 #include "StoreTesting.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <semaphore>
 
 #include <gtest/gtest.h>
 
@@ -67,8 +76,10 @@ TEST_F(PinBoardStore, MovesAndTurnsWriteOnlyForAPinTheyFind) {
 
     board->move(pin.id, {300, 400});
     EXPECT_EQ(board->pins()[0].anchor, (ScreenPoint{300, 400}));
-    EXPECT_TRUE(QFile::exists(indexPath()));
     EXPECT_EQ(changes, 1);
+    // Written on the work pool, by itself.
+    workPool().waitForDone();
+    EXPECT_TRUE(QFile::exists(indexPath()));
 
     struct Turn {
         std::int64_t by;
@@ -79,15 +90,18 @@ TEST_F(PinBoardStore, MovesAndTurnsWriteOnlyForAPinTheyFind) {
         EXPECT_EQ(board->pins()[0].turns, t.expected) << t.by;
     }
     // A whole round changes nothing to observe, and still saves.
+    board->waitForWrites();
     QFile::remove(indexPath());
     const int before = changes;
     board->turn(pin.id, 4);
     EXPECT_EQ(changes, before);
+    board->waitForWrites();
     EXPECT_TRUE(QFile::exists(indexPath()));
     EXPECT_EQ(open()->pins()[0].turns, 1);
 
     board->unpin(pin.id);
     EXPECT_TRUE(board->pins().empty());
+    board->waitForWrites();
     EXPECT_TRUE(pngFiles(folder()).isEmpty());
     EXPECT_EQ(indexArray(indexPath()), QJsonArray());
 }
@@ -105,6 +119,7 @@ TEST_F(PinBoardStore, DropsAPinWhosePictureIsGoneWithoutRewriting) {
     EXPECT_EQ(board->pins(), std::vector<Pin>{kept});
     EXPECT_EQ(fileBytes(indexPath()), written);
     board->move(kept.id, {5, 5});
+    board->waitForWrites();
     EXPECT_EQ(indexArray(indexPath()).size(), 1);
 }
 
@@ -123,8 +138,60 @@ TEST_F(PinBoardStore, KeepsTheGoodPinsOfAPartlyBadIndex) {
     auto board = open();
     EXPECT_EQ(board->pins(), (std::vector<Pin>{first, second}));
     board->unpin(first.id);
+    board->waitForWrites();
     EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), original);
     EXPECT_EQ(indexArray(indexPath()).size(), 1);
+}
+
+// A drop comes while the pin still swings: its write waits on the work pool rather than holding the main thread
+// up, and the board on the disk still follows every change in order. Here the pool's threads are all held, so
+// that the writes wait.
+TEST_F(PinBoardStore, MovesAreWrittenOnTheWorkPoolInOrderWithNewPins) {
+    auto board = open();
+    const Pin first = *board->pin(jobOf(1), date, {1, 1});
+    const auto anchors = [&] {
+        std::vector<ScreenPoint> stored;
+        for (const QJsonValue pin : indexArray(indexPath())) stored.push_back(std::get<Pin>(decodePin(pin)).anchor);
+        return stored;
+    };
+
+    const int threads = workPool().maxThreadCount();
+    std::counting_semaphore<> go(0);
+    std::atomic<int> holding{0};
+    // Bounded, so that the case ends (failing) if anything waits for the pool.
+    const auto holdPool = [&] {
+        holding = 0;
+        for (int i = 0; i < threads; ++i)
+            workPool().start([&] {
+                ++holding;
+                (void)go.try_acquire_for(std::chrono::seconds(20));
+            });
+        while (holding.load() < threads) QThread::yieldCurrentThread();
+    };
+    holdPool();
+
+    board->move(first.id, {2, 2});
+    board->move(first.id, {3, 3});
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{1, 1}})) << "the moves wait for the pool";
+    // A new pin is written at once, with the moves before it; the moves' own write then has nothing older to put
+    // over it.
+    const Pin second = *board->pin(jobOf(2), date, {9, 9});
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{3, 3}, {9, 9}}));
+    go.release(threads);
+    workPool().waitForDone();
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{3, 3}, {9, 9}}));
+    board->move(second.id, {8, 8});
+    workPool().waitForDone();
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{3, 3}, {8, 8}}));
+
+    // A board that ends writes what still waits.
+    holdPool();
+    board->move(first.id, {4, 4});
+    board.reset();
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{4, 4}, {8, 8}}));
+    go.release(threads);
+    workPool().waitForDone();
+    EXPECT_EQ(open()->pins()[0].anchor, (ScreenPoint{4, 4}));
 }
 
 } // namespace
