@@ -58,7 +58,7 @@ struct PinBoard::IndexWrites {
         }
     }
 
-    // Takes what waits to be written, which the task under way then finds gone.
+    // Takes what waits to be written, which the task on its way then finds gone.
     std::optional<QJsonArray> takeWaiting() {
         const std::lock_guard queue(queueLock);
         std::optional<QJsonArray> taken;
@@ -170,9 +170,10 @@ void PinBoard::waitForWrites() {
 
 FileWrite PinBoard::saveIndex(const std::vector<Pin>& pins) {
     const std::lock_guard file(writes_->fileLock);
-    // Older than these pins.
-    writes_->takeWaiting();
-    return writes_->index.save(indexArray(pins));
+    FileWrite written = writes_->index.save(indexArray(pins));
+    // What waits is older than these pins; when they could not be written, it still goes as it would have.
+    if (written.written()) writes_->takeWaiting();
+    return written;
 }
 
 } // namespace quillop

@@ -4,6 +4,7 @@
 #include "Runtime/WorkPool.h"
 #include "StoreTesting.h"
 
+#include <QDir>
 #include <QThread>
 #include <QThreadPool>
 
@@ -184,11 +185,22 @@ TEST_F(PinBoardStore, MovesAreWrittenOnTheWorkPoolInOrderWithNewPins) {
     workPool().waitForDone();
     EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{3, 3}, {8, 8}}));
 
+    // A new pin that cannot be written leaves the move before it to be written as it would have been.
+    holdPool();
+    board->move(second.id, {7, 7});
+    ASSERT_TRUE(QFile::remove(indexPath()));
+    ASSERT_TRUE(QDir().mkdir(indexPath()));
+    EXPECT_FALSE(board->pin(jobOf(3), date, {6, 6}));
+    ASSERT_TRUE(QDir().rmdir(indexPath()));
+    go.release(threads);
+    workPool().waitForDone();
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{3, 3}, {7, 7}}));
+
     // A board that ends writes what still waits.
     holdPool();
     board->move(first.id, {4, 4});
     board.reset();
-    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{4, 4}, {8, 8}}));
+    EXPECT_EQ(anchors(), (std::vector<ScreenPoint>{{4, 4}, {7, 7}}));
     go.release(threads);
     workPool().waitForDone();
     EXPECT_EQ(open()->pins()[0].anchor, (ScreenPoint{4, 4}));
