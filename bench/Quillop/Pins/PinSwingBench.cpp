@@ -78,17 +78,37 @@ double worstGapMs(const std::vector<qint64>& times) {
     return double(worst) / 1e6;
 }
 
-void pinSwingOnScreen(benchmark::State& state) {
-    if (bench::x11Application() == nullptr) {
-        state.SkipWithError("no X server");
-        return;
-    }
+// The desktop's pins on the application's frame clock, with the pointer away from where a pin hangs.
+struct Desk {
     RealClock clock;
-    FrameClock frames(clock, FrameClock::displayInterval());
-    const double interval = toSeconds(frames.interval()) * 1e3;
+    FrameClock frames{clock, FrameClock::displayInterval()};
     QTemporaryDir folder;
-    Pins pins(folder.path(), frames);
-    moveTo({20, 20});
+    Pins pins{folder.path(), frames};
+
+    Desk() { moveTo({20, 20}); }
+    double intervalMs() const { return toSeconds(frames.interval()) * 1e3; }
+    // Hangs a pin of as many rows as the case's first argument from (700, 900); its panel, or none, with the
+    // case skipped, when it could not be stored.
+    PinPanel* hang(benchmark::State& state) {
+        if (!pins.pin(note(int(state.range(0))), Date{}, ScreenPoint{700, 900}, std::nullopt)) {
+            state.SkipWithError("the pin was not stored");
+            return nullptr;
+        }
+        return pins.panels().begin()->second.get();
+    }
+};
+
+// False, with the case skipped, without an X server.
+bool onX11(benchmark::State& state) {
+    if (bench::x11Application() != nullptr) return true;
+    state.SkipWithError("no X server");
+    return false;
+}
+
+void pinSwingOnScreen(benchmark::State& state) {
+    if (!onX11(state)) return;
+    Desk desk;
+    const double interval = desk.intervalMs();
     // While the pin is hung and shown, the longest the main thread is held up between two turns of a timer
     // every millisecond: the pin's window and fade-in, and the swings' window that is made ready for it.
     QElapsedTimer hanging;
@@ -102,11 +122,9 @@ void pinSwingOnScreen(benchmark::State& state) {
     });
     hanging.start();
     turns.start(1);
-    if (!pins.pin(note(int(state.range(0))), Date{}, ScreenPoint{700, 900}, std::nullopt)) {
-        state.SkipWithError("the pin was not stored");
-        return;
-    }
-    PinPanel& panel = *pins.panels().begin()->second;
+    PinPanel* hung = desk.hang(state);
+    if (hung == nullptr) return;
+    PinPanel& panel = *hung;
     bench::runUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
     const double showMs = double(hanging.nsecsElapsed()) / 1e6;
     bench::runFor(std::chrono::milliseconds(state.range(1)));
@@ -200,10 +218,7 @@ BENCHMARK(pinSwingOnScreen)
 // One whole frame of the swing's window, the sheet turned by 0.2 radians, painted at two pixels a point: the
 // most a frame can cost when nothing but the sheet's turn changed.
 void pinSwingFramePaint(benchmark::State& state) {
-    if (bench::x11Application() == nullptr) {
-        state.SkipWithError("no X server");
-        return;
-    }
+    if (!onX11(state)) return;
     std::optional<RgbaPicture> picture = PaperPicture::image(note(int(state.range(0))).rows, 1, 444, 0);
     PinView view(std::make_shared<const RgbaPicture>(std::move(*picture)), 2);
     const ScreenRect frame = PinPanel::frameRule({700, 900}, {view.picture().width(), view.picture().height()}, 1, 2);
@@ -233,5 +248,61 @@ void pinSwingFramePaint(benchmark::State& state) {
     state.counters["windowPoints"] = std::sqrt(reach.width * reach.height);
 }
 BENCHMARK(pinSwingFramePaint)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A hung pin zoomed in by the pointer resting on it and out once it leaves, on a real X server: the longest gap
+// between the frame clock's frames, their 95th percentile and the late ones, from the pointer's arrival until the
+// zoom in is over (`in…`), and from its leaving until the zoom out is (`out…`). Each step of a zoom gives the pin's
+// window a new size. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinZoom`.
+void pinZoomOnScreen(benchmark::State& state) {
+    if (!onX11(state)) return;
+    Desk desk;
+    const double interval = desk.intervalMs();
+    PinPanel* hung = desk.hang(state);
+    if (hung == nullptr) return;
+    PinPanel& panel = *hung;
+    bench::runUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); });
+    bench::runFor(std::chrono::milliseconds(1000));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::vector<qint64> ticks;
+    std::optional<DisplayLink> watch;
+    double worstIn = 0, worstOut = 0, lateIn = 0, lateOut = 0;
+    std::vector<double> gaps;
+    int runs = 0;
+    // The ticks of one zoom, from the pointer's move until the zoom has ended a moment ago.
+    const auto zoom = [&](ScreenPoint to, std::chrono::milliseconds lasts, double& worst, double& late) {
+        ticks.clear();
+        watch.emplace([&](const DisplayLink::Frame&) { ticks.push_back(elapsed.nsecsElapsed()); });
+        moveTo(to);
+        // What the pin's view does as the pointer enters or leaves it.
+        panel.checkHover();
+        bench::runFor(lasts);
+        watch.reset();
+        worst = std::max(worst, worstGapMs(ticks));
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            gaps.push_back(double(ticks[i] - ticks[i - 1]) / 1e6);
+            late += gaps.back() > 1.5 * interval;
+        }
+    };
+    for (auto _ : state) {
+        // The wait of 0.35 s, the zoom of 0.2 s and a little more.
+        zoom({700, 880}, std::chrono::milliseconds(700), worstIn, lateIn);
+        if (panel.zoom() != PinPanel::zoomedIn) state.SkipWithError("the pin did not zoom in");
+        zoom({20, 20}, std::chrono::milliseconds(350), worstOut, lateOut);
+        if (panel.zoom() != 1) state.SkipWithError("the pin did not zoom out");
+        ++runs;
+    }
+    state.counters["inWorstFrameGapMs"] = worstIn;
+    state.counters["outWorstFrameGapMs"] = worstOut;
+    state.counters["lateFrames"] = (lateIn + lateOut) / std::max(1, runs);
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["p95FrameGapMs"] = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 95 / 100)];
+}
+BENCHMARK(pinZoomOnScreen)->Arg(200)->Arg(1500)->Arg(65535)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
