@@ -4,7 +4,7 @@
 // thread (the longest gap, the 95th percentile, the late ones); how long the pin took to show once hung, and how
 // long hanging it, in the 0.4 s or 1 s before the swing, held the main thread up at most; and what painting one
 // whole frame of the swinging sheet costs. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinSwing` to
-// hold the application and the X server to two cores.
+// hold the application and the X server to two cores. Also a pin's hover zoom, below.
 #include "BenchApplication.h"
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "Quillop/Layers/DisplayLink.h"
@@ -248,10 +248,6 @@ void pinSwingFramePaint(benchmark::State& state) {
     state.counters["windowPoints"] = std::sqrt(reach.width * reach.height);
 }
 BENCHMARK(pinSwingFramePaint)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond);
-
-} // namespace
-
-namespace {
 
 // A hung pin zoomed in by the pointer resting on it and out once it leaves, on a real X server: the longest gap
 // between the frame clock's frames, their 95th percentile and the late ones, from the pointer's arrival until the
