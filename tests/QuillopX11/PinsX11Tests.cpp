@@ -372,6 +372,35 @@ TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNev
     EXPECT_FALSE(goneFirst && goneFirst->isVisible()) << "an unpinned pin showed";
 }
 
+// A pin zooms inside a window that keeps the zoomed size throughout, shaped to the sheet: what the sheet does not
+// cover shows the desktop, and the pointer there reaches the desktop too.
+TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    Pins& pins = *this->pins;
+    ASSERT_TRUE(pins.pin(checks(400, "Note"), Date{}, ScreenPoint{640, 700}, std::nullopt));
+    PinPanel& panel = *pins.panels().begin()->second;
+    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    const QRect rest = panel.geometry();
+    move(640, rest.top() + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.isResizing(); }));
+    // Grabbed while the sheet is still shorter than the window, whose lower corners it leaves.
+    QImage screen;
+    QRect window;
+    ASSERT_TRUE(test::waitUntil([&] {
+        window = panel.geometry();
+        const bool shorter = panel.sheetFrame().height + 4 < panel.frame().height;
+        screen = x().grabRoot();
+        return panel.isResizing() && shorter && !screen.isNull();
+    }));
+    test::saveGrab("zooming", screen);
+    EXPECT_GT(window.width(), rest.width()) << "the window has the zoomed size at once";
+    const QPoint corner(window.left() + 2, window.bottom() - 2);
+    const QPoint desktop(x().size().width() - 20, corner.y());
+    EXPECT_EQ(screen.pixel(corner), screen.pixel(desktop)) << "the window shows nothing beside the sheet";
+    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    test::saveGrab("zoomed", x().grabRoot());
+}
+
 // A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the
 // sheet that its window showed, turned, and once the pointer holds still, upright down to the screen's bottom.
 TEST_F(PinsX11Test, ALongZoomedPinSwingsTheWholePartItShows) {

@@ -84,9 +84,32 @@ ScreenRect PinPanel::widestFrame() const {
 
 void PinPanel::applySheet(ScreenSize sheet) {
     sheet_ = sheet;
-    const ScreenRect shown = shownFrame(sheet);
+    const ScreenRect shown = shownFrame(held_ == ScreenSize{} ? sheet : held_);
     setFrame(shown);
     view_->layout({shown.width, shown.height}, sheet);
+}
+
+void PinPanel::hold(ScreenSize size) {
+    ++holds_;
+    held_ = size;
+    // What of the window the sheet leaves shows nothing and lets the pointer through.
+    view_->setShapedToLayers(true);
+    applySheet(sheet_);
+}
+
+void PinPanel::releaseHoldWhenIdle() {
+    QPointer<PinPanel> self(this);
+    frames_.whenIdle([self, turn = holds_] {
+        if (self && self->holds_ == turn && !self->zooming_) self->releaseHold();
+    });
+}
+
+void PinPanel::releaseHold() {
+    if (held_ == ScreenSize{}) return;
+    ++holds_;
+    held_ = {};
+    applySheet(sheet_);
+    view_->setShapedToLayers(false);
 }
 
 double PinPanel::alpha() const {

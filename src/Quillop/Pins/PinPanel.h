@@ -8,6 +8,7 @@
 
 #include <QMenu>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ public:
 
     // The largest frame the pin takes: zoomed in, within its bound. Its swing's window is the largest for it.
     ScreenRect widestFrame() const;
+    // The frame of the sheet as it shows now. The window's frame is larger while a zoom holds it at the larger of
+    // its two sizes.
+    ScreenRect sheetFrame() const { return shownFrame(sheet_); }
 
     ScreenPoint anchor() const { return anchor_; }
     // Moves the pin to hang from another point, at its zoom now.
@@ -97,6 +101,13 @@ private:
     // Puts the window where the pin moved while its swing hid it.
     void placeHidden();
     void animateZoom(double zoom, std::function<void()> done);
+    // Holds the window at the size it takes for a sheet of `size`, shaped to the sheet shown within it.
+    void hold(ScreenSize size);
+    // Gives the window the sheet's own size again, at the next turn that no animation holds.
+    void releaseHoldWhenIdle();
+    void releaseHold();
+    // Ends a zoom at once where it was headed, and the hold with it.
+    void settleZoom();
     bool pointerInside() const;
 
     FrameClock& frames_;
@@ -116,6 +127,10 @@ private:
     std::unique_ptr<Swing> swing_;
     // The pin moved while hidden, and its window is still where it was.
     bool hiddenMove_ = false;
+    // The sheet size the window is held at (none: the sheet's own), and a count of the holds, so that a release
+    // asked for one leaves a later one alone.
+    ScreenSize held_;
+    std::uint64_t holds_ = 0;
 };
 
 } // namespace quillop

@@ -18,6 +18,8 @@ constexpr double swingDistance = 2;
 } // namespace
 
 void PinPanel::mouseDown() {
+    // A drag and its swing take the sheet's own window: a zoom under way ends where it was headed.
+    settleZoom();
     orderFrontRegardless();
     dragging_ = Dragging{pointer_->location(), anchor_};
 }

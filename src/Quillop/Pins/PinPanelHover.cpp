@@ -22,7 +22,7 @@ constexpr double zoomSeconds = 0.2;
 } // namespace
 
 bool PinPanel::pointerInside() const {
-    return frame().contains(pointer_->location());
+    return sheetFrame().contains(pointer_->location());
 }
 
 void PinPanel::checkHover() {
@@ -57,6 +57,10 @@ void PinPanel::animateZoom(double zoom, std::function<void()> done) {
     const ScreenSize from = sheet_;
     const ScreenRect to = frameRule(anchor_, dots_, zoom, scale_);
     const double start = frames_.now();
+    // The window keeps the larger of its two sizes for the whole zoom, and the sheet eases inside it: a window
+    // given a new size at each step costs the display a new picture of all of it in every frame. It takes the
+    // sheet's own size again once nothing animates.
+    hold({std::max(from.width, to.width), std::max(from.height, to.height)});
     // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
     zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
         const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);
@@ -65,8 +69,19 @@ void PinPanel::animateZoom(double zoom, std::function<void()> done) {
         if (t < 1) return;
         const std::function<void()> finished = done;
         zooming_.reset();
+        releaseHoldWhenIdle();
         finished();
     });
+}
+
+void PinPanel::settleZoom() {
+    if (!zooming_ && held_ == ScreenSize{}) return;
+    if (zooming_) {
+        zooming_.reset();
+        resizing_ = false;
+    }
+    releaseHold();
+    reframe();
 }
 
 } // namespace quillop

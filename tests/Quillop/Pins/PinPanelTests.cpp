@@ -69,8 +69,12 @@ TEST_F(PinPanelTest, APinIsHalfItsPictureAtRestAndTwiceThatZoomedAroundItsAnchor
         EXPECT_EQ(panel.frame().width, c.rest.width);
         advance(0.05 + 0.1);
         EXPECT_TRUE(panel.isResizing());
-        EXPECT_GT(panel.frame().width, c.rest.width);
-        EXPECT_LT(panel.frame().width, c.zoomed.width);
+        // The window takes the zoomed size at once, shaped to the sheet that grows inside it.
+        EXPECT_EQ(panel.frame().width, c.zoomed.width);
+        EXPECT_GT(panel.sheetFrame().width, c.rest.width);
+        EXPECT_LT(panel.sheetFrame().width, c.zoomed.width);
+        EXPECT_EQ(panel.sheetFrame().y + panel.sheetFrame().height, anchor.y) << "hanging from its anchor";
+        EXPECT_TRUE(panel.view()->isShapedToLayers());
         advance(0.1 + 2 * frame);
         EXPECT_FALSE(panel.isResizing());
         EXPECT_EQ(panel.frame(), (ScreenRect{anchor.x - c.zoomed.width / 2, anchor.y - c.zoomed.height, c.zoomed.width,
@@ -79,16 +83,59 @@ TEST_F(PinPanelTest, APinIsHalfItsPictureAtRestAndTwiceThatZoomedAroundItsAnchor
         EXPECT_EQ(panel.view()->pin()->position().y, c.zoomed.height - 28) << "the pin head 28 points down";
         EXPECT_EQ(panel.view()->pin()->bounds().width, 11);
 
-        // Leaving shrinks it at once.
+        // Leaving shrinks it at once: the sheet inside the window, which takes the sheet's size once the zoom is
+        // over, and shows all of itself again.
         pointAt({0, 0});
         panel.view()->onHover(false);
-        advance(0.2 + 2 * frame);
+        advance(0.1);
+        EXPECT_EQ(panel.frame().width, c.zoomed.width);
+        EXPECT_LT(panel.sheetFrame().width, c.zoomed.width);
+        advance(0.1 + 2 * frame);
+        EXPECT_FALSE(panel.view()->isShapedToLayers());
         EXPECT_EQ(panel.zoom(), 1);
         EXPECT_EQ(panel.frame().width, c.rest.width);
         EXPECT_EQ(panel.frame().height, c.rest.height);
         EXPECT_EQ(panel.view()->pin()->position().y, c.rest.height - 14);
         EXPECT_EQ(panel.anchor(), anchor);
     }
+}
+
+// A press in the middle of a zoom ends it where it was headed, and the drag takes the sheet's own window.
+TEST_F(PinPanelTest, APressDuringAZoomEndsItWithTheWindowTheSheetsOwn) {
+    PinPanel& panel = onePixelRowPin(2);
+    const ScreenPoint anchor = panel.anchor();
+    pointAt({anchor.x, anchor.y - 10});
+    panel.view()->onHover(true);
+    advance(0.35 + 0.1);
+    ASSERT_TRUE(panel.isResizing());
+    ASSERT_NE(panel.frame(), panel.sheetFrame());
+    panel.mouseDown();
+    EXPECT_FALSE(panel.isResizing());
+    EXPECT_EQ(panel.frame(), PinPanel::frameRule(anchor, panel.dots(), PinPanel::zoomedIn, 2));
+    EXPECT_EQ(panel.sheetFrame(), panel.frame());
+    EXPECT_FALSE(panel.view()->isShapedToLayers());
+    panel.mouseUp();
+}
+
+// The pointer left the zoomed sheet, and came back while it shrank to a place that only the zoomed sheet covered:
+// the sheet stays at rest, though its window kept the zoomed size while it shrank.
+TEST_F(PinPanelTest, APointerBesideTheShrunkSheetDoesNotZoomItAgain) {
+    PinPanel& panel = onePixelRowPin(2);
+    const ScreenPoint anchor = panel.anchor();
+    const ScreenRect rest = panel.frame();
+    pointAt({anchor.x, anchor.y - 10});
+    panel.view()->onHover(true);
+    advance(0.35 + 0.2 + 3 * frame);
+    ASSERT_EQ(panel.zoom(), PinPanel::zoomedIn);
+    pointAt({0, 0});
+    panel.view()->onHover(false);
+    advance(0.1);
+    const ScreenPoint beside{rest.maxX() + 20, anchor.y - 10};
+    ASSERT_TRUE(panel.frame().contains(beside));
+    pointAt(beside);
+    advance(0.1 + 0.35 + 0.2 + 3 * frame);
+    EXPECT_EQ(panel.zoom(), 1);
+    EXPECT_EQ(panel.frame(), rest);
 }
 
 TEST_F(PinPanelTest, AShortHoverDoesNotZoomAndTheEndOfAZoomMatchesWhereThePointerIs) {
