@@ -372,8 +372,8 @@ TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNev
     EXPECT_FALSE(goneFirst && goneFirst->isVisible()) << "an unpinned pin showed";
 }
 
-// A pin zooms inside a window that keeps the zoomed size throughout, shaped to the sheet: what the sheet does not
-// cover shows the desktop, and the pointer there reaches the desktop too.
+// A pin zooms inside a window that takes the zoomed size at once: what the growing sheet does not cover yet shows
+// the desktop.
 TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
     ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
     Pins& pins = *this->pins;
@@ -381,17 +381,30 @@ TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
     PinPanel& panel = *pins.panels().begin()->second;
     ASSERT_TRUE(x().waitForViewable(panel.winId()));
     const QRect rest = panel.geometry();
-    move(640, rest.top() + 20);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.isResizing(); }));
-    // Grabbed while the sheet is still shorter than the window, whose lower corners it leaves.
+    // The sheet is shorter than its window, whose lower corners it leaves, while the zoom in runs.
+    const auto shorter = [&] {
+        return panel.isResizing() && panel.zoom() == 2 && panel.sheetFrame().height + 4 < panel.frame().height;
+    };
+    // A grab taken whole within that time; the zoom lasts 0.2 s, so a slow grab waits for the next.
     QImage screen;
     QRect window;
-    ASSERT_TRUE(test::waitUntil([&] {
-        window = panel.geometry();
-        const bool shorter = panel.sheetFrame().height + 4 < panel.frame().height;
-        screen = x().grabRoot();
-        return panel.isResizing() && shorter && !screen.isNull();
-    }));
+    for (int zoom = 0; zoom < 10 && screen.isNull(); ++zoom) {
+        pointer({"mousemove", "5", "795"});
+        ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 1 && !panel.isResizing(); }));
+        move(640, rest.top() + 20);
+        ASSERT_TRUE(test::waitUntil([&] { return panel.isResizing() || panel.zoom() == 2; }));
+        while (panel.isResizing()) {
+            const bool before = shorter();
+            window = panel.geometry();
+            QImage grab = x().grabRoot();
+            if (before && shorter() && panel.geometry() == window && !grab.isNull()) {
+                screen = grab;
+                break;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_FALSE(screen.isNull()) << "no grab came within a zoom";
     test::saveGrab("zooming", screen);
     EXPECT_GT(window.width(), rest.width()) << "the window has the zoomed size at once";
     const QPoint corner(window.left() + 2, window.bottom() - 2);

@@ -92,9 +92,10 @@ void PinPanel::applySheet(ScreenSize sheet) {
 void PinPanel::hold(ScreenSize size) {
     ++holds_;
     held_ = size;
-    // What of the window the sheet leaves shows nothing and lets the pointer through.
-    view_->setShapedToLayers(true);
     applySheet(sheet_);
+    // What of the window the sheet leaves shows nothing and lets the pointer through; shaped once the sheet has
+    // its place in the grown window.
+    view_->setShapedToLayers(true);
 }
 
 void PinPanel::releaseHoldWhenIdle() {
@@ -108,6 +109,7 @@ void PinPanel::releaseHold() {
     if (held_ == ScreenSize{}) return;
     ++holds_;
     held_ = {};
+    // The window first takes the sheet's size, so that no part of it that was never painted shows.
     applySheet(sheet_);
     view_->setShapedToLayers(false);
 }
