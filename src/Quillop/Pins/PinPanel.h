@@ -25,8 +25,9 @@ class Swing;
 // that never takes the keyboard focus. It hangs from its anchor, the top centre of its frame, and keeps the
 // anchor wherever its size changes: it zooms to twice its size while the pointer rests on it 0.35 s (once its
 // swing is gone), moves with a drag (a swinging copy of the sheet showing meanwhile), turns and fades. Its frame
-// follows one rule: the picture at half a point a pixel times the zoom, raised to whole device pixels. Its time runs on
-// the frame clock. Main thread only.
+// follows one rule: the picture at half a point a pixel times the zoom, raised to whole device pixels. While a zoom
+// runs, the window keeps the larger of its two frames, shaped to the sheet that eases inside it, and takes the
+// sheet's frame again once nothing animates. Its time runs on the frame clock. Main thread only.
 class PinPanel final : public PaperPanel {
     Q_OBJECT
 public:
