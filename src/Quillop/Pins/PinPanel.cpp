@@ -101,16 +101,16 @@ void PinPanel::hold(ScreenSize size) {
 void PinPanel::releaseHoldWhenIdle() {
     QPointer<PinPanel> self(this);
     frames_.whenIdle([self, turn = holds_] {
-        if (self && self->holds_ == turn && !self->zooming_) self->releaseHold();
+        if (self && self->holds_ == turn && !self->zooming_) self->releaseHold(self->sheet_);
     });
 }
 
-void PinPanel::releaseHold() {
+void PinPanel::releaseHold(ScreenSize sheet) {
     if (held_ == ScreenSize{}) return;
     ++holds_;
     held_ = {};
     // The window first takes the sheet's size, so that no part of it that was never painted shows.
-    applySheet(sheet_);
+    applySheet(sheet);
     view_->setShapedToLayers(false);
 }
 

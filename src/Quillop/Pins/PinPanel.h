@@ -106,7 +106,8 @@ private:
     void hold(ScreenSize size);
     // Gives the window the sheet's own size again, at the next turn that no animation holds.
     void releaseHoldWhenIdle();
-    void releaseHold();
+    // At once, the sheet then shown at `sheet`.
+    void releaseHold(ScreenSize sheet);
     // Ends a zoom at once where it was headed, and the hold with it.
     void settleZoom();
     bool pointerInside() const;

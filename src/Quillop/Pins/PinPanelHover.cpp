@@ -80,8 +80,9 @@ void PinPanel::settleZoom() {
         zooming_.reset();
         resizing_ = false;
     }
-    releaseHold();
-    reframe();
+    // The window takes the sheet's frame where the zoom was headed, in one step.
+    const ScreenRect headed = frameRule(anchor_, dots_, zoom_, scale_);
+    releaseHold({headed.width, headed.height});
 }
 
 } // namespace quillop
