@@ -12,6 +12,7 @@
 #include "Quillop/Pins/Pins.h"
 #include "Quillop/Pins/Swing.h"
 #include "Runtime/RealClock.h"
+#include "Runtime/WorkPool.h"
 #include "WindowTesting.h"
 #include "support/WindowChanges.h"
 #include "support/XTest.h"
@@ -25,11 +26,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <semaphore>
 
 namespace quillop {
 namespace {
+
+PrintJob checks(int rows, std::string title);
 
 class PinsX11Test : public test::XTest {
 protected:
@@ -69,6 +74,19 @@ protected:
         at = where;
         ASSERT_TRUE(x().xdotool(arguments).ok());
         EXPECT_TRUE(test::waitUntil([&] { return mouse.took(type, where); })) << arguments.join(' ').toStdString();
+    }
+
+    // A pin of a print of checks hung with its pin head 100 pixels below the middle of the screen's top, the pointer
+    // away from it, once it shows; null (failing the case) otherwise.
+    PinPanel* hang(int rows, std::string title) {
+        EXPECT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+        if (!pins->pin(checks(rows, std::move(title)), Date{}, ScreenPoint{640, 700}, std::nullopt)) {
+            ADD_FAILURE() << "not pinned";
+            return nullptr;
+        }
+        PinPanel* panel = pins->panels().begin()->second.get();
+        EXPECT_TRUE(x().waitForViewable(panel->winId()));
+        return panel;
     }
 
     // Counts the presses that reach the object it filters (the desktop, below a window that lets clicks through).
@@ -375,11 +393,9 @@ TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNev
 // A pin zooms inside a window that takes the zoomed size at once: what the growing sheet does not cover yet shows
 // the desktop.
 TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
-    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
-    Pins& pins = *this->pins;
-    ASSERT_TRUE(pins.pin(checks(400, "Note"), Date{}, ScreenPoint{640, 700}, std::nullopt));
-    PinPanel& panel = *pins.panels().begin()->second;
-    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    PinPanel* hung = hang(400, "Note");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
     const QRect rest = panel.geometry();
     // The sheet is shorter than its window, whose lower corners it leaves, while the zoom in runs.
     const auto shorter = [&] {
@@ -414,14 +430,58 @@ TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
     test::saveGrab("zoomed", x().grabRoot());
 }
 
+// While the pointer rests on a pin before its zoom, the window grows for the zoom, on the display first and then in
+// Qt, whose new memory for it is made ready on the work pool before it paints again. With the pool held, the grown
+// window waits there, showing what the display kept of it: the sheet where it was, and the desktop around it.
+TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
+    PinPanel* hung = hang(400, "Note");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
+    const QRect rest = panel.geometry();
+    // Once it has faded in.
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    const QImage before = x().grabRoot();
+    ASSERT_FALSE(before.isNull());
+
+    const int threads = workPool().maxThreadCount();
+    std::counting_semaphore<> go(0);
+    std::atomic<int> holding{0};
+    for (int i = 0; i < threads; ++i)
+        workPool().start([&] {
+            ++holding;
+            // Bounded, so that the case ends (failing) should the pool be waited for.
+            (void)go.try_acquire_for(std::chrono::seconds(20));
+        });
+    ASSERT_TRUE(test::waitUntil([&] { return holding.load() == threads; }));
+    move(640, rest.top() + 20);
+    const bool grew = test::waitUntil([&] { return panel.geometry() != rest; });
+    const QRect window = panel.geometry();
+    const bool waiting = !panel.updatesEnabled();
+    const QImage grown = x().grabRoot();
+    go.release(threads);
+    workPool().waitForDone();
+    ASSERT_TRUE(grew);
+    EXPECT_TRUE(waiting) << "the window paints only once its memory is ready";
+    EXPECT_EQ(panel.zoom(), 1);
+    EXPECT_GT(window.width(), rest.width());
+    ASSERT_FALSE(grown.isNull());
+    test::saveGrab("grown-waiting", grown);
+    int moved = 0;
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x) moved += before.pixel(x, y) != grown.pixel(x, y);
+    EXPECT_EQ(moved, 0) << "pixels that changed in the grown window's place";
+
+    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    EXPECT_TRUE(panel.updatesEnabled());
+    EXPECT_EQ(panel.geometry(), window) << "the zoom took the window as it had grown";
+}
+
 // A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the
 // sheet that its window showed, turned, and once the pointer holds still, upright down to the screen's bottom.
 TEST_F(PinsX11Test, ALongZoomedPinSwingsTheWholePartItShows) {
-    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
-    Pins& pins = *this->pins;
-    ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{640, 700}, std::nullopt));
-    PinPanel& panel = *pins.panels().begin()->second;
-    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    PinPanel* hung = hang(65535, "Long");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
     const int top = panel.geometry().top();
     move(640, top + 20);
     ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));

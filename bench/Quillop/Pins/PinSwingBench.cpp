@@ -251,8 +251,10 @@ BENCHMARK(pinSwingFramePaint)->Arg(200)->Arg(1500)->Unit(benchmark::kMillisecond
 
 // A hung pin zoomed in by the pointer resting on it and out once it leaves, on a real X server: the longest gap
 // between the frame clock's frames, their 95th percentile and the late ones, from the pointer's arrival until the
-// zoom in is over (`in…`), and from its leaving until the zoom out is (`out…`). Each step of a zoom gives the pin's
-// window a new size. Run it as `taskset -c 0,1 QuillopBench --benchmark_filter=pinZoom`.
+// zoom in is over (`in…`), and from its leaving until the zoom out is (`out…`). The pin's window grows for the
+// zoom while the pointer rests, and takes the sheet's size again once nothing animates: the main thread's longest
+// stall while that happens (`restWorstStallMs`, looked for every 4 ms). Run it as
+// `taskset -c 0,1 QuillopBench --benchmark_filter=pinZoom`.
 void pinZoomOnScreen(benchmark::State& state) {
     if (!onX11(state)) return;
     Desk desk;
@@ -285,14 +287,29 @@ void pinZoomOnScreen(benchmark::State& state) {
             late += gaps.back() > 1.5 * interval;
         }
     };
+    double worstStall = 0;
+    QTimer looks;
+    looks.setTimerType(Qt::PreciseTimer);
+    qint64 looked = 0;
+    QObject::connect(&looks, &QTimer::timeout, [&] {
+        const qint64 now = elapsed.nsecsElapsed();
+        worstStall = std::max(worstStall, double(now - looked) / 1e6);
+        looked = now;
+    });
     for (auto _ : state) {
         // The wait of 0.35 s, the zoom of 0.2 s and a little more.
         zoom({700, 880}, std::chrono::milliseconds(700), worstIn, lateIn);
         if (panel.zoom() != PinPanel::zoomedIn) state.SkipWithError("the pin did not zoom in");
         zoom({20, 20}, std::chrono::milliseconds(350), worstOut, lateOut);
         if (panel.zoom() != 1) state.SkipWithError("the pin did not zoom out");
+        looked = elapsed.nsecsElapsed();
+        looks.start(4);
+        bench::runFor(std::chrono::milliseconds(400));
+        looks.stop();
+        if (panel.frame() != panel.sheetFrame()) state.SkipWithError("the pin's window kept the zoomed size");
         ++runs;
     }
+    state.counters["restWorstStallMs"] = worstStall;
     state.counters["inWorstFrameGapMs"] = worstIn;
     state.counters["outWorstFrameGapMs"] = worstOut;
     state.counters["lateFrames"] = (lateIn + lateOut) / std::max(1, runs);

@@ -6,11 +6,14 @@
 #include "Quillop/Pins/PinView.h"
 #include "Quillop/Pins/Swing.h"
 #include "Quillop/ScreenPaper/Screens.h"
+#include "Quillop/ScreenPaper/WindowMemory.h"
+#include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quillop {
 
@@ -46,6 +49,8 @@ PinPanel::PinPanel(std::shared_ptr<const RgbaPicture> picture, double scale, Scr
 
 PinPanel::~PinPanel() {
     hovering_.cancel();
+    growing_.cancel();
+    if (memory_.valid()) memory_.wait();
 }
 
 ScreenRect PinPanel::frameRule(ScreenPoint anchor, PaperPicture::Size dots, double zoom, double scale) {
@@ -84,6 +89,8 @@ ScreenRect PinPanel::widestFrame() const {
 
 void PinPanel::applySheet(ScreenSize sheet) {
     sheet_ = sheet;
+    // The display is being given another frame: the window takes the sheet where it is once it has it.
+    if (reframing_ && !applyingReframe_) return;
     const ScreenRect shown = shownFrame(held_ == ScreenSize{} ? sheet : held_);
     setFrame(shown);
     view_->layout({shown.width, shown.height}, sheet);
@@ -101,8 +108,51 @@ void PinPanel::hold(ScreenSize size) {
 void PinPanel::releaseHoldWhenIdle() {
     QPointer<PinPanel> self(this);
     frames_.whenIdle([self, turn = holds_] {
-        if (self && self->holds_ == turn && !self->zooming_) self->releaseHold(self->sheet_);
+        if (self && self->holds_ == turn && !self->zooming_ && !self->reframing_) self->reframeAhead({}, [] {});
     });
+}
+
+void PinPanel::reframeAhead(ScreenSize held, std::function<void()> done) {
+    if (reframing_) {
+        afterReframe_ = [this, held, done = std::move(done)] { reframeAhead(held, done); };
+        return;
+    }
+    const auto apply = [this, held] {
+        if (held == ScreenSize{})
+            releaseHold(sheet_);
+        else
+            hold(held);
+    };
+    const QRect from = pixelRect(frame());
+    const QRect to = pixelRect(shownFrame(held == ScreenSize{} ? sheet_ : held));
+    QPointer<PinPanel> self(this);
+    const auto given = [self, apply, done] {
+        if (!self) return;
+        self->applyingReframe_ = true;
+        apply();
+        self->applyingReframe_ = false;
+        self->memory_ = readyWindowMemory(*self, [self, done] {
+            self->memory_ = {};
+            self->reframing_.reset();
+            // Where the sheet went meanwhile.
+            self->applySheet(self->sheet_);
+            self->setUpdatesEnabled(true);
+            done();
+            if (!self || self->reframing_) return;
+            if (self->afterReframe_)
+                std::exchange(self->afterReframe_, {})();
+            else if (std::exchange(self->hoverAfterReframe_, false))
+                self->checkHover();
+        });
+    };
+    if (from == to || !isVisible() || !X11WindowState::reframeAroundTop(*this, from, to, given)) {
+        apply();
+        done();
+        return;
+    }
+    reframing_ = held;
+    // Qt, once it has the new size, would paint the whole window into new memory at once.
+    setUpdatesEnabled(false);
 }
 
 void PinPanel::releaseHold(ScreenSize sheet) {
@@ -134,6 +184,7 @@ void PinPanel::fadeIn() {
 
 void PinPanel::fadeOut(std::function<void()> done) {
     hovering_.cancel();
+    growing_.cancel();
     // No more zooming.
     resizing_ = true;
     Layer& root = *view_->layer();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,10 @@ class Swing;
 // that never takes the keyboard focus. It hangs from its anchor, the top centre of its frame, and keeps the
 // anchor wherever its size changes: it zooms to twice its size while the pointer rests on it 0.35 s (once its
 // swing is gone), moves with a drag (a swinging copy of the sheet showing meanwhile), turns and fades. Its frame
-// follows one rule: the picture at half a point a pixel times the zoom, raised to whole device pixels. While a zoom
-// runs, the window keeps the larger of its two frames, shaped to the sheet that eases inside it, and takes the
-// sheet's frame again once nothing animates. Its time runs on the frame clock. Main thread only.
+// follows one rule: the picture at half a point a pixel times the zoom, raised to whole device pixels. While the
+// pointer rests on it before a zoom, the window grows to the zoomed frame; through the zoom it keeps the larger of
+// its two frames, shaped to the sheet that eases inside it, and it takes the sheet's frame again once nothing
+// animates. Its time runs on the frame clock. Main thread only.
 class PinPanel final : public PaperPanel {
     Q_OBJECT
 public:
@@ -101,10 +103,21 @@ private:
     ScreenRect shownFrame(ScreenSize sheet) const;
     // Puts the window where the pin moved while its swing hid it.
     void placeHidden();
+    // Grows the window to the zoomed sheet's frame, held, while the pointer rests on the pin before its zoom.
+    void growForZoom();
+    // The window has grown for a zoom: the zoom starts, if its wait is over and the pointer still rests there.
+    void grownForZoom();
+    void startZoom(double zoom);
     void animateZoom(double zoom, std::function<void()> done);
+    // Gives the window the frame of a hold at `held` (none: the sheet's own) on the display first, and in Qt once
+    // the display has it, with the window's new memory readied off the main thread before it paints again; then
+    // `done`. A large translucent window's new size costs the display tens of milliseconds, and the first paint of
+    // its new memory as much again: so they hold up neither the main thread nor an animation. The window keeps its
+    // frame in Qt until then. One asked for meanwhile follows.
+    void reframeAhead(ScreenSize held, std::function<void()> done);
     // Holds the window at the size it takes for a sheet of `size`, shaped to the sheet shown within it.
     void hold(ScreenSize size);
-    // Gives the window the sheet's own size again, at the next turn that no animation holds.
+    // Gives the window the sheet's own size again (ahead, as above), at the next turn that no animation holds.
     void releaseHoldWhenIdle();
     // At once, the sheet then shown at `sheet`.
     void releaseHold(ScreenSize sheet);
@@ -123,6 +136,7 @@ private:
     PinView* view_;
     double zoom_ = 1;
     TimerHandle hovering_;
+    TimerHandle growing_;
     bool resizing_ = false;
     std::unique_ptr<DisplayLink> zooming_;
     std::optional<Dragging> dragging_;
@@ -133,6 +147,18 @@ private:
     // asked for one leaves a later one alone.
     ScreenSize held_;
     std::uint64_t holds_ = 0;
+    // The hold that the window is being given ahead, and what follows. The window takes no other frame
+    // meanwhile, and the sheet's is given it at the end.
+    std::optional<ScreenSize> reframing_;
+    bool applyingReframe_ = false;
+    std::function<void()> afterReframe_;
+    // The window's new memory being readied: the window waits for it before it goes.
+    std::shared_future<void> memory_;
+    // The hover's wait ended while the window still grew for the zoom.
+    bool zoomWhenGrown_ = false;
+    // The pointer came or went while the display was being given a frame: asking the display where the pointer is
+    // would wait for that, so the hover is looked at once the window has its frame.
+    bool hoverAfterReframe_ = false;
 };
 
 } // namespace quillop

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillop {
 
@@ -14,6 +15,9 @@ namespace {
 
 // The pointer rests this long on a pin before it zooms in; leaving zooms out at once.
 constexpr Duration hoverWait = seconds(0.35);
+// The window grows for the zoom once the pointer has rested this long, so that a pointer on its way across pins
+// has the display grow none of them.
+constexpr Duration growWait = seconds(0.1);
 // X reports no leave for a pointer that moved away while a menu held it: a zoomed pin looks where the pointer is
 // this often, so that it never stays zoomed with the pointer elsewhere.
 constexpr Duration zoomedLook = seconds(0.25);
@@ -26,10 +30,15 @@ bool PinPanel::pointerInside() const {
 }
 
 void PinPanel::checkHover() {
-    // A pin hidden behind its swing does not zoom: each step of a zoom resizes its window, which costs the
-    // display as much as the swing's own frame. It looks again once the swing is gone.
+    // A pin hidden behind its swing does not zoom: its window would grow, which costs the display as much as the
+    // swing's own frame. It looks again once the swing is gone.
     if (resizing_ || dragging_ || swing_) return;
+    if (reframing_) {
+        hoverAfterReframe_ = true;
+        return;
+    }
     hovering_.cancel();
+    growing_.cancel();
     const bool inside = pointerInside();
     QPointer<PinPanel> self(this);
     if (inside == (zoom_ > 1)) {
@@ -37,19 +46,59 @@ void PinPanel::checkHover() {
             hovering_ = frames_.clock().callAfter(zoomedLook, [self] {
                 if (self) self->checkHover();
             });
+        else
+            // A window grown for a zoom that did not come.
+            releaseHoldWhenIdle();
         return;
     }
+    // The zoom starts in a window that already has its size.
+    if (inside)
+        growing_ = frames_.clock().callAfter(growWait, [self] {
+            if (self && !self->resizing_ && !self->dragging_ && !self->swing_) self->growForZoom();
+        });
     hovering_ = frames_.clock().callAfter(inside ? hoverWait : Duration::zero(), [self, inside] {
         if (!self) return;
         PinPanel& panel = *self;
         if (panel.resizing_ || panel.dragging_ || panel.swing_ || panel.pointerInside() != inside) return;
-        panel.zoom_ = inside ? zoomedIn : 1;
-        panel.resizing_ = true;
-        panel.animateZoom(panel.zoom_, [self] {
-            if (!self) return;
-            self->resizing_ = false;
-            self->checkHover();
-        });
+        if (inside && panel.reframing_) {
+            panel.zoomWhenGrown_ = true;
+            return;
+        }
+        panel.startZoom(inside ? zoomedIn : 1);
+    });
+}
+
+void PinPanel::growForZoom() {
+    const ScreenRect zoomed = frameRule(anchor_, dots_, zoomedIn, scale_);
+    const ScreenSize size{std::max(sheet_.width, zoomed.width), std::max(sheet_.height, zoomed.height)};
+    if (reframing_ ? *reframing_ == size : held_ == size) return;
+    QPointer<PinPanel> self(this);
+    reframeAhead(size, [self] {
+        if (self) self->grownForZoom();
+    });
+}
+
+void PinPanel::grownForZoom() {
+    const bool waited = std::exchange(zoomWhenGrown_, false);
+    // A press or a fade came first: the window is the sheet's own again.
+    if (dragging_ || swing_ || resizing_) {
+        if (!zooming_) releaseHold(sheet_);
+        return;
+    }
+    if (!pointerInside())
+        releaseHoldWhenIdle();
+    else if (waited)
+        startZoom(zoomedIn);
+}
+
+void PinPanel::startZoom(double zoom) {
+    zoom_ = zoom;
+    resizing_ = true;
+    QPointer<PinPanel> self(this);
+    animateZoom(zoom_, [self] {
+        if (!self) return;
+        self->resizing_ = false;
+        self->checkHover();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace quillop {
 
@@ -56,6 +57,14 @@ void PaperPanel::setFrame(const ScreenRect& frame) {
 QSize PaperPanel::pixelSize(const ScreenRect& frame) const {
     const QSize whole = ScreenSpace::outward(ScreenSpace::toQt(frame, ScreenSpace::primaryGeometry())).size();
     return (QSizeF(whole) * devicePixelRatioF()).toSize();
+}
+
+QRect PaperPanel::pixelRect(const ScreenRect& frame) const {
+    const QRect whole = ScreenSpace::outward(ScreenSpace::toQt(frame, ScreenSpace::primaryGeometry()));
+    // Qt scales a screen's points into pixels from the screen's corner, which has one place in both.
+    const QPoint corner = screen() != nullptr ? screen()->geometry().topLeft() : QPoint();
+    const QPoint place = corner + (QPointF(whole.topLeft() - corner) * devicePixelRatioF()).toPoint();
+    return {place, pixelSize(frame)};
 }
 
 void PaperPanel::orderFrontRegardless() {

@@ -37,6 +37,8 @@ public:
     void setFrame(const ScreenRect& frame);
     // The panel's size in the display's pixels once its frame is `frame`.
     QSize pixelSize(const ScreenRect& frame) const;
+    // Where the panel is in the display's pixels once its frame is `frame`.
+    QRect pixelRect(const ScreenRect& frame) const;
 
     // Shows the panel above other windows without activating the application.
     void orderFrontRegardless();

@@ -1,5 +1,7 @@
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace quillop::X11WindowState {
 
@@ -93,6 +96,37 @@ private:
     std::function<void()> then_;
 };
 
+// The sizes given top-level windows ahead of Qt, whose configure notices Qt does not hear of until the server is
+// done: for each it would ask the server where the window is, and wait for the server to get to the question. A
+// notice that comes later, or another, reaches Qt, and costs it no wait then.
+class UnheardSizes final : public QAbstractNativeEventFilter {
+public:
+    static UnheardSizes& get() {
+        static UnheardSizes sizes;
+        return sizes;
+    }
+    void add(xcb_window_t window, QSize size) {
+        if (sizes_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
+        sizes_[window] = size;
+    }
+    void remove(xcb_window_t window) {
+        if (sizes_.erase(window) == 0 || !sizes_.empty()) return;
+        if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // One sent by a window manager (its high bit set) holds where the window is: Qt asks nothing for it.
+        if (event->response_type != XCB_CONFIGURE_NOTIFY) return false;
+        const auto* notice = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        const auto found = sizes_.find(notice->window);
+        return found != sizes_.end() && found->second == QSize(notice->width, notice->height);
+    }
+
+private:
+    std::map<xcb_window_t, QSize> sizes_;
+};
+
 } // namespace
 
 xcb_connection_t* x11Connection() {
@@ -139,6 +173,46 @@ bool resize(QWidget& window, QSize pixels) {
     xcb_configure_window(connection, xcb_window_t(window.winId()),
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
     xcb_flush(connection);
+    return true;
+}
+
+bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::function<void()> then) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created) || from.isEmpty() || to.isEmpty())
+        return false;
+    const auto id = xcb_window_t(window.winId());
+    UnheardSizes::get().add(id, to.size());
+    // North bit gravity keeps the contents' top centre in its place in the window as the window's size changes,
+    // and the move keeps that place on the screen. Qt's own gravity (north-west) is given back after.
+    const std::uint32_t north = XCB_GRAVITY_NORTH;
+    xcb_change_window_attributes(connection, id, XCB_CW_BIT_GRAVITY, &north);
+    // X reads the place as signed 16-bit numbers.
+    const std::array<std::uint32_t, 4> place{std::uint32_t(std::int32_t(to.x())), std::uint32_t(std::int32_t(to.y())),
+                                             std::uint32_t(to.width()), std::uint32_t(to.height())};
+    xcb_configure_window(connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place.data());
+    // Where the server put the contents: in by half the change in width, as X rounds it (towards zero).
+    const xcb_rectangle_t kept{std::int16_t((to.width() - from.width()) / 2), 0, std::uint16_t(from.width()),
+                               std::uint16_t(from.height())};
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 1,
+                         &kept);
+    const std::uint32_t northWest = XCB_GRAVITY_NORTH_WEST;
+    xcb_change_window_attributes(connection, id, XCB_CW_BIT_GRAVITY, &northWest);
+    xcb_flush(connection);
+    // Qt hears of sizes again once the server is done, or once the window is gone.
+    struct Unheard {
+        explicit Unheard(xcb_window_t window) : id(window) {}
+        Unheard(const Unheard&) = delete;
+        Unheard& operator=(const Unheard&) = delete;
+        ~Unheard() { UnheardSizes::get().remove(id); }
+        xcb_window_t id;
+    };
+    new ServerAnswer(window, connection, [unheard = std::make_shared<Unheard>(id), then = std::move(then)]() mutable {
+        unheard.reset();
+        then();
+    });
     return true;
 }
 

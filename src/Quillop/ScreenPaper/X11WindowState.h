@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -34,6 +35,14 @@ void clearWhereShown(QWidget& window, bool cleared);
 // server takes a tenth of a second and more over the memory of a large translucent window. False, with nothing
 // done, off X11.
 bool resize(QWidget& window, QSize pixels);
+
+// Moves and sizes a top-level window that Qt shows, at `from`, to `to` (both in the display's pixels) on the X
+// server alone, ahead of Qt as `resize` does, and calls `then` once the server has done it, as `whenServerDone`
+// does; Qt is then to be given the same frame. What the window shows keeps its top centre where it is on the
+// screen, and the window shows only that until Qt shapes it again: none of what newly shows was ever painted.
+// Meanwhile Qt does not hear of the new frame from the server, as it would ask the server where the window is and
+// wait for the answer, which comes only once the server is done. False, with nothing done, off X11.
+bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::function<void()> then);
 
 // Calls `then` on the event loop once the X server has handled all that the application asked of it so far,
 // looking for its answer every other millisecond rather than waiting for it; never once `context` is gone. At

@@ -61,12 +61,15 @@ TEST_F(PinPanelTest, APinIsHalfItsPictureAtRestAndTwiceThatZoomedAroundItsAnchor
                   (ScreenRect{anchor.x - c.rest.width / 2, anchor.y - c.rest.height, c.rest.width, c.rest.height}));
         EXPECT_EQ(panel.view()->showsHalved(), c.halvedAtRest);
 
-        // The pointer rests on it: nothing before 0.35 s, then a 0.2 s zoom.
+        // The pointer rests on it: no zoom before 0.35 s, then a 0.2 s zoom. Meanwhile the window has grown for
+        // it, shaped to the sheet at rest.
         pointAt({anchor.x, anchor.y - 10});
         panel.view()->onHover(true);
         advance(0.3);
         EXPECT_EQ(panel.zoom(), 1);
-        EXPECT_EQ(panel.frame().width, c.rest.width);
+        EXPECT_EQ(panel.sheetFrame().width, c.rest.width);
+        EXPECT_EQ(panel.frame().width, c.zoomed.width);
+        EXPECT_TRUE(panel.view()->isShapedToLayers());
         advance(0.05 + 0.1);
         EXPECT_TRUE(panel.isResizing());
         // The window takes the zoomed size at once, shaped to the sheet that grows inside it.
@@ -140,14 +143,29 @@ TEST_F(PinPanelTest, APointerBesideTheShrunkSheetDoesNotZoomItAgain) {
 
 TEST_F(PinPanelTest, AShortHoverDoesNotZoomAndTheEndOfAZoomMatchesWhereThePointerIs) {
     PinPanel& panel = onePixelRowPin(2);
+    const ScreenRect rest = panel.frame();
     const ScreenPoint inside{panel.anchor().x, panel.anchor().y - 10};
+    // A pointer on its way across the pin grows nothing.
+    pointAt(inside);
+    panel.view()->onHover(true);
+    advance(0.05);
+    EXPECT_EQ(panel.frame(), rest);
+    pointAt({0, 0});
+    panel.view()->onHover(false);
+    advance(0.1);
+    EXPECT_EQ(panel.frame(), rest);
+
+    // One that rests a moment grows the window for the zoom, which takes the sheet's frame again once it left.
     pointAt(inside);
     panel.view()->onHover(true);
     advance(0.2);
+    ASSERT_NE(panel.frame(), rest);
     pointAt({0, 0});
     panel.view()->onHover(false);
     hoverSettles();
     EXPECT_EQ(panel.zoom(), 1);
+    EXPECT_EQ(panel.frame(), rest);
+    EXPECT_FALSE(panel.view()->isShapedToLayers());
 
     // In, then out and back in while it zooms: it ends zoomed in.
     pointAt(inside);
