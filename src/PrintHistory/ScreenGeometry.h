@@ -17,6 +17,11 @@ struct ScreenSize {
     bool operator==(const ScreenSize&) const = default;
 };
 
+// As wide as the wider of the two, and as tall as the taller.
+inline ScreenSize larger(ScreenSize a, ScreenSize b) {
+    return {a.width > b.width ? a.width : b.width, a.height > b.height ? a.height : b.height};
+}
+
 struct ScreenRect {
     double x = 0;
     double y = 0;

@@ -70,7 +70,7 @@ void PinPanel::checkHover() {
 
 void PinPanel::growForZoom() {
     const ScreenRect zoomed = frameRule(anchor_, dots_, zoomedIn, scale_);
-    const ScreenSize size{std::max(sheet_.width, zoomed.width), std::max(sheet_.height, zoomed.height)};
+    const ScreenSize size = larger(sheet_, {zoomed.width, zoomed.height});
     if (reframing_ ? *reframing_ == size : held_ == size) return;
     QPointer<PinPanel> self(this);
     reframeAhead(size, [self] {
@@ -82,7 +82,7 @@ void PinPanel::grownForZoom() {
     const bool waited = std::exchange(zoomWhenGrown_, false);
     // A press or a fade came first: the window is the sheet's own again.
     if (dragging_ || swing_ || resizing_) {
-        if (!zooming_) releaseHold(sheet_);
+        releaseHold(sheet_);
         return;
     }
     if (!pointerInside())
@@ -109,7 +109,7 @@ void PinPanel::animateZoom(double zoom, std::function<void()> done) {
     // The window keeps the larger of its two sizes for the whole zoom, and the sheet eases inside it: a window
     // given a new size at each step costs the display a new picture of all of it in every frame. It takes the
     // sheet's own size again once nothing animates.
-    hold({std::max(from.width, to.width), std::max(from.height, to.height)});
+    hold(larger(from, {to.width, to.height}));
     // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
     zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
         const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);

@@ -104,10 +104,6 @@ ScreenSize wholeSize(const PaperPanel& window) {
     return {std::ceil(frame.width), std::ceil(frame.height)};
 }
 
-ScreenSize larger(ScreenSize a, ScreenSize b) {
-    return {std::max(a.width, b.width), std::max(a.height, b.height)};
-}
-
 // Takes the sheet off the window, which then shows nothing.
 void clear(PaperPanel& window) {
     const std::vector<std::shared_ptr<Layer>> sheets = window.contentView()->layer()->sublayers();
