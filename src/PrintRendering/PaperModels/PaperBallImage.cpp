@@ -127,6 +127,9 @@ struct Stretch {
     std::vector<double> spread;
     std::vector<double> rim;
     std::vector<double> slope;
+    // Then where each pixel's colour comes from in the picture (`noSource` outside the outline), and its shade.
+    std::vector<std::uint32_t> from;
+    std::vector<double> shade;
 
     void resize(std::size_t n) {
         if (inside.size() >= n) return;
@@ -135,8 +138,14 @@ struct Stretch {
         spread.resize(n);
         rim.resize(n);
         slope.resize(n);
+        from.resize(n);
+        shade.resize(n);
     }
 };
+
+// The largest canvas's offsets fit, with one value to spare.
+constexpr std::uint32_t noSource = UINT32_MAX;
+static_assert(PaperBall::maxPixels * 4 < std::int64_t(noSource));
 
 // What one row shares.
 struct RowTerms {
@@ -320,39 +329,35 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
                                           std::size_t(spanColumns_) * 2;
         stretch.resize(std::size_t(right - left));
         outlineTerms(terms, left, right, lumps_.data() + at, wobbles_.data() + at, stretch);
-        // One pixel on its own.
-        const auto onePixel = [&](int i) {
+
+        // First where each pixel of the row takes its colour from, and its shade. The source pixels lie all over
+        // the print once the facets turn: asking for each as soon as its place is known, and reading them all
+        // only once the row's places are done, lets the memory fetch many of them at a time.
+        const auto placeOne = [&](int i) {
             const std::size_t k = std::size_t(i - left);
-            std::uint8_t* to = target.at(i, l);
             if (!stretch.inside[k]) {
-                std::memset(to, 0, 4);
+                stretch.from[k] = noSource;
                 return;
             }
             const std::int32_t facet = facetOf_[at + std::size_t(i)];
             const std::size_t f = std::size_t(facet & creaseFree);
             const PixelSpot spot = sourceSpot(Vec2{i + 0.5, py}, points_[f], c, frame.rotations[f], stretch.pull[k],
                                               stretch.spread[k], sheet_);
-            const std::uint8_t* from = source + pixels_.offset(spot.x, spot.y);
-            if (from[3] == 0 && e <= 0.1) {
-                // Blank paper shows between and around the print only once the crumpling is under way.
-                std::memset(to, 0, 4);
-                return;
-            }
+            stretch.from[k] = std::uint32_t(pixels_.offset(spot.x, spot.y));
+            __builtin_prefetch(source + stretch.from[k]);
             double shade = 1 + (tones_[f] - 1) * frame.e2;
             if (facet & crease) shade -= 0.1 * frame.e2;
             // The rim darkens and the upper left brightens.
-            shade = shade * stretch.rim[k] * stretch.slope[k];
-            writeShaded(from, shade, to, red, blue);
+            stretch.shade[k] = shade * stretch.rim[k] * stretch.slope[k];
         };
         int i = left;
 #ifdef __SSE2__
-        // Two pixels at once where both lie inside the outline over opaque print, the common case; the others
-        // one by one below.
+        // Two pixels at once where both lie inside the outline, the common case; the others one by one.
         for (; i + 2 <= right; i += 2) {
             const std::size_t k = std::size_t(i - left);
             if (!stretch.inside[k] || !stretch.inside[k + 1]) {
-                onePixel(i);
-                onePixel(i + 1);
+                placeOne(i);
+                placeOne(i + 1);
                 continue;
             }
             const std::int32_t facets[2] = {facetOf_[at + std::size_t(i)], facetOf_[at + std::size_t(i) + 1]};
@@ -380,14 +385,11 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
                 _mm_max_pd(_mm_sub_pd(qx, _mm_set1_pd(sheet_.x)), _mm_setzero_pd()), _mm_set1_pd(sheet_.width - 1)));
             const __m128i ys = _mm_cvttpd_epi32(_mm_min_pd(
                 _mm_max_pd(_mm_sub_pd(qy, _mm_set1_pd(sheet_.y)), _mm_setzero_pd()), _mm_set1_pd(sheet_.height - 1)));
-            const std::uint8_t* from0 = source + pixels_.offset(_mm_cvtsi128_si32(xs), _mm_cvtsi128_si32(ys));
-            const std::uint8_t* from1 = source + pixels_.offset(_mm_cvtsi128_si32(_mm_srli_si128(xs, 4)),
-                                                                _mm_cvtsi128_si32(_mm_srli_si128(ys, 4)));
-            if (from0[3] != 255 || from1[3] != 255) {
-                onePixel(i);
-                onePixel(i + 1);
-                continue;
-            }
+            stretch.from[k] = std::uint32_t(pixels_.offset(_mm_cvtsi128_si32(xs), _mm_cvtsi128_si32(ys)));
+            stretch.from[k + 1] = std::uint32_t(
+                pixels_.offset(_mm_cvtsi128_si32(_mm_srli_si128(xs, 4)), _mm_cvtsi128_si32(_mm_srli_si128(ys, 4))));
+            __builtin_prefetch(source + stretch.from[k]);
+            __builtin_prefetch(source + stretch.from[k + 1]);
             const __m128d e2 = _mm_set1_pd(frame.e2);
             __m128d shade = _mm_add_pd(_mm_set1_pd(1),
                                        _mm_mul_pd(_mm_sub_pd(_mm_set_pd(tones_[f1], tones_[f0]), _mm_set1_pd(1)), e2));
@@ -395,8 +397,45 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
             const __m128d creased =
                 _mm_castsi128_pd(_mm_set_epi64x((facets[1] & crease) ? -1 : 0, (facets[0] & crease) ? -1 : 0));
             shade = _mm_sub_pd(shade, _mm_and_pd(creased, _mm_mul_pd(_mm_set1_pd(0.1), e2)));
-            shade = _mm_mul_pd(_mm_mul_pd(shade, _mm_loadu_pd(stretch.rim.data() + k)),
-                               _mm_loadu_pd(stretch.slope.data() + k));
+            _mm_storeu_pd(stretch.shade.data() + k, _mm_mul_pd(_mm_mul_pd(shade, _mm_loadu_pd(stretch.rim.data() + k)),
+                                                               _mm_loadu_pd(stretch.slope.data() + k)));
+        }
+#endif
+        for (; i < right; ++i) placeOne(i);
+
+        // Then the colours.
+        const auto paintOne = [&](int i) {
+            const std::size_t k = std::size_t(i - left);
+            std::uint8_t* to = target.at(i, l);
+            if (stretch.from[k] == noSource) {
+                std::memset(to, 0, 4);
+                return;
+            }
+            const std::uint8_t* from = source + stretch.from[k];
+            // Blank paper shows between and around the print only once the crumpling is under way.
+            if (from[3] == 0 && e <= 0.1)
+                std::memset(to, 0, 4);
+            else
+                writeShaded(from, stretch.shade[k], to, red, blue);
+        };
+        i = left;
+#ifdef __SSE2__
+        // Two pixels at once over opaque print, the common case.
+        for (; i + 2 <= right; i += 2) {
+            const std::size_t k = std::size_t(i - left);
+            if (stretch.from[k] == noSource || stretch.from[k + 1] == noSource) {
+                paintOne(i);
+                paintOne(i + 1);
+                continue;
+            }
+            const std::uint8_t* from0 = source + stretch.from[k];
+            const std::uint8_t* from1 = source + stretch.from[k + 1];
+            if (from0[3] != 255 || from1[3] != 255) {
+                paintOne(i);
+                paintOne(i + 1);
+                continue;
+            }
+            const __m128d shade = _mm_loadu_pd(stretch.shade.data() + k);
             const auto channel = [&](int byteAt) {
                 const __m128d value =
                     _mm_mul_pd(_mm_set_pd(byteValues[from1[byteAt]], byteValues[from0[byteAt]]), shade);
@@ -416,7 +455,7 @@ void PaperBall::renderRows(const Frame& frame, const Target& target, int firstRo
             to[7] = 255;
         }
 #endif
-        for (; i < right; ++i) onePixel(i);
+        for (; i < right; ++i) paintOne(i);
     }
 }
 
