@@ -30,6 +30,7 @@
 #include <cmath>
 #include <optional>
 #include <semaphore>
+#include <utility>
 
 namespace quillop {
 namespace {
@@ -113,6 +114,33 @@ protected:
         std::vector<std::pair<QEvent::Type, QPoint>> taken;
     } mouse;
     QPoint at;
+
+    // Every thread of the work pool, held until `letGo` or the end.
+    struct HeldPool {
+        HeldPool() {
+            for (int i = 0; i < threads; ++i)
+                workPool().start([this] {
+                    ++holding;
+                    // Bounded, so that the case ends (failing) should the pool be waited for.
+                    (void)go.try_acquire_for(std::chrono::seconds(20));
+                });
+        }
+        HeldPool(const HeldPool&) = delete;
+        HeldPool& operator=(const HeldPool&) = delete;
+        ~HeldPool() { letGo(); }
+        bool held() {
+            return test::waitUntil([&] { return holding.load() == threads; });
+        }
+        void letGo() {
+            if (std::exchange(letGone, true)) return;
+            go.release(threads);
+            workPool().waitForDone();
+        }
+        const int threads = workPool().maxThreadCount();
+        std::counting_semaphore<> go{0};
+        std::atomic<int> holding{0};
+        bool letGone = false;
+    };
 
     test::Desktop desktop;
     RealClock clock;
@@ -443,23 +471,14 @@ TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
     const QImage before = x().grabRoot();
     ASSERT_FALSE(before.isNull());
 
-    const int threads = workPool().maxThreadCount();
-    std::counting_semaphore<> go(0);
-    std::atomic<int> holding{0};
-    for (int i = 0; i < threads; ++i)
-        workPool().start([&] {
-            ++holding;
-            // Bounded, so that the case ends (failing) should the pool be waited for.
-            (void)go.try_acquire_for(std::chrono::seconds(20));
-        });
-    ASSERT_TRUE(test::waitUntil([&] { return holding.load() == threads; }));
+    HeldPool pool;
+    ASSERT_TRUE(pool.held());
     move(640, rest.top() + 20);
     const bool grew = test::waitUntil([&] { return panel.geometry() != rest; });
     const QRect window = panel.geometry();
     const bool waiting = !panel.updatesEnabled();
     const QImage grown = x().grabRoot();
-    go.release(threads);
-    workPool().waitForDone();
+    pool.letGo();
     ASSERT_TRUE(grew);
     EXPECT_TRUE(waiting) << "the window paints only once its memory is ready";
     EXPECT_EQ(panel.zoom(), 1);
@@ -474,6 +493,45 @@ TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
     ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     EXPECT_TRUE(panel.updatesEnabled());
     EXPECT_EQ(panel.geometry(), window) << "the zoom took the window as it had grown";
+}
+
+// The swings' window grows for a longer pin with its new memory readied on the work pool, and paints nothing until
+// then: the longer pin shows once the window is ready, and a swing that begins meanwhile has a window of its own.
+TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
+    PinPanel* first = hang(100, "First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    const QPointer<PaperPanel> kept = Swing::keptWindow();
+    const QSize small = kept->size();
+
+    HeldPool pool;
+    ASSERT_TRUE(pool.held());
+    ASSERT_TRUE(pins->pin(checks(1500, "Longer"), Date{}, ScreenPoint{1000, 700}, std::nullopt));
+    const QPointer<PinPanel> longer = pins->panel(pins->board().pins().back().id);
+    ASSERT_TRUE(longer);
+    const bool grew = test::waitUntil([&] { return kept && kept->size() != small; });
+    const bool waiting = kept && !kept->updatesEnabled();
+    const bool hidden = longer && !longer->isVisible();
+    // The first pin dragged meanwhile.
+    const QRect at = first->geometry();
+    pressAt(at.center().x(), at.top() + 8);
+    for (int x = at.center().x() - 2; x >= at.center().x() - 40; x -= 2) move(x, at.top() + 8);
+    const bool swung = test::waitUntil([&] { return first->swing() != nullptr; });
+    const PaperPanel* own = swung ? &first->swing()->window() : nullptr;
+    release();
+    pool.letGo();
+    ASSERT_TRUE(grew);
+    EXPECT_TRUE(waiting) << "the grown window paints only once its memory is ready";
+    EXPECT_TRUE(hidden) << "the longer pin showed before the swings' window was ready for it";
+    ASSERT_TRUE(swung);
+    EXPECT_NE(own, kept.data()) << "the swing showed in the window whose memory was being readied";
+
+    ASSERT_TRUE(longer);
+    ASSERT_TRUE(x().waitForViewable(longer->winId()));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->updatesEnabled());
+    const ScreenSize largest = Swing::largestWindowSize(longer->widestFrame());
+    EXPECT_EQ(kept->size(), QSize(int(largest.width), int(largest.height)));
 }
 
 // A print longer than the screen, zoomed in under the pointer and then dragged: its swing shows the part of the

@@ -126,12 +126,12 @@ void PinPanel::reframeAhead(ScreenSize held, std::function<void()> done) {
     const QRect from = pixelRect(frame());
     const QRect to = pixelRect(shownFrame(held == ScreenSize{} ? sheet_ : held));
     QPointer<PinPanel> self(this);
-    const auto given = [self, apply, done] {
+    const auto given = [self, apply, done, before = size()] {
         if (!self) return;
         self->applyingReframe_ = true;
         apply();
         self->applyingReframe_ = false;
-        self->memory_ = readyWindowMemory(*self, [self, done] {
+        self->memory_ = readyWindowMemory(*self, before, [self, done] {
             self->memory_ = {};
             self->reframing_.reset();
             // Where the sheet went meanwhile.

@@ -4,6 +4,7 @@
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerView.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
+#include "Quillop/ScreenPaper/WindowMemory.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace quillop {
@@ -66,23 +68,28 @@ struct KeptWindow {
     int warmed = 0;
     // Counts the runs of painting it ahead, so that a new one stops the one before.
     std::uint64_t warming = 0;
+    // The work pool readies its memory for a new size (valid until done): meanwhile no swing may show in it, and it
+    // may not go.
+    std::shared_future<void> memory;
 };
+
+// Forgets the kept window, and any size asked of the display for it.
+void forget(KeptWindow& shared) {
+    if (shared.memory.valid()) shared.memory.wait();
+    shared.memory = {};
+    shared.window.reset();
+    shared.growing = {};
+    ++shared.asked;
+}
 
 KeptWindow& kept() {
     static KeptWindow* const window = [] {
         auto* made = new KeptWindow();
         // Given up while the application can still delete it.
-        qAddPostRoutine([] { kept().window.reset(); });
+        qAddPostRoutine([] { forget(kept()); });
         return made;
     }();
     return *window;
-}
-
-// Forgets the kept window, and any size asked of the display for it.
-void forget(KeptWindow& shared) {
-    shared.window.reset();
-    shared.growing = {};
-    ++shared.asked;
 }
 
 // The kept window, unless its frame clock has gone: it would never be painted again.
@@ -176,11 +183,8 @@ bool growAfterSwing(FrameClock& frames) {
 // display has answered: the application meanwhile goes on.
 void grow(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
     PaperPanel& window = *kept().window;
-    if (!X11WindowState::resize(window, window.pixelSize(frame))) {
+    if (!X11WindowState::resize(window, window.pixelSize(frame), [&frames, ask, frame] { grown(frames, ask, frame); }))
         grown(frames, ask, frame);
-        return;
-    }
-    X11WindowState::whenServerDone(window, [&frames, ask, frame] { grown(frames, ask, frame); });
 }
 
 // A new kept window grows once the display shows it and Qt has painted it once: Qt makes its memory for a
@@ -219,11 +223,26 @@ void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame) {
     KeptWindow& shared = kept();
     if (ask != shared.asked || !live(shared) || growAfterSwing(frames)) return;
     PaperPanel& window = *shared.window;
+    // Painted whole at its new size; the pins that wait for the window show once the display is done with that.
+    const auto paint = [&frames, ask](PaperPanel& grown) {
+        grown.repaint();
+        X11WindowState::whenServerDone(grown, [&frames, ask] { painted(frames, ask); });
+    };
+    if (X11WindowState::x11Connection() == nullptr) {
+        window.setFrame(frame);
+        paint(window);
+        return;
+    }
+    // Qt would paint the whole of a window that changed size at once, into memory new all of it: for a large one,
+    // a tenth of a second of the main thread's first writes to its pages. The work pool writes them first.
+    const QSize before = window.size();
+    window.setUpdatesEnabled(false);
     window.setFrame(frame);
-    // Qt paints the whole of a window that changed size, which for a large one holds the application up a
-    // while and the display after it: now, and the pins that wait for the window show once the display is done.
-    window.repaint();
-    X11WindowState::whenServerDone(window, [&frames, ask] { painted(frames, ask); });
+    shared.memory = readyWindowMemory(window, before, [ask, paint, readied = QPointer<PaperPanel>(&window)] {
+        kept().memory = {};
+        readied->setUpdatesEnabled(true);
+        if (ask == kept().asked) paint(*readied);
+    });
 }
 
 // Gives the kept window the size that hung pins' swings may take, showing it with nothing on it first if there
@@ -349,7 +368,8 @@ Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::f
     const ScreenRect& reach = motion_.window;
     size_ = windowSize(reach);
     KeptWindow& shared = kept();
-    if (!shared.busy) {
+    // Its memory being readied, it is not to be painted yet: the swing has a window of its own.
+    if (!shared.busy && !shared.memory.valid()) {
         if (!live(shared)) shared.window = makeWindow();
         shared.busy = true;
         turn_ = ++shared.turn;

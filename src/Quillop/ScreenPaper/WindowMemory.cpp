@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
@@ -14,14 +15,15 @@
 
 namespace quillop {
 
-std::shared_future<void> readyWindowMemory(QWidget& window, std::function<void()> then) {
+std::shared_future<void> readyWindowMemory(QWidget& window, QSize before, std::function<void()> then) {
     QBackingStore* store = window.isVisible() && window.windowHandle() != nullptr ? window.backingStore() : nullptr;
-    if (store == nullptr || store->size() == window.size()) {
+    if (store == nullptr || before == window.size()) {
         then();
         return {};
     }
-    // What Qt does as it paints a window whose size changed.
-    store->resize(window.size());
+    // What Qt does as it paints a window whose size changed. Qt may have done it already, without painting: when
+    // it handles the new size, even with the window's updates off.
+    if (store->size() != window.size()) store->resize(window.size());
     // The block is reached only while painting: nothing is painted.
     store->beginPaint(QRegion());
     uchar* bits = nullptr;

@@ -166,13 +166,32 @@ void clearWhereShown(QWidget& window, bool cleared) {
                                  cleared ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &value);
 }
 
-bool resize(QWidget& window, QSize pixels) {
+// Lets Qt hear of the window's sizes again once the server is done with the one given it, or once the window is
+// gone, and then calls `then`.
+void hearOnceServerDone(QWidget& window, xcb_connection_t* connection, std::function<void()> then) {
+    struct Unheard {
+        explicit Unheard(xcb_window_t window) : id(window) {}
+        Unheard(const Unheard&) = delete;
+        Unheard& operator=(const Unheard&) = delete;
+        ~Unheard() { UnheardSizes::get().remove(id); }
+        xcb_window_t id;
+    };
+    new ServerAnswer(window, connection,
+                     [unheard = std::make_shared<Unheard>(xcb_window_t(window.winId())), then = std::move(then)]() mutable {
+                         unheard.reset();
+                         then();
+                     });
+}
+
+bool resize(QWidget& window, QSize pixels, std::function<void()> then) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created) || pixels.isEmpty()) return false;
+    const auto id = xcb_window_t(window.winId());
+    UnheardSizes::get().add(id, pixels);
     const std::array<std::uint32_t, 2> size{std::uint32_t(pixels.width()), std::uint32_t(pixels.height())};
-    xcb_configure_window(connection, xcb_window_t(window.winId()),
-                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
     xcb_flush(connection);
+    hearOnceServerDone(window, connection, std::move(then));
     return true;
 }
 
@@ -201,18 +220,7 @@ bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::
     const std::uint32_t northWest = XCB_GRAVITY_NORTH_WEST;
     xcb_change_window_attributes(connection, id, XCB_CW_BIT_GRAVITY, &northWest);
     xcb_flush(connection);
-    // Qt hears of sizes again once the server is done, or once the window is gone.
-    struct Unheard {
-        explicit Unheard(xcb_window_t window) : id(window) {}
-        Unheard(const Unheard&) = delete;
-        Unheard& operator=(const Unheard&) = delete;
-        ~Unheard() { UnheardSizes::get().remove(id); }
-        xcb_window_t id;
-    };
-    new ServerAnswer(window, connection, [unheard = std::make_shared<Unheard>(id), then = std::move(then)]() mutable {
-        unheard.reset();
-        then();
-    });
+    hearOnceServerDone(window, connection, std::move(then));
     return true;
 }
 

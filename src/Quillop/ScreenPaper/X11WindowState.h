@@ -31,17 +31,18 @@ void showNothing(QWidget& window);
 void clearWhereShown(QWidget& window, bool cleared);
 
 // Gives a top-level window that Qt shows the size `pixels` (the display's) on the X server alone, ahead of Qt,
-// which then learns of it from the server: Qt would wait for the server's answer before it paints again, and the
-// server takes a tenth of a second and more over the memory of a large translucent window. False, with nothing
-// done, off X11.
-bool resize(QWidget& window, QSize pixels);
+// and calls `then` once the server has done it, as `whenServerDone` does; Qt is then to be given the same size.
+// Qt would wait for the server's answer before it paints again, and the server takes a tenth of a second and more
+// over the memory of a large translucent window. Meanwhile Qt does not hear of the new size from the server: it
+// would ask the server where the window is and wait for the answer, which comes only once the server is done, and
+// then paint the whole window at once. False, with nothing done, off X11.
+bool resize(QWidget& window, QSize pixels, std::function<void()> then);
 
 // Moves and sizes a top-level window that Qt shows, at `from`, to `to` (both in the display's pixels) on the X
-// server alone, ahead of Qt as `resize` does, and calls `then` once the server has done it, as `whenServerDone`
-// does; Qt is then to be given the same frame. What the window shows keeps its top centre where it is on the
-// screen, and the window shows only that until Qt shapes it again: none of what newly shows was ever painted.
-// Meanwhile Qt does not hear of the new frame from the server, as it would ask the server where the window is and
-// wait for the answer, which comes only once the server is done. False, with nothing done, off X11.
+// server alone, ahead of Qt, and calls `then` once the server has done it, as `resize` does, Qt not hearing of the
+// new frame meanwhile; Qt is then to be given the same frame. What the window shows keeps its top centre where it
+// is on the screen, and the window shows only that until Qt shapes it again: none of what newly shows was ever
+// painted. False, with nothing done, off X11.
 bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::function<void()> then);
 
 // Calls `then` on the event loop once the X server has handled all that the application asked of it so far,
