@@ -176,11 +176,12 @@ void hearOnceServerDone(QWidget& window, xcb_connection_t* connection, std::func
         ~Unheard() { UnheardSizes::get().remove(id); }
         xcb_window_t id;
     };
-    new ServerAnswer(window, connection,
-                     [unheard = std::make_shared<Unheard>(xcb_window_t(window.winId())), then = std::move(then)]() mutable {
-                         unheard.reset();
-                         then();
-                     });
+    new ServerAnswer(
+        window, connection,
+        [unheard = std::make_shared<Unheard>(xcb_window_t(window.winId())), then = std::move(then)]() mutable {
+            unheard.reset();
+            then();
+        });
 }
 
 bool resize(QWidget& window, QSize pixels, std::function<void()> then) {
