@@ -512,6 +512,16 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     const bool grew = test::waitUntil([&] { return kept && kept->size() != small; });
     const bool waiting = kept && !kept->updatesEnabled();
     const bool hidden = longer && !longer->isVisible();
+    // Meanwhile the grown window shows nothing: every 20th pixel of its part of the screen, away from the first pin,
+    // shows the desktop.
+    const QImage screen = x().grabRoot();
+    const QRect around = kept->geometry() & QRect(QPoint(0, 0), x().size());
+    const QRect pin = first->geometry().adjusted(-2, -2, 2, 2);
+    int shown = 0;
+    for (int y = around.top(); y <= around.bottom(); y += 20)
+        for (int x = around.left(); x <= around.right(); x += 20)
+            shown += !pin.contains(x, y) && screen.pixelColor(x, y) != test::Desktop::colour();
+    test::saveGrab("grown-waiting", screen);
     // The first pin dragged meanwhile.
     const QRect at = first->geometry();
     pressAt(at.center().x(), at.top() + 8);
@@ -522,6 +532,7 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     pool.letGo();
     ASSERT_TRUE(grew);
     EXPECT_TRUE(waiting) << "the grown window paints only once its memory is ready";
+    EXPECT_EQ(shown, 0) << "pixels that the grown window showed";
     EXPECT_TRUE(hidden) << "the longer pin showed before the swings' window was ready for it";
     ASSERT_TRUE(swung);
     EXPECT_NE(own, kept.data()) << "the swing showed in the window whose memory was being readied";
