@@ -350,7 +350,7 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
 
     // The screen, looked at again and again while the window is painted: every 20th pixel of the window's part
     // of it, away from the pin, shows the desktop.
-    const QRect around = kept->geometry() & QRect(QPoint(0, 0), x().size());
+    const QRect around = kept ? kept->geometry() & QRect(QPoint(0, 0), x().size()) : QRect();
     QImage screen, wrong;
     int looks = 0;
     const bool done = test::waitUntil(
@@ -515,7 +515,7 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     // Meanwhile the grown window shows nothing: every 20th pixel of its part of the screen, away from the first pin,
     // shows the desktop.
     const QImage screen = x().grabRoot();
-    const QRect around = kept->geometry() & QRect(QPoint(0, 0), x().size());
+    const QRect around = kept ? kept->geometry() & QRect(QPoint(0, 0), x().size()) : QRect();
     const QRect pin = first->geometry().adjusted(-2, -2, 2, 2);
     int shown = 0;
     for (int y = around.top(); y <= around.bottom(); y += 20)
