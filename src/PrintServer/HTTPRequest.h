@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Cancellation.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -44,12 +46,19 @@ struct HTTPRequest {
     // The address of the client that sent the request, as the server saw it ("192.0.2.7", "2001:db8::1"); empty
     // for a request that did not come from a connection.
     std::string peer;
+    // Cancelled once the client has gone (hung up or reset) before its answer was sent, so that work for it that
+    // has not started can be dropped. Never cancelled for a request that did not come from a connection.
+    Cancellation clientGone;
 
     // Parses every byte a client has sent on a connection so far (offset 0 is its first byte). Keeps no state;
     // HTTPRequestParser gives the same answers while reading each byte only once.
     static HTTPParseResult parse(std::string_view bytes);
 
-    bool operator==(const HTTPRequest&) const = default;
+    // What the client sent; whether it is still there is no part of the request's value.
+    bool operator==(const HTTPRequest& other) const {
+        return method == other.method && path == other.path && query == other.query && headers == other.headers &&
+               body == other.body && peer == other.peer;
+    }
 };
 
 } // namespace quillop

@@ -25,6 +25,12 @@ HTTPResponse HTTPResponse::error(int status, const std::string& text) {
     return json({{"error", text}}, status);
 }
 
+HTTPResponse HTTPResponse::busy(int retryAfterSeconds) {
+    HTTPResponse response = error(503, "The server is busy. Try again later.");
+    response.headers["Retry-After"] = std::to_string(retryAfterSeconds);
+    return response;
+}
+
 HTTPResponse HTTPResponse::text(const std::string& text, int status) {
     HTTPResponse response;
     response.status = status;

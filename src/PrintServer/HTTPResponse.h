@@ -23,6 +23,9 @@ struct HTTPResponse {
     static HTTPResponse json(const std::map<std::string, std::string>& value, int status = 200);
     // The JSON object {"error": text}.
     static HTTPResponse error(int status, const std::string& text);
+    // 503 with Retry-After: the server has no room for the request now, and a client may send it again after
+    // `retryAfterSeconds`.
+    static HTTPResponse busy(int retryAfterSeconds);
     // UTF-8 plain text, exactly as given.
     static HTTPResponse text(const std::string& text, int status = 200);
 

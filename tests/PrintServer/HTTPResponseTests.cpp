@@ -22,6 +22,16 @@ TEST(HTTPResponse, ErrorAnswerOnTheWire) {
                                                                      "{\"error\":\"Nothing here\"}\n");
 }
 
+TEST(HTTPResponse, BusyTellsWhenToTryAgain) {
+    EXPECT_EQ(HTTPResponse::busy(5).serialized(), "HTTP/1.1 503 Service Unavailable\r\n"
+                                                  "Content-Type: application/json\r\n"
+                                                  "Retry-After: 5\r\n"
+                                                  "Content-Length: 49\r\n"
+                                                  "Connection: close\r\n"
+                                                  "\r\n"
+                                                  "{\"error\":\"The server is busy. Try again later.\"}\n");
+}
+
 TEST(HTTPResponse, HeadersInByteOrderAfterTheContentType) {
     HTTPResponse response;
     response.status = 204;
