@@ -4,9 +4,6 @@
 #include "Quillop/MainWindow/Compose/ClipboardOffer.h"
 #include "support/OversizedPictures.h"
 
-#include <QBuffer>
-#include <QImage>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,16 +17,6 @@ using ClipboardOffer::Instant;
 using ClipboardOffer::Questions;
 using X11Selection::Answer;
 using OfferedTypes = QList<QByteArray>;
-
-QByteArray pngOf(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 Answer offering(QByteArray bytes) {
     return {Answer::Kind::given, std::move(bytes)};
@@ -131,18 +118,18 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
         {"a local file, before the picture and text offered with it",
          OfferedTypes{"TARGETS", "text/uri-list", "image/png", "UTF8_STRING"},
          {{"text/uri-list", {offering(local)}},
-          {"image/png", {offering(pngOf(3, 2))}},
+          {"image/png", {offering(test::storedGreyPng(3, 2))}},
           {"UTF8_STRING", {offering("notes")}}},
          {"TARGETS", "text/uri-list"},
          {local, {}, {}, {}}},
         {"web addresses are no file: the picture",
          OfferedTypes{"text/uri-list", "image/png", "UTF8_STRING"},
-         {{"text/uri-list", {offering(web)}}, {"image/png", {offering(pngOf(3, 2))}}},
+         {{"text/uri-list", {offering(web)}}, {"image/png", {offering(test::storedGreyPng(3, 2))}}},
          {"TARGETS", "text/uri-list", "image/png"},
          {web, QSize(3, 2), {}, {}}},
         {"a picture that does not decode leads to the next",
          OfferedTypes{"image/bmp", "image/png", "image/jpeg"},
-         {{"image/bmp", {offering("BM not really")}}, {"image/png", {offering(pngOf(5, 4))}}},
+         {{"image/bmp", {offering("BM not really")}}, {"image/png", {offering(test::storedGreyPng(5, 4))}}},
          {"TARGETS", "image/bmp", "image/png"},
          {{}, QSize(5, 4), {}, {}}},
         {"a picture too large is refused for its size, and no text is asked",
@@ -217,7 +204,7 @@ TEST(ClipboardOffer, AllTheQuestionsOfAPasteShareOneDeadline) {
         owner.offered = OfferedTypes{"text/uri-list", "image/png", "image/jpeg", "UTF8_STRING"};
         owner.offerTakes = c.eachTakes;
         owner.values = {{"text/uri-list", {offering("https://example.org/\r\n"), c.eachTakes}},
-                        {"image/png", {offering(pngOf(3, 2)), c.pictureTakes}},
+                        {"image/png", {offering(test::storedGreyPng(3, 2)), c.pictureTakes}},
                         {"image/jpeg", {offering("not asked"), c.eachTakes}},
                         {"UTF8_STRING", {offering("not asked"), c.eachTakes}}};
         const Instant deadline = owner.start + ClipboardOffer::answerLimit;
