@@ -63,7 +63,8 @@ void paste(AppModel& model, ClipboardOffer::Read read) {
 }
 
 // Another program's clipboard, read on a thread of its own, then pasted on the main thread. Its model owns it;
-// going, it stops the reading and waits for the thread, which a tenth of a second ends.
+// going, it stops the reading and waits for the thread, which ends within a tenth of a second of a wait on the
+// owner, or once a picture being decoded is done.
 class ClipboardRead final : public QObject {
 public:
     ClipboardRead(AppModel& model, xcb_window_t owner, ClipboardOffer::Instant answerBy)
