@@ -1,6 +1,7 @@
 // The Image page in the main window on the X server: the picture row, the tone rows with the ASCII-art options
 // coming and going with the method, the sliders and their value texts, a text dropped on the page, the layout
 // choices, and what "Choose…" and "Paste" bring in; the placeholder's status line.
+#include "ClipboardOwner.h"
 #include "ComposeTesting.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
@@ -31,7 +32,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -345,38 +345,13 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     EXPECT_EQ(AppSettings().text("markdown"), std::string(AppModel::defaultMarkdown));
 }
 
-// Another program holding `png` on the clipboard as "image/png", through xclip, from the moment it is made
-// until it goes.
-class ClipboardOwner {
-public:
-    ClipboardOwner(const test::XServer& x, const QString& path) {
-        owner_.setProcessEnvironment(x.environment());
-        owner_.start("xclip", {"-quiet", "-selection", "clipboard", "-target", "image/png", "-in", path});
-        const auto held = [] {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            return data && data->formats().contains("image/png");
-        };
-        started_ = owner_.waitForStarted() && test::waitUntil(held);
-    }
-    ~ClipboardOwner() {
-        owner_.kill();
-        owner_.waitForFinished();
-    }
-    // Started, and holding the clipboard.
-    bool holds() const { return started_; }
-
-private:
-    QProcess owner_;
-    bool started_ = false;
-};
-
 // What another program's clipboard holds can take long to arrive on a busy machine: it is read without a limit
 // on the whole, so the wait is the test's own bound.
 constexpr auto pasteBound = std::chrono::seconds(150);
 
 // A picture on another program's clipboard comes in through the placeholder's "Paste", whether it is sent at
-// once or, being large, in pieces; and through Qt's own reading when the application's reading cannot reach the
-// display that the DISPLAY variable names (an application started on another display than it).
+// once or, being large, in pieces; and from the display that the application is on when the DISPLAY variable names
+// another (an application started on another display than it).
 TEST_F(ImagePageX, APictureFromAnotherProgramsClipboardIsPasted) {
     openWindow(Tab::image);
     AppModel& m = fakes.model();
@@ -395,7 +370,7 @@ TEST_F(ImagePageX, APictureFromAnotherProgramsClipboardIsPasted) {
         ASSERT_TRUE(page.placeholder());
         const QString path =
             test::writtenFile(folder, QString("grey-%1.png").arg(side), test::storedGreyPng(side, side)).toLocalFile();
-        const ClipboardOwner owner(x(), path);
+        const test::ClipboardOwner owner(x(), path);
         ASSERT_TRUE(owner.holds()) << "xclip never held the clipboard";
         qputenv("DISPLAY", displayNamed);
         QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);
@@ -417,7 +392,7 @@ TEST_F(ImagePageX, AHundredMegabytePictureFromAnotherProgramsClipboardIsSaidTooL
     QTemporaryDir folder;
     const QByteArray png = test::storedGreyPng(10000, 10000);
     ASSERT_GE(png.size(), 100'000'000);
-    const ClipboardOwner owner(x(), test::writtenFile(folder, "large.png", png).toLocalFile());
+    const test::ClipboardOwner owner(x(), test::writtenFile(folder, "large.png", png).toLocalFile());
     ASSERT_TRUE(owner.holds()) << "xclip never held the clipboard";
 
     QTest::mouseClick(&page.placeholder()->paste(), Qt::LeftButton);

@@ -231,6 +231,8 @@ public:
     bool pastePasteboard(const QMimeData& data);
     // A pasted picture as "Pasted image", or why it was refused in the status line; true when taken.
     bool pastePicture(ImageFile::Decoding picture);
+    // A paste whose clipboard's owner did not answer in time: the status line says so, and nothing else changes.
+    void pasteUnanswered();
     // Asks for a picture or a text file without blocking the windows; a chosen file is opened and the main
     // window brought forward.
     void chooseFile();

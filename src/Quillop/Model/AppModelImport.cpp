@@ -61,6 +61,10 @@ bool AppModel::pastePicture(ImageFile::Decoding picture) {
     return true;
 }
 
+void AppModel::pasteUnanswered() {
+    setMessage(Message{"The clipboard's owner didn't answer.", true});
+}
+
 void AppModel::chooseFile() {
     auto* dialog = new QFileDialog();
     dialog->setAttribute(Qt::WA_DeleteOnClose);

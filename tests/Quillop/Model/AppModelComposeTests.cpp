@@ -768,6 +768,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     {}},
+        ComposeCase{"aPasteWhoseOwnerDidNotAnswerSaysSoAndChangesNothingElse",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        t.model().pasteUnanswered();
+                        return std::nullopt;
+                    },
+                    std::nullopt,
+                    Tab::image,
+                    Message{"The clipboard's owner didn't answer.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
         // Pictures.
         ComposeCase{"aPictureTooTallToPrint",
                     {},

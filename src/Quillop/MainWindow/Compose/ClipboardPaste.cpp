@@ -1,9 +1,9 @@
 #include "Quillop/MainWindow/Compose/ClipboardPaste.h"
 
 #include "PrintRendering/ImageFile.h"
+#include "Quillop/MainWindow/Compose/ClipboardOffer.h"
 #include "Quillop/MainWindow/Compose/X11Selection.h"
 #include "Quillop/Model/AppModel.h"
-#include "Quillop/Model/DocumentFile.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QClipboard>
@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QPointer>
 
-#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -20,44 +19,83 @@ namespace quillop {
 
 namespace {
 
-// The most bytes of a pasted picture kept: the largest picture taken, uncompressed at four bytes a pixel, and room
+using X11Selection::Answer;
+
+// The most bytes of a pasted value kept: the largest picture taken, uncompressed at four bytes a pixel, and room
 // for its header and colour profile. A larger one's first bytes still say how large it is, so it is refused for
 // its size, not mistaken for no picture.
 constexpr std::size_t keptBytes = std::size_t(ImageFile::maxPicturePixels) * 4 + (std::size_t(1) << 20);
+// The most types of an owner's list kept: far more than any program offers.
+constexpr std::size_t keptTypes = 4096 * sizeof(xcb_atom_t);
 
-// The picture of another program's clipboard, read and decoded on a thread of its own, then pasted on the main
-// thread. Its model owns it; going, it stops the read and waits for the thread.
-class ClipboardPicture final : public QObject {
+// The clipboard's owner, asked over the reading's connection.
+class X11Owner final : public ClipboardOffer::Owner {
 public:
-    ClipboardPicture(AppModel& model, xcb_window_t owner, QStringList formats) : QObject(&model), model_(model) {
-        reader_ = std::thread([this, owner, formats = std::move(formats), display = qgetenv("DISPLAY")] {
-            std::optional<ImageFile::Decoding> picture = DocumentFile::pictureIn(formats, [&](const QString& format) {
-                if (cancelled_.load()) return QByteArray();
-                return X11Selection::readClipboard(display, owner, format.toUtf8(), keptBytes, cancelled_)
-                    .value_or(QByteArray());
-            });
+    explicit X11Owner(X11Selection::ClipboardReading& reading) : reading_(reading) {}
+
+    std::optional<QList<QByteArray>> types(ClipboardOffer::Instant answerBy) override {
+        const Answer targets = reading_.ask("TARGETS", answerBy, keptTypes);
+        if (targets.kind == Answer::Kind::silent) return std::nullopt;
+        return reading_.typeNames(targets.bytes);
+    }
+    Answer value(const QByteArray& type, ClipboardOffer::Instant answerBy) override {
+        return reading_.ask(type, answerBy, keptBytes);
+    }
+
+private:
+    X11Selection::ClipboardReading& reading_;
+};
+
+// What a paste read, handed to the model in the order a paste takes them.
+void paste(AppModel& model, ClipboardOffer::Read read) {
+    if (!read.answered) {
+        model.pasteUnanswered();
+        return;
+    }
+    if (read.picture) {
+        model.pastePicture(std::move(*read.picture));
+        return;
+    }
+    QMimeData data;
+    if (!read.uriList.isEmpty()) data.setData("text/uri-list", read.uriList);
+    if (read.text) data.setText(*read.text);
+    model.pastePasteboard(data);
+}
+
+// Another program's clipboard, read on a thread of its own, then pasted on the main thread. Its model owns it;
+// going, it stops the reading and waits for the thread, which ends within a tenth of a second of a wait on the
+// owner, or once a picture being decoded is done.
+class ClipboardRead final : public QObject {
+public:
+    ClipboardRead(AppModel& model, xcb_window_t owner, ClipboardOffer::Instant answerBy)
+        : QObject(&model), model_(model) {
+        reader_ = std::thread([this, owner, answerBy, display = X11Selection::applicationDisplay()] {
+            std::optional<ClipboardOffer::Read> read;
+            X11Selection::ClipboardReading reading(display, owner, cancelled_);
+            // Not reached: the clipboard changed hands in the meantime, or the display is no longer there.
+            if (reading.reached()) {
+                X11Owner asked(reading);
+                read = ClipboardOffer::read(asked, answerBy);
+            }
             // Queued to this object, so nothing is pasted once it is gone.
             QMetaObject::invokeMethod(
-                this, [this, picture = std::move(picture)]() mutable { finish(std::move(picture)); },
-                Qt::QueuedConnection);
+                this, [this, read = std::move(read)]() mutable { finish(std::move(read)); }, Qt::QueuedConnection);
         });
     }
 
-    ~ClipboardPicture() override {
+    ~ClipboardRead() override {
         cancelled_ = true;
         reader_.join();
     }
 
+    // A newer paste came: this one stops, pastes nothing, and goes once its thread has ended, without the window
+    // waiting for it (a picture being decoded finishes first).
+    void replace() { cancelled_ = true; }
+
 private:
-    void finish(std::optional<ImageFile::Decoding> picture) {
+    void finish(std::optional<ClipboardOffer::Read> read) {
         deleteLater();
-        if (picture) {
-            model_.pastePicture(std::move(*picture));
-            return;
-        }
-        // No type that was read made a picture, or none could be read: Qt's own reading, which also knows the
-        // older forms of pictures, and then the clipboard's text.
-        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) model_.pastePasteboard(*data);
+        if (read && !cancelled_.load()) paste(model_, std::move(*read));
     }
 
     AppModel& model_;
@@ -65,33 +103,22 @@ private:
     std::thread reader_;
 };
 
-QPointer<ClipboardPicture> beingRead;
-
-// The picture types of a clipboard that another program holds on X11 and that hold no file; none otherwise, where
-// Qt's own reading serves.
-QStringList picturesToRead(const QMimeData& data) {
-    if (X11WindowState::x11Connection() == nullptr || QGuiApplication::clipboard()->ownsClipboard()) return {};
-    const QList<QUrl> urls = data.urls();
-    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) return {};
-    QStringList pictures;
-    for (const QString& format : data.formats())
-        if (format.startsWith(QLatin1String("image/"))) pictures += format;
-    return pictures;
-}
+QPointer<ClipboardRead> beingRead;
 
 } // namespace
 
 void pasteClipboard(AppModel& model) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr) return;
-    delete beingRead.data();
-    QStringList pictures = picturesToRead(*data);
-    if (pictures.isEmpty()) {
-        model.pastePasteboard(*data);
+    if (beingRead) beingRead->replace();
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    xcb_connection_t* x11 = X11WindowState::x11Connection();
+    if (x11 == nullptr || clipboard.ownsClipboard()) {
+        if (const QMimeData* data = clipboard.mimeData()) model.pastePasteboard(*data);
         return;
     }
-    beingRead =
-        new ClipboardPicture(model, X11Selection::clipboardOwner(X11WindowState::x11Connection()), std::move(pictures));
+    // The deadline counts from the click: the owner has that long for all of the paste's questions.
+    const auto answerBy = X11Selection::Instant::clock::now() + ClipboardOffer::answerLimit;
+    const xcb_window_t owner = X11Selection::clipboardOwner(x11);
+    if (owner != XCB_WINDOW_NONE) beingRead = new ClipboardRead(model, owner, answerBy);
 }
 
 } // namespace quillop

@@ -1,5 +1,8 @@
 #include "Quillop/MainWindow/Compose/X11Selection.h"
 
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -9,7 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <tuple>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers after it.
+#include <X11/Xlib.h>
 
 namespace quillop::X11Selection {
 
@@ -22,25 +29,21 @@ struct Free {
 };
 template <typename T> using Owned = std::unique_ptr<T, Free>;
 
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 // How long one wait on the socket lasts before it looks at `cancelled` again.
 constexpr milliseconds cancelCheck{100};
 
-// The first event that `wanted` takes; none when the connection broke, `cancelled` was set, or none came within
-// the stall limit. Other events are dropped: the connection is this read's alone.
+// The first event that `wanted` takes; none when the connection broke, `cancelled` was set, or none came by
+// `until`. Other events are dropped: the connection is this reading's alone.
 template <typename Wanted>
-Owned<xcb_generic_event_t> waitFor(xcb_connection_t* connection, const std::atomic<bool>& cancelled, Wanted wanted) {
-    const auto deadline = steady_clock::now() + stallLimit;
+Owned<xcb_generic_event_t> waitFor(xcb_connection_t* connection, const std::atomic<bool>& cancelled, Instant until,
+                                   Wanted wanted) {
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             Owned<xcb_generic_event_t> owned(event);
             if (wanted(*event)) return owned;
         }
         if (xcb_connection_has_error(connection) != 0 || cancelled.load()) return nullptr;
-        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const auto left = duration_cast<milliseconds>(until - steady_clock::now());
         if (left <= milliseconds::zero()) return nullptr;
         pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
         ::poll(&socket, 1, int(std::min(left, cancelCheck).count()));
@@ -64,10 +67,9 @@ void append(QByteArray& bytes, const xcb_get_property_reply_t& reply, std::size_
     bytes.append(static_cast<const char*>(xcb_get_property_value(&reply)), qsizetype(std::min(length, room)));
 }
 
-xcb_atom_t clipboardAtom(xcb_connection_t* connection) {
-    const char name[] = "CLIPBOARD";
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name) {
     const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(sizeof name - 1), name), nullptr));
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.constData()), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -78,71 +80,109 @@ xcb_window_t ownerOf(xcb_connection_t* connection, xcb_atom_t selection) {
     return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+Answer silence() {
+    return {Answer::Kind::silent, {}};
+}
+
 } // namespace
 
 xcb_window_t clipboardOwner(xcb_connection_t* connection) {
-    return ownerOf(connection, clipboardAtom(connection));
+    return ownerOf(connection, atomNamed(connection, "CLIPBOARD"));
 }
 
-std::optional<QByteArray> readClipboard(const QByteArray& display, xcb_window_t owner, const QByteArray& target,
-                                        std::size_t keepAtMost, const std::atomic<bool>& cancelled) {
+QByteArray applicationDisplay() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display* display = x11 != nullptr ? x11->display() : nullptr) return XDisplayString(display);
+    return qgetenv("DISPLAY");
+}
+
+ClipboardReading::ClipboardReading(const QByteArray& display, xcb_window_t owner, const std::atomic<bool>& cancelled)
+    : cancelled_(cancelled) {
     int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, Disconnect> owned(
-        xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
-    xcb_connection_t* connection = owned.get();
-    if (xcb_connection_has_error(connection) != 0) return std::nullopt;
+    connection_.reset(xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
+    xcb_connection_t* connection = connection_.get();
+    if (xcb_connection_has_error(connection) != 0) return;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0 || owner == XCB_WINDOW_NONE) return std::nullopt;
+    if (screens.rem == 0 || owner == XCB_WINDOW_NONE) return;
 
-    const std::array<QByteArray, 4> names{"CLIPBOARD", target, "INCR", "QUILLOP_PASTE"};
-    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
+    const std::array<QByteArray, 3> names{"CLIPBOARD", "INCR", "QUILLOP_PASTE"};
+    std::array<xcb_intern_atom_cookie_t, 3> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(names[i].size()), names[i].constData());
-    std::array<xcb_atom_t, 4> atoms{};
+    std::array<xcb_atom_t, 3> atoms{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        if (!reply) return std::nullopt;
+        if (!reply) return;
         atoms[i] = reply->atom;
     }
-    const auto [clipboard, type, incremental, property] = atoms;
-    if (ownerOf(connection, clipboard) != owner) return std::nullopt;
+    std::tie(clipboard_, incremental_, property_) = std::tuple(atoms[0], atoms[1], atoms[2]);
+    if (ownerOf(connection, clipboard_) != owner) return;
 
-    // A window of its own to receive the value on, which sees its properties change.
-    const xcb_window_t window = xcb_generate_id(connection);
+    // A window of its own to receive the values on, which sees its properties change.
+    window_ = xcb_generate_id(connection);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+}
 
-    xcb_convert_selection(connection, window, clipboard, type, property, XCB_CURRENT_TIME);
+ClipboardReading::~ClipboardReading() = default;
+
+Answer ClipboardReading::ask(const QByteArray& target, Instant answerBy, std::size_t keepAtMost) {
+    if (!reached()) return silence();
+    xcb_connection_t* connection = connection_.get();
+    const xcb_atom_t type = atomNamed(connection, target);
+    if (type == XCB_ATOM_NONE) return silence();
+
+    xcb_convert_selection(connection, window_, clipboard_, type, property_, XCB_CURRENT_TIME);
     xcb_flush(connection);
-    const auto notified = waitFor(connection, cancelled, [&](const xcb_generic_event_t& event) {
-        return typeOf(event) == XCB_SELECTION_NOTIFY &&
-               reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor == window;
+    const auto notified = waitFor(connection, cancelled_, answerBy, [&](const xcb_generic_event_t& event) {
+        if (typeOf(event) != XCB_SELECTION_NOTIFY) return false;
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        return notify.requestor == window_ && notify.target == type;
     });
-    if (!notified || reinterpret_cast<const xcb_selection_notify_event_t&>(*notified).property == XCB_ATOM_NONE)
-        return std::nullopt;
+    if (!notified) return silence();
+    if (reinterpret_cast<const xcb_selection_notify_event_t&>(*notified).property == XCB_ATOM_NONE)
+        return {Answer::Kind::refused, {}};
 
-    const auto first = takeProperty(connection, window, property);
-    if (!first) return std::nullopt;
-    QByteArray bytes;
-    if (first->type != incremental) {
-        append(bytes, *first, keepAtMost);
-        return bytes;
+    const auto first = takeProperty(connection, window_, property_);
+    if (!first) return silence();
+    Answer answer{Answer::Kind::given, {}};
+    if (first->type != incremental_) {
+        append(answer.bytes, *first, keepAtMost);
+        return answer;
     }
     // Incremental: the owner puts each piece on the property once the last one was taken, and an empty one last.
     for (;;) {
-        const auto changed = waitFor(connection, cancelled, [&](const xcb_generic_event_t& event) {
-            if (typeOf(event) != XCB_PROPERTY_NOTIFY) return false;
-            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            return change.window == window && change.atom == property && change.state == XCB_PROPERTY_NEW_VALUE;
-        });
-        if (!changed) return std::nullopt;
-        const auto piece = takeProperty(connection, window, property);
-        if (!piece) return std::nullopt;
-        if (xcb_get_property_value_length(piece.get()) == 0) return bytes;
-        append(bytes, *piece, keepAtMost);
+        const auto changed =
+            waitFor(connection, cancelled_, steady_clock::now() + stallLimit, [&](const xcb_generic_event_t& event) {
+                if (typeOf(event) != XCB_PROPERTY_NOTIFY) return false;
+                const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                return change.window == window_ && change.atom == property_ && change.state == XCB_PROPERTY_NEW_VALUE;
+            });
+        if (!changed) return silence();
+        const auto piece = takeProperty(connection, window_, property_);
+        if (!piece) return silence();
+        if (xcb_get_property_value_length(piece.get()) == 0) return answer;
+        append(answer.bytes, *piece, keepAtMost);
     }
+}
+
+QList<QByteArray> ClipboardReading::typeNames(const QByteArray& targets) {
+    QList<QByteArray> names;
+    if (!reached()) return names;
+    xcb_connection_t* connection = connection_.get();
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= targets.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        std::memcpy(&atom, targets.constData() + at, sizeof atom);
+        if (atom != XCB_ATOM_NONE) cookies.push_back(xcb_get_atom_name(connection, atom));
+    }
+    for (const xcb_get_atom_name_cookie_t& cookie : cookies) {
+        const Owned<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection, cookie, nullptr));
+        if (reply) names += QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    }
+    return names;
 }
 
 } // namespace quillop::X11Selection

@@ -1,0 +1,44 @@
+#pragma once
+
+// Another program holding the clipboard: xclip, offering a file's bytes as one type from the moment it is made
+// until it goes. Stopped, it keeps the clipboard and answers nothing, as a hung program does.
+
+#include "support/Waiting.h"
+#include "support/XServer.h"
+
+#include <QProcess>
+
+#include <signal.h>
+
+namespace quillop::test {
+
+class ClipboardOwner {
+public:
+    ClipboardOwner(const XServer& x, const QString& path, const QByteArray& type = "image/png") {
+        owner_.setProcessEnvironment(x.environment());
+        owner_.start("xclip", {"-quiet", "-selection", "clipboard", "-target", QString::fromLatin1(type), "-in", path});
+        // Held once another xclip, asking for the clipboard's types, hears this one's.
+        const auto held = [&] {
+            const ToolResult types = x.run("xclip", {"-o", "-selection", "clipboard", "-target", "TARGETS"});
+            return types.ok() && types.output.split('\n').contains(type);
+        };
+        started_ = owner_.waitForStarted() && waitUntil(held);
+    }
+    ~ClipboardOwner() {
+        owner_.kill();
+        owner_.waitForFinished();
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    // Started, and holding the clipboard.
+    bool holds() const { return started_; }
+    // Stops the program (SIGSTOP): it holds the clipboard on, and answers no question.
+    bool stop() { return ::kill(pid_t(owner_.processId()), SIGSTOP) == 0; }
+
+private:
+    QProcess owner_;
+    bool started_ = false;
+};
+
+} // namespace quillop::test
