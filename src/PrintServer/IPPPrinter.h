@@ -2,9 +2,11 @@
 
 #include "PrintRendering/DocumentFormat.h"
 #include "PrintRendering/Tone.h"
+#include "PrintServer/AddressTurns.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPResponse.h"
 #include "PrintServer/IPPMessage.h"
+#include "PrintServer/LongWork.h"
 #include "PrintServer/PrintBackend.h"
 #include "Runtime/Cancellation.h"
 #include "Runtime/Clock.h"
@@ -17,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,7 +197,8 @@ private:
     void markDocumentReceived(std::int32_t id);
     // Publishes what the printer attributes show of the job table, after every change of a job's state.
     void jobsChanged();
-    void enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
+    // Puts the job's document in the chain, in the place its decoding will take among the long work.
+    void enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format, LongWork::Place place);
     QCoro::Task<> runChain();
     void watchForDocument(std::int32_t id, std::string client);
     // Unfinished jobs that have their document.
@@ -222,9 +224,10 @@ private:
     static std::set<std::string> requestedAttributes(const IPPMessage& request, std::set<std::string> defaults);
     std::optional<IPPMessage> checkRoom(const IPPMessage& request, bool newJob, std::size_t documentBytes) const;
     std::optional<IPPMessage> checkRoomToWait(const IPPMessage& request, const std::string& client) const;
-    IPPMessage printJob(const IPPMessage& request, const std::string& host);
+    static IPPMessage busy(const IPPMessage& request);
+    IPPMessage printJob(const IPPMessage& request, const std::string& host, const std::string& client);
     IPPMessage createJob(const IPPMessage& request, const std::string& host, const std::string& client);
-    IPPMessage sendDocument(const IPPMessage& request, const std::string& host);
+    IPPMessage sendDocument(const IPPMessage& request, const std::string& host, const std::string& client);
     IPPMessage cancelJob(const IPPMessage& request);
     IPPMessage getJobAttributes(const IPPMessage& request, const std::string& host);
     IPPMessage getJobs(const IPPMessage& request, const std::string& host);
@@ -260,12 +263,14 @@ private:
     std::string printerAttributes(const IPPMessage& request, const std::string& host);
 
     // Job processing facet.
-    QCoro::Task<> process(std::int32_t id, std::string data, std::optional<DocumentFormat> format);
+    QCoro::Task<> process(std::int32_t id, std::string data, std::optional<DocumentFormat> format,
+                          LongWork::Place place);
 
     struct Waiting {
         std::int32_t id;
         std::string data;
         std::optional<DocumentFormat> format;
+        LongWork::Place place;
     };
 
     Configuration configuration_;
@@ -282,7 +287,8 @@ private:
     Instant stateChanged_;
     std::vector<Job> jobs_;
     std::int32_t nextJobID_ = 1;
-    std::deque<Waiting> chain_;
+    // The documents that wait for their turn, taken in turn by the address of the client that sent them.
+    AddressTurns<Waiting> chain_;
     bool chainRunning_ = false;
     std::size_t waitingBytes_ = 0;
     // The jobs that wait for their document: each one's time-out and the address of the client that made it.

@@ -19,7 +19,8 @@ using Decoding = std::variant<IPPDecodedDocument, std::string, PrintFailure, Sto
 
 } // namespace
 
-QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::optional<DocumentFormat> requested) {
+QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::optional<DocumentFormat> requested,
+                                  LongWork::Place place) {
     std::shared_ptr<IPPPrinter> self = shared_from_this();
     // Canceled while it waited for its turn: nothing to do.
     const Job* waiting = job(id);
@@ -58,10 +59,15 @@ QCoro::Task<> IPPPrinter::process(std::int32_t id, std::string data, std::option
         }
     };
     // Decoding is the server's long work: on the thread pool, so that a large document never holds up the
-    // queue's answers, and never more at once than the server's long work may be.
-    Decoding decoded = co_await longWork(decode);
+    // queue's answers, never more at once than the server's long work may be, and in its turn among the client
+    // addresses, in the place that the job took when its document came. Stopped before its turn, it leaves its
+    // place at once and never runs.
+    std::optional<LongWork::Place> decodingPlace(std::move(place));
+    LongWorkOutcome<Decoding> turn = co_await longWork(std::move(decodingPlace), stop.token(), decode);
     quitting.removeCallback(link);
     decoding_.reset();
+    if (std::holds_alternative<LongWork::Skipped>(turn)) co_return;
+    Decoding decoded = std::get<Decoding>(std::move(turn));
     if (std::holds_alternative<Stopped>(decoded)) co_return;
     if (auto* text = std::get_if<std::string>(&decoded)) {
         finish(id, Job::State::aborted, "document-format-error", *text, 0);

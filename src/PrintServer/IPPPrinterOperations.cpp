@@ -129,7 +129,7 @@ std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, c
 
     switch (Operation(request.code)) {
     case Operation::printJob:
-        return printJob(request, host);
+        return printJob(request, host, client);
     case Operation::validateJob:
     case Operation::validateDocument:
         if (auto failed = checkDocument(request)) return failed;
@@ -137,7 +137,7 @@ std::optional<IPPMessage> IPPPrinter::respondAtOnce(const IPPMessage& request, c
     case Operation::createJob:
         return createJob(request, host, client);
     case Operation::sendDocument:
-        return sendDocument(request, host);
+        return sendDocument(request, host, client);
     case Operation::cancelJob:
         return cancelJob(request);
     case Operation::getJobAttributes:
@@ -164,7 +164,7 @@ std::optional<IPPMessage> IPPPrinter::checkRoom(const IPPMessage& request, bool 
     const bool tooManyBytes =
         documentBytes > 0 && waitingBytes_ > 0 && waitingBytes_ + documentBytes > options_.maxWaitingBytes;
     if (!tooManyJobs && !tooManyBytes) return std::nullopt;
-    return answer(request, IPPStatus::busy, "The printer is busy. Try again later.");
+    return busy(request);
 }
 
 std::optional<IPPMessage> IPPPrinter::checkRoomToWait(const IPPMessage& request, const std::string& client) const {
@@ -179,6 +179,10 @@ std::optional<IPPMessage> IPPPrinter::checkRoomToWait(const IPPMessage& request,
         if (awaiting.client == client) ++mine;
     }
     if (all < options_.maxUnfinishedJobs && mine < options_.maxAwaitingDocumentPerClient) return std::nullopt;
+    return busy(request);
+}
+
+IPPMessage IPPPrinter::busy(const IPPMessage& request) {
     return answer(request, IPPStatus::busy, "The printer is busy. Try again later.");
 }
 
@@ -186,15 +190,19 @@ IPPMessage IPPPrinter::jobGroupAnswer(const IPPMessage& request, const Job& job,
     return answer(request, IPPStatus::ok, std::nullopt, {IPPGroup{IPPGroup::Tag::job, jobAttributes(job, host)}});
 }
 
-IPPMessage IPPPrinter::printJob(const IPPMessage& request, const std::string& host) {
+IPPMessage IPPPrinter::printJob(const IPPMessage& request, const std::string& host, const std::string& client) {
     if (auto failed = checkDocument(request)) return std::move(*failed);
     if (request.data.empty()) return answer(request, IPPStatus::badRequest, "There's no document.");
     if (auto busy = checkRoom(request, true, request.data.size())) return std::move(*busy);
+    // The document's decoding is long work that the client's address shares with its others, in every queue
+    // and the API: an address with its share waiting is asked to come back, as when the queue is full.
+    std::optional<LongWork::Place> place = LongWork::shared().reserve(client);
+    if (!place) return busy(request);
     Job made = newJob(request);
     made.hasDocument = true;
     const Job answered = made;
     add(std::move(made));
-    enqueue(answered.id, request.data, requestedFormat(request));
+    enqueue(answered.id, request.data, requestedFormat(request), std::move(*place));
     return jobGroupAnswer(request, answered, host);
 }
 
@@ -208,7 +216,7 @@ IPPMessage IPPPrinter::createJob(const IPPMessage& request, const std::string& h
     return jobGroupAnswer(request, answered, host);
 }
 
-IPPMessage IPPPrinter::sendDocument(const IPPMessage& request, const std::string& host) {
+IPPMessage IPPPrinter::sendDocument(const IPPMessage& request, const std::string& host, const std::string& client) {
     if (auto failed = checkDocument(request)) return std::move(*failed);
     auto id = requestedJobID(request);
     Job* found = id ? job(*id) : nullptr;
@@ -219,8 +227,10 @@ IPPMessage IPPPrinter::sendDocument(const IPPMessage& request, const std::string
         return answer(request, IPPStatus::notPossible, "That job already has its document.");
     if (request.data.empty()) return answer(request, IPPStatus::badRequest, "There's no document.");
     if (auto busy = checkRoom(request, false, request.data.size())) return std::move(*busy);
+    std::optional<LongWork::Place> place = LongWork::shared().reserve(client);
+    if (!place) return busy(request);
     markDocumentReceived(*id);
-    enqueue(*id, request.data, requestedFormat(request));
+    enqueue(*id, request.data, requestedFormat(request), std::move(*place));
     return jobGroupAnswer(request, *job(*id), host);
 }
 

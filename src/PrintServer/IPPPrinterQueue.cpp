@@ -309,9 +309,11 @@ void IPPPrinter::watchForDocument(std::int32_t id, std::string client) {
     awaitingDocument_[id] = AwaitingDocument{std::move(timeOut), std::move(client)};
 }
 
-void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format) {
+void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<DocumentFormat> format,
+                         LongWork::Place place) {
     waitingBytes_ += data.size();
-    chain_.push_back(Waiting{id, std::move(data), format});
+    const std::string client = place.address();
+    chain_.push(client, Waiting{id, std::move(data), format, std::move(place)});
     if (chainRunning_) return;
     chainRunning_ = true;
     // The chain starts after the current request has been answered, as a task of its own on the executor.
@@ -322,12 +324,13 @@ void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<Docume
 
 QCoro::Task<> IPPPrinter::runChain() {
     std::shared_ptr<IPPPrinter> self = shared_from_this();
-    // One job at a time, in the order the documents arrived; a failed job never stops the chain.
+    // One job at a time, the clients' addresses taking turns and each one's documents in the order they arrived,
+    // so that one client's many jobs never hold up another's print for more than one of them; a failed job never
+    // stops the chain.
     while (!chain_.empty()) {
-        Waiting next = std::move(chain_.front());
-        chain_.pop_front();
+        Waiting next = chain_.pop();
         const std::size_t size = next.data.size();
-        co_await process(next.id, std::move(next.data), next.format);
+        co_await process(next.id, std::move(next.data), next.format, std::move(next.place));
         waitingBytes_ -= size;
     }
     chainRunning_ = false;

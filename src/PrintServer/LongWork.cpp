@@ -1,41 +1,153 @@
 #include "PrintServer/LongWork.h"
 
-#include "Runtime/WorkPool.h"
+#include "PrintServer/AddressTurns.h"
+#include "Runtime/Contract.h"
 
-#include <QThreadPool>
+#include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace quillop {
 
-std::mutex LongWork::mutex_;
-int LongWork::running_ = 0;
-std::deque<std::function<void()>> LongWork::waiting_;
+struct LongWork::State {
+    struct Waiting {
+        std::uint64_t ticket = 0;
+        std::function<void(bool)> run;
+    };
 
-void LongWork::start(std::function<void()> work) {
-    {
-        std::lock_guard lock(mutex_);
-        if (running_ >= limit) {
-            waiting_.push_back(std::move(work));
+    State(int limit, int maxWaiting, Starter starter)
+        : limit(limit), maxWaiting(maxWaiting), starter(std::move(starter)) {}
+
+    const int limit;
+    const int maxWaiting;
+    const Starter starter;
+
+    mutable std::mutex mutex;
+    int running = 0;
+    // Places taken and not yet handed over, by address.
+    std::map<std::string, int> reserved;
+    AddressTurns<Waiting> waiting;
+    std::uint64_t nextTicket = 1;
+
+    // Under the lock.
+    int waitingOf(const std::string& address) const {
+        auto found = reserved.find(address);
+        return (found == reserved.end() ? 0 : found->second) + int(waiting.count(address));
+    }
+    void unreserve(const std::string& address) {
+        auto found = reserved.find(address);
+        if (--found->second == 0) reserved.erase(found);
+    }
+};
+
+void LongWork::drain(const std::shared_ptr<State>& state, std::function<void(bool)> first) {
+    // A thread of the pool stays with the long work while there is any, so the running count changes only here
+    // and where a piece starts with room to spare.
+    std::function<void(bool)> run = std::move(first);
+    while (true) {
+        run(true);
+        // Whatever the work held goes outside the lock.
+        run = nullptr;
+        std::lock_guard lock(state->mutex);
+        if (state->waiting.empty()) {
+            --state->running;
             return;
         }
-        ++running_;
+        run = state->waiting.pop().run;
     }
-    // The application's work pool, which the application waits for at exit.
-    workPool().start([work = std::move(work)]() mutable { drain(std::move(work)); });
 }
 
-void LongWork::drain(std::function<void()> first) {
-    std::function<void()> work = std::move(first);
-    while (true) {
-        work();
-        work = nullptr;
-        std::lock_guard lock(mutex_);
-        if (waiting_.empty()) {
-            --running_;
-            return;
-        }
-        work = std::move(waiting_.front());
-        waiting_.pop_front();
+void LongWork::drop(const std::weak_ptr<State>& weak, const std::string& address, std::uint64_t ticket) {
+    // Nothing once the piece has started.
+    std::shared_ptr<State> state = weak.lock();
+    if (!state) return;
+    std::optional<State::Waiting> dropped;
+    {
+        std::lock_guard lock(state->mutex);
+        dropped = state->waiting.take(address, [ticket](const auto& waiting) { return waiting.ticket == ticket; });
     }
+    if (dropped) dropped->run(false);
+}
+
+LongWork::Place::Place(std::shared_ptr<State> state, std::string address)
+    : state_(std::move(state)), address_(std::move(address)) {}
+
+LongWork::Place& LongWork::Place::operator=(Place&& other) noexcept {
+    if (this != &other) {
+        giveUp();
+        state_ = std::move(other.state_);
+        address_ = std::move(other.address_);
+    }
+    return *this;
+}
+
+LongWork::Place::~Place() {
+    giveUp();
+}
+
+void LongWork::Place::giveUp() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->unreserve(address_);
+    state_.reset();
+}
+
+LongWork::LongWork(int limit, int maxWaitingPerAddress, Starter starter)
+    : state_(std::make_shared<State>(limit, maxWaitingPerAddress, std::move(starter))) {}
+
+LongWork& LongWork::shared() {
+    static LongWork server;
+    return server;
+}
+
+std::optional<LongWork::Place> LongWork::reserve(const std::string& address) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->waitingOf(address) >= state_->maxWaiting) return std::nullopt;
+    ++state_->reserved[address];
+    return Place(state_, address);
+}
+
+int LongWork::waiting(const std::string& address) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->waitingOf(address);
+}
+
+int LongWork::running() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->running;
+}
+
+void LongWork::start(Place place, const Cancellation& gone, std::function<void(bool run)> run) {
+    QUILLOP_REQUIRE(place.state_, "a place is handed over once");
+    const std::shared_ptr<State> state = std::move(place.state_);
+    const std::string& address = place.address_;
+    if (gone.isCancelled()) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->unreserve(address);
+        }
+        run(false);
+        return;
+    }
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(state->mutex);
+        state->unreserve(address);
+        // Pieces wait only while all the room is taken, so with room to spare nothing is ahead of this one.
+        if (state->running < state->limit) {
+            ++state->running;
+        } else {
+            ticket = state->nextTicket++;
+            state->waiting.push(address, State::Waiting{ticket, std::move(run)});
+        }
+    }
+    if (ticket == 0) {
+        state->starter([state, run = std::move(run)]() mutable { drain(state, std::move(run)); });
+        return;
+    }
+    // Outside the lock: a token cancelled meanwhile calls back at once. Once the piece has started, the call
+    // finds nothing to take.
+    gone.onCancel([weak = std::weak_ptr<State>(state), address, ticket] { drop(weak, address, ticket); });
 }
 
 } // namespace quillop

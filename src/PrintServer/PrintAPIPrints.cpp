@@ -113,15 +113,20 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
 
 QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
     // Rendering the text or decoding the picture is long work: it runs apart, so that the quick requests are
-    // answered meanwhile, and comes back to this thread with the job or the answer to a failure.
-    std::variant<PrintJob, HTTPResponse> prepared =
-        co_await longWork([&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
+    // answered meanwhile, in its turn among the client addresses, and comes back to this thread with the job or
+    // the answer to a failure. An address with its share of long work waiting is asked to come back later; a
+    // request whose client has gone before its turn is dropped, and its answer goes nowhere.
+    std::optional<LongWork::Place> place = LongWork::shared().reserve(request.peer);
+    LongWorkOutcome<std::variant<PrintJob, HTTPResponse>> turn = co_await longWork(
+        std::move(place), request.clientGone, [&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
             try {
                 return markdown ? markdownJob(request) : imageJob(request);
             } catch (...) {
                 return preparationAnswer(std::current_exception());
             }
         });
+    if (std::holds_alternative<LongWork::Skipped>(turn)) co_return HTTPResponse::busy(LongWork::retryAfterSeconds);
+    auto prepared = std::get<std::variant<PrintJob, HTTPResponse>>(std::move(turn));
     if (auto* refused = std::get_if<HTTPResponse>(&prepared)) co_return std::move(*refused);
     HTTPResponse response =
         co_await deliver(std::move(api), std::get<PrintJob>(std::move(prepared)), std::move(request));

@@ -27,12 +27,14 @@ inline void startOnThreadPool(std::function<void()> work) {
 // on, and resumes the awaiting coroutine on its own thread with the work's value or error, so that the thread's
 // event loop goes on meanwhile. The work starts only once the coroutine has suspended, and its resumption is
 // queued to the coroutine's own thread (see CallOn.h). The awaiter lives in the suspended coroutine's frame until
-// then; the work may use what that frame holds.
-template <typename Work> class OffThread {
+// then; the work may use what that frame holds. `start` is called once with the work's whole round trip, which
+// it must run exactly once, on any thread.
+template <typename Work, typename Start = StartWork> class OffThread {
 public:
     using Value = std::invoke_result_t<Work&>;
 
-    explicit OffThread(Work work, StartWork start = &startOnThreadPool) : work_(std::move(work)), start_(start) {}
+    explicit OffThread(Work work, Start start = &startOnThreadPool)
+        : work_(std::move(work)), start_(std::move(start)) {}
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting) {
@@ -53,7 +55,7 @@ public:
 
 private:
     Work work_;
-    StartWork start_;
+    Start start_;
     // Made on the awaiting coroutine's thread, where the resumption goes.
     std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
     std::optional<Value> value_;

@@ -1,6 +1,8 @@
 #include "../PrintRendering/PdfWriting.h"
 #include "IPPTesting.h"
 #include "PrintRendering/DocumentPages.h"
+#include "PrintServer/LongWork.h"
+#include "ServerTesting.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -284,6 +286,86 @@ TEST_F(IPPJobProcessing, TheToneIsAskedForEveryJobAndReachesTheDecoder) {
     EXPECT_EQ(tones[0], Tone::standard());
     EXPECT_EQ(tones[1], backend->currentTone);
     EXPECT_EQ(backend->toneAsked, 2);
+}
+
+// Clients take turns in the queue: one that sent several jobs has one of them printed before another client's job
+// that came after them all, not every one.
+TEST_F(IPPJobProcessing, ClientsTakeTurnsWhileTheirJobsWait) {
+    backend->printTime = std::chrono::seconds(30);
+    const std::string pdf = testDocument("bar.pdf");
+    for (const char* name : {"a1", "a2", "a3", "a4"}) printJob(pdf, {{"job-name", {IPPValue::Name{name}}}});
+    client = "192.0.2.2";
+    printJob(pdf, {{"job-name", {IPPValue::Name{"b1"}}}});
+    ASSERT_TRUE(runUntilIdle());
+    // a1 was already under way when the others came.
+    EXPECT_EQ(backend->started, (std::vector<std::string>{"a1", "a2", "b1", "a3", "a4"}));
+}
+
+// A document's decoding is long work that its client's address shares with every queue and the API: an address
+// with its share waiting (the decoding that waits for its turn and the jobs behind it in the queue) is answered
+// busy for one more document, by Print-Job or Send-Document, while other addresses are served; once its jobs
+// have had their turn it has room again.
+TEST_F(IPPJobProcessing, AClientWithItsShareOfDecodingWaitingIsAnsweredBusy) {
+    IPPPrinterOptions options = limits(std::size_t(64) << 20, 100);
+    options.decode = [](const std::string&, DocumentFormat, int, const Tone&, const Cancellation&) {
+        return IPPDecodedDocument{std::vector<Scanline>(8, Scanline([](int) { return true; })), 1};
+    };
+    makePrinter(options);
+    const std::string pdf = testDocument("bar.pdf");
+    std::vector<std::int32_t> accepted;
+    {
+        LongWorkHold hold;
+        ASSERT_TRUE(hold.waitUntilHolding());
+        for (int i = 0; i < LongWork::maxWaitingPerAddress; ++i) accepted.push_back(printJob(pdf));
+        EXPECT_EQ(LongWork::shared().waiting(client), LongWork::maxWaitingPerAddress);
+
+        const IPPMessage refused = send(request(Operation::printJob, {}, pdf));
+        EXPECT_EQ(refused.code, IPPStatus::busy);
+        EXPECT_EQ(statusMessage(refused), "The printer is busy. Try again later.");
+        const std::int32_t created = createJob();
+        const IPPMessage refusedDocument =
+            send(request(Operation::sendDocument, {jobID(created), {"last-document", {IPPValue::Boolean{true}}}}, pdf));
+        EXPECT_EQ(refusedDocument.code, IPPStatus::busy);
+        EXPECT_EQ(statusMessage(refusedDocument), "The printer is busy. Try again later.");
+        EXPECT_EQ(send(request(Operation::cancelJob, {jobID(created)})).code, IPPStatus::ok);
+
+        client = "192.0.2.2";
+        accepted.push_back(printJob(pdf));
+        client = "192.0.2.1";
+        EXPECT_EQ(printer->jobs().size(), accepted.size() + 1);
+    }
+    ASSERT_TRUE(runUntilIdle());
+    for (std::int32_t id : accepted) EXPECT_EQ(jobState(id), 9) << id;
+    EXPECT_EQ(LongWork::shared().waiting(client), 0);
+    const std::int32_t again = printJob(pdf);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(jobState(again), 9);
+    EXPECT_EQ(backend->printedJobs().size(), accepted.size() + 1);
+}
+
+// A job canceled while its decoding waits for its turn among the long work leaves its place at once, and its
+// decoding never runs.
+TEST_F(IPPJobProcessing, AJobCanceledWhileItsDecodingWaitsLeavesItsPlace) {
+    auto decodings = std::make_shared<std::atomic<int>>(0);
+    IPPPrinterOptions options;
+    options.decode = [decodings](const std::string&, DocumentFormat, int, const Tone&, const Cancellation&) {
+        ++*decodings;
+        return IPPDecodedDocument{std::vector<Scanline>(8, Scanline([](int) { return true; })), 1};
+    };
+    makePrinter(options);
+    LongWorkHold hold;
+    ASSERT_TRUE(hold.waitUntilHolding());
+    const std::int32_t id = printJob(testDocument("bar.pdf"));
+    ASSERT_TRUE(runUntil([&] { return printer->jobs().back().state == State::processing; }));
+    EXPECT_EQ(LongWork::shared().waiting(client), 1);
+    EXPECT_EQ(send(request(Operation::cancelJob, {jobID(id)})).code, IPPStatus::ok);
+    EXPECT_EQ(LongWork::shared().waiting(client), 0);
+    ASSERT_TRUE(runUntilIdle());
+    hold.release();
+    ASSERT_TRUE(runUntil([] { return LongWork::shared().running() == 0; }));
+    EXPECT_EQ(decodings->load(), 0);
+    EXPECT_EQ(jobState(id), 7);
+    EXPECT_TRUE(backend->started.empty());
 }
 
 TEST_F(IPPJobProcessing, TwoQueuesPrintIndependently) {

@@ -1,5 +1,6 @@
 #include "IPPTesting.h"
 #include "PrintServer/IPPQueueThreads.h"
+#include "ServerTesting.h"
 
 #include <QImage>
 
@@ -221,6 +222,59 @@ TEST(IPPQueueThreads, ManyQueuesShareAFewThreads) {
     waited.start();
     while (threads() != before && waited.elapsed() < 10'000) QThread::msleep(1);
     EXPECT_EQ(threads(), before);
+}
+
+// A printer that holds the thread it is called on until the test lets it go.
+class BlockingBackend final : public PrintBackend {
+public:
+    explicit BlockingBackend(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override { co_return std::nullopt; }
+    std::shared_ptr<const PrinterReport> currentReport() override { return nullptr; }
+    QCoro::Task<PrintOutcome> print(PrintJob) override {
+        gate_->enterAndWait();
+        co_return PrintOutcome::printed;
+    }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
+
+// Each new queue takes the next of the shared threads in turn: a queue whose thread is held up (by a printer
+// that blocks it) does not hold up the queue made after it.
+TEST(IPPQueueThreads, AQueueHeldUpOnItsThreadDoesNotHoldUpTheNextQueue) {
+    auto gate = std::make_shared<Gate>();
+    IPPPrinterOptions options;
+    options.decode = [](const std::string&, DocumentFormat, int, const Tone&, const Cancellation&) {
+        return IPPDecodedDocument{std::vector<Scanline>(8, Scanline([](int) { return true; })), 1};
+    };
+    auto held = IPPPrinter::create({"Held", "MXW-W5 Thermal Printer", QUuid::createUuid(), "/ipp/print"},
+                                   std::make_shared<BlockingBackend>(gate), options);
+    auto next = IPPPrinter::create({"Next", "MXW-W5 Thermal Printer", QUuid::createUuid(), "/ipp/print-2"},
+                                   std::make_shared<QueueTestBackend>(), options);
+    auto ask = [](const std::shared_ptr<IPPPrinter>& queue, IPPPrinter::Operation operation, std::string data = {}) {
+        IPPMessage message;
+        message.majorVersion = 2;
+        message.code = std::uint16_t(operation);
+        message.requestID = 1;
+        message.groups.push_back({IPPGroup::Tag::operation,
+                                  {{"attributes-charset", {IPPValue::Charset{"utf-8"}}},
+                                   {"attributes-natural-language", {IPPValue::NaturalLanguage{"en"}}},
+                                   {"printer-uri", {IPPValue::URI{"ipp://localhost" + queue->configuration().path}}}}});
+        message.data = std::move(data);
+        HTTPRequest http = post("application/ipp", message.encoded());
+        http.path = queue->configuration().path;
+        auto outcome = std::make_shared<TaskOutcome<HTTPResponse>>();
+        captureOutcome(queue->handle(std::move(http)), outcome);
+        return outcome;
+    };
+    auto printed = ask(held, Operation::printJob, testDocument("bar.pdf"));
+    ASSERT_TRUE(pumpUntil([&] { return printed->done; }));
+    ASSERT_TRUE(gate->waitUntilEntered());
+    auto listed = ask(next, Operation::getJobs);
+    EXPECT_TRUE(pumpUntil([&] { return listed->done; }));
+    gate->release();
+    ASSERT_TRUE(pumpUntil([&] { return listed->done; }));
+    EXPECT_EQ(listed->value->status, 200);
 }
 
 } // namespace

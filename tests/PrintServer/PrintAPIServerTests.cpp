@@ -7,6 +7,7 @@
 #include "PrintServer/PrintAPI.h"
 #include "ServerTesting.h"
 #include "support/OversizedPictures.h"
+#include "support/TaskTesting.h"
 
 #include <QFile>
 #include <QImage>
@@ -431,12 +432,8 @@ TEST_F(PrintAPIServerTest, LongMarkdownIsLaidOutOnlyUpToTheLimit) {
 // Rendering is long work, run apart and a bounded number at once: while it is all taken, a markdown print waits
 // its turn, and the status and the help are answered meanwhile.
 TEST_F(PrintAPIServerTest, QuickRoutesAreAnsweredWhileLongWorkWaits) {
-    auto gate = std::make_shared<Gate>();
-    for (int i = 0; i < LongWork::limit; ++i) LongWork::start([gate] { gate->enterAndWait(); });
-    ASSERT_TRUE(pumpUntil([&] {
-        std::lock_guard lock(gate->mutex);
-        return gate->entered == LongWork::limit;
-    }));
+    LongWorkHold hold;
+    ASSERT_TRUE(hold.waitUntilHolding());
     RawClient markdown(log.port());
     markdown.send("POST /api/print/markdown?dryRun=true HTTP/1.1\r\nContent-Length: 4\r\n\r\n# Hi");
     backend->setDefaultReport(bluetoothReport(true));
@@ -447,10 +444,100 @@ TEST_F(PrintAPIServerTest, QuickRoutesAreAnsweredWhileLongWorkWaits) {
     }
     EXPECT_EQ(markdown.readAvailable(), "");
     EXPECT_FALSE(markdown.closedByServer());
-    gate->release();
+    hold.release();
     const std::string answer = markdown.readToEnd();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << visibleBytes(answer);
     EXPECT_NE(answer.find("Content-Type: image/png"), std::string::npos) << visibleBytes(answer);
+}
+
+// A markdown print from `from`, titled `title`, on a connection of its own whose answer is read later.
+std::unique_ptr<RawClient> sendMarkdown(std::uint16_t port, const char* from, const std::string& title) {
+    auto client = std::make_unique<RawClient>(port, from);
+    const std::string body = "# " + title;
+    client->send("POST /api/print/markdown?title=" + title +
+                 " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    return client;
+}
+
+bool waitingReaches(const std::string& address, int count) {
+    return pumpUntil([&] { return LongWork::shared().waiting(address) == count; });
+}
+
+// One address's flood of prints waits in a queue of its own: a print from another address, sent after all of
+// them, is rendered after one of them, and answered while the rest still wait (a second hold, queued behind
+// it, keeps them waiting).
+TEST_F(PrintAPIServerTest, APrintFromAnotherAddressDoesNotWaitForAFlood) {
+    LongWorkHold hold;
+    ASSERT_TRUE(hold.waitUntilHolding());
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 10; ++i) flood.push_back(sendMarkdown(log.port(), "127.0.0.2", "flood" + std::to_string(i)));
+    ASSERT_TRUE(waitingReaches("127.0.0.2", 10));
+    auto honest = sendMarkdown(log.port(), "127.0.0.3", "honest");
+    ASSERT_TRUE(waitingReaches("127.0.0.3", 1));
+    LongWorkHold after;
+    hold.release();
+    const std::string answer = honest->readToEnd();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << visibleBytes(answer);
+    ASSERT_TRUE(after.waitUntilHolding());
+    // Of the flood, one print went before it and one after it, between the second hold's pieces; eight wait.
+    EXPECT_EQ(LongWork::shared().waiting("127.0.0.2"), 8);
+    after.release();
+    for (auto& client : flood) EXPECT_TRUE(client->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(backend->jobs().size(), 11u);
+}
+
+// An address may have only its share of prints waiting: one more is answered 503 with when to come back, and
+// other addresses are served meanwhile; once its prints have had their turn it has room again.
+TEST_F(PrintAPIServerTest, AnAddressBeyondItsShareOfWaitingPrintsIsToldToComeBack) {
+    LongWorkHold hold;
+    ASSERT_TRUE(hold.waitUntilHolding());
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < LongWork::maxWaitingPerAddress; ++i)
+        waiting.push_back(sendMarkdown(log.port(), "127.0.0.2", "waiting" + std::to_string(i)));
+    ASSERT_TRUE(waitingReaches("127.0.0.2", LongWork::maxWaitingPerAddress));
+
+    HTTPResponse busy = HTTPResponse::busy(LongWork::retryAfterSeconds);
+    busy.headers["Access-Control-Allow-Origin"] = "*";
+    const std::string refused = sendMarkdown(log.port(), "127.0.0.2", "refused")->readToEnd();
+    EXPECT_EQ(refused, busy.serialized()) << visibleBytes(refused);
+    EXPECT_NE(refused.find("\r\nRetry-After: 5\r\n"), std::string::npos);
+
+    auto other = sendMarkdown(log.port(), "127.0.0.3", "other");
+    ASSERT_TRUE(waitingReaches("127.0.0.3", 1));
+    hold.release();
+    EXPECT_TRUE(other->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+    for (auto& client : waiting) EXPECT_TRUE(client->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(sendMarkdown(log.port(), "127.0.0.2", "again")->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
+    const auto jobs = backend->jobs();
+    EXPECT_EQ(jobs.size(), std::size_t(LongWork::maxWaitingPerAddress) + 2);
+    EXPECT_TRUE(std::none_of(jobs.begin(), jobs.end(), [](const PrintJob& job) { return job.title == "refused"; }));
+}
+
+// A print whose client has gone before its turn leaves its address's queue at once, and its task ends while the
+// long work is still held: it is never rendered nor printed. (The server cancels the request's token when its
+// client hangs up; here the test does.)
+TEST(PrintAPIClientGone, APrintWhoseClientHasGoneBeforeItsTurnIsDropped) {
+    auto backend = std::make_shared<FakePrintBackend>();
+    const PrintAPI api{backend};
+    LongWorkHold hold;
+    ASSERT_TRUE(hold.waitUntilHolding());
+    HTTPRequest request;
+    request.method = "POST";
+    request.path = "/api/print/markdown";
+    request.body = "# Nobody waits for this";
+    request.peer = "192.0.2.7";
+    CancelSource gone;
+    request.clientGone = gone.token();
+    auto outcome = std::make_shared<TaskOutcome<HTTPResponse>>();
+    captureOutcome(api.handle(request), outcome);
+    ASSERT_TRUE(waitingReaches("192.0.2.7", 1));
+    gone.cancel();
+    EXPECT_EQ(LongWork::shared().waiting("192.0.2.7"), 0);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+    hold.release();
+    ASSERT_TRUE(pumpUntil([] { return LongWork::shared().running() == 0; }));
+    pump();
+    EXPECT_TRUE(backend->jobs().empty());
 }
 
 // A title is cut where it comes in, at a character boundary, so that the history it lands in stays small.

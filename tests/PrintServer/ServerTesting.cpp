@@ -1,5 +1,7 @@
 #include "ServerTesting.h"
 
+#include "PrintServer/LongWork.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -177,6 +179,19 @@ void Gate::release() {
     std::lock_guard lock(mutex);
     open = true;
     changed.notify_all();
+}
+
+LongWorkHold::LongWorkHold() {
+    for (int i = 0; i < LongWork::limit; ++i) {
+        LongWork::start(*LongWork::shared().reserve("held long work"), {}, [gate = gate_](bool run) {
+            if (run) gate->enterAndWait();
+        });
+    }
+}
+
+bool LongWorkHold::waitUntilHolding() {
+    std::unique_lock lock(gate_->mutex);
+    return gate_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate_->entered == LongWork::limit; });
 }
 
 } // namespace quillop::test

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -86,6 +87,22 @@ struct Gate {
     void enterAndWait();
     bool waitUntilEntered(std::chrono::milliseconds limit = std::chrono::seconds(10));
     void release();
+};
+
+// Pieces of the server's long work, as many as may run at once, from an address of their own, that wait until
+// they are let go (at the latest when the hold goes). Once they run, whatever long work comes waits its turn.
+class LongWorkHold {
+public:
+    LongWorkHold();
+    ~LongWorkHold() { release(); }
+    LongWorkHold(const LongWorkHold&) = delete;
+    LongWorkHold& operator=(const LongWorkHold&) = delete;
+    // Waits, bounded, until all of them run.
+    bool waitUntilHolding();
+    void release() { gate_->release(); }
+
+private:
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
 } // namespace quillop::test

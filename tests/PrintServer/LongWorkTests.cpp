@@ -1,0 +1,371 @@
+// The server's long work on threads that the tests hold: never more pieces at once than its limit, at any
+// moment; the client addresses taking turns, each one's pieces in the order they came; an address's share of
+// waiting pieces; pieces dropped when their client goes before their turn; and the awaitable's way back to the
+// awaiting coroutine's thread.
+#include "PrintServer/LongWork.h"
+#include "ServerTesting.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+using namespace quillop;
+using namespace quillop::test;
+
+namespace {
+
+// Pieces of work that say when they start and how many run beside them, then hold their thread until the test
+// lets them finish.
+class HeldPieces {
+public:
+    std::function<void(bool)> piece(const std::string& name) {
+        return [this, name](bool run) {
+            std::unique_lock lock(mutex_);
+            ++calls_[name];
+            if (!run) {
+                dropped_.push_back(name);
+                droppedOn_[name] = std::this_thread::get_id();
+                changed_.notify_all();
+                return;
+            }
+            started_.push_back(name);
+            most_ = std::max(most_, ++runningNow_);
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return all_ || released_.count(name) > 0; });
+            --runningNow_;
+            ++finished_;
+            changed_.notify_all();
+        };
+    }
+
+    // Lets the oldest piece that runs finish.
+    void releaseOldest() {
+        std::lock_guard lock(mutex_);
+        for (const std::string& name : started_) {
+            if (released_.insert(name).second) break;
+        }
+        changed_.notify_all();
+    }
+    void releaseAll() {
+        std::lock_guard lock(mutex_);
+        all_ = true;
+        changed_.notify_all();
+    }
+
+    // Waits, bounded, until at least `count` pieces have started (and `finished` have finished).
+    bool waitForStarted(std::size_t count, int finished = 0) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return started_.size() >= count && finished_ >= finished; });
+    }
+
+    std::vector<std::string> started() const {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    std::vector<std::string> dropped() const {
+        std::lock_guard lock(mutex_);
+        return dropped_;
+    }
+    std::thread::id droppedOn(const std::string& name) const {
+        std::lock_guard lock(mutex_);
+        return droppedOn_.at(name);
+    }
+    int runningNow() const {
+        std::lock_guard lock(mutex_);
+        return runningNow_;
+    }
+    int most() const {
+        std::lock_guard lock(mutex_);
+        return most_;
+    }
+    int finished() const {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+    int calls(const std::string& name) const {
+        std::lock_guard lock(mutex_);
+        auto found = calls_.find(name);
+        return found == calls_.end() ? 0 : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> started_;
+    std::vector<std::string> dropped_;
+    std::map<std::string, std::thread::id> droppedOn_;
+    std::map<std::string, int> calls_;
+    std::set<std::string> released_;
+    bool all_ = false;
+    int runningNow_ = 0;
+    int most_ = 0;
+    int finished_ = 0;
+};
+
+// Long work of one piece at a time on threads of its own, its room taken by a held piece "z0" of an address of
+// its own: whatever comes waits until the pieces are let go, and then runs in an exact order.
+struct Occupied {
+    explicit Occupied(int share)
+        : work(1, share, [this](std::function<void()> drain) { threads.start(std::move(drain)); }) {
+        LongWork::start(*work.reserve("z"), {}, pieces.piece("z0"));
+    }
+    ~Occupied() {
+        pieces.releaseAll();
+        threads.waitForDone();
+    }
+
+    HeldPieces pieces;
+    QThreadPool threads;
+    LongWork work;
+};
+
+class LongWorkTest : public ::testing::Test {
+protected:
+    // More threads than any limit here, so that a piece let through beyond it would run at once.
+    void SetUp() override { pool.setMaxThreadCount(8); }
+    void TearDown() override {
+        held.releaseAll();
+        pool.waitForDone();
+    }
+
+    LongWork make(int limit, int share) {
+        return LongWork(limit, share, [this](std::function<void()> drain) { pool.start(std::move(drain)); });
+    }
+
+    // A held piece named `name` from `address`; false when the address's share was taken.
+    bool submit(LongWork& work, const std::string& address, const std::string& name, const Cancellation& gone = {}) {
+        std::optional<LongWork::Place> place = work.reserve(address);
+        if (!place) return false;
+        LongWork::start(std::move(*place), gone, held.piece(name));
+        return true;
+    }
+
+    QThreadPool pool;
+    HeldPieces held;
+};
+
+// The limit holds at every moment, not only when pieces first come: while pieces finish, new ones come, the
+// queues empty and fill again. Each step waits until the pieces that should run have started, then looks at
+// how many run.
+TEST_F(LongWorkTest, NeverMoreThanItsLimitRunAtOnce) {
+    constexpr int limit = 2;
+    LongWork work = make(limit, 100);
+    int submitted = 0;
+    int finishedSoFar = 0;
+    auto add = [&](const char* address) { ASSERT_TRUE(submit(work, address, address + std::to_string(++submitted))); };
+    auto check = [&](const char* step) {
+        const std::size_t expected = std::size_t(std::min(submitted, finishedSoFar + limit));
+        ASSERT_TRUE(held.waitForStarted(expected, finishedSoFar)) << step;
+        EXPECT_LE(held.runningNow(), limit) << step;
+        EXPECT_LE(work.running(), limit) << step;
+        EXPECT_EQ(int(held.started().size()), int(expected)) << step;
+    };
+    auto finishOne = [&] {
+        held.releaseOldest();
+        ++finishedSoFar;
+    };
+
+    for (const char* address : {"a", "a", "a", "b", "b", "c"}) add(address);
+    check("six at once");
+    for (const char* address : {"a", "d", "b", "d", "c", "a"}) {
+        finishOne();
+        add(address);
+        check("one finished, one more came");
+    }
+    while (finishedSoFar < submitted) {
+        finishOne();
+        check("finishing");
+    }
+    // Empty again: new pieces start at once up to the limit.
+    for (const char* address : {"e", "e", "f"}) add(address);
+    check("after the queues emptied");
+    while (finishedSoFar < submitted) {
+        finishOne();
+        check("finishing again");
+    }
+    EXPECT_EQ(held.most(), limit);
+}
+
+// With one piece at a time, the order is exact: each name is its address's letter and its number there.
+TEST_F(LongWorkTest, AddressesTakeTurnsAndEachOnesPiecesGoInOrder) {
+    struct Case {
+        const char* arrivals;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"a1 a2 a3", "a1 a2 a3"},
+        {"a1 a2 a3 b1 b2 c1", "a1 b1 c1 a2 b2 a3"},
+        {"a1 b1 a2 b2 a3 b3", "a1 b1 a2 b2 a3 b3"},
+        // A latecomer waits for one piece of the address that sent many before it, not for all of them.
+        {"a1 a2 a3 a4 a5 a6 a7 a8 b1", "a1 b1 a2 a3 a4 a5 a6 a7 a8"},
+        {"a1 a2 b1 a3 c1 b2", "a1 b1 c1 a2 b2 a3"},
+    };
+    for (const Case& c : cases) {
+        Occupied occupied(100);
+        ASSERT_TRUE(occupied.pieces.waitForStarted(1));
+        std::istringstream arrivals(c.arrivals);
+        std::string name;
+        int count = 0;
+        while (arrivals >> name) {
+            LongWork::start(*occupied.work.reserve(name.substr(0, 1)), {}, occupied.pieces.piece(name));
+            ++count;
+        }
+        occupied.pieces.releaseAll();
+        ASSERT_TRUE(occupied.pieces.waitForStarted(std::size_t(count) + 1, count + 1)) << c.arrivals;
+        std::string order;
+        for (const std::string& started : occupied.pieces.started()) {
+            if (started == "z0") continue;
+            order += (order.empty() ? "" : " ") + started;
+        }
+        EXPECT_EQ(order, c.order) << c.arrivals;
+        EXPECT_EQ(occupied.pieces.most(), 1) << c.arrivals;
+    }
+}
+
+// An address may have only its share waiting, places taken counted; what runs is no longer waiting, and a place
+// given up unused makes room again. Other addresses are not held back by it.
+TEST_F(LongWorkTest, AnAddressHasOnlyItsShareWaiting) {
+    LongWork work = make(1, 3);
+    ASSERT_TRUE(submit(work, "a", "a1"));
+    ASSERT_TRUE(held.waitForStarted(1));
+    // a1 runs: it is not waiting.
+    EXPECT_EQ(work.waiting("a"), 0);
+    ASSERT_TRUE(submit(work, "a", "a2"));
+    ASSERT_TRUE(submit(work, "a", "a3"));
+    std::optional<LongWork::Place> place = work.reserve("a");
+    ASSERT_TRUE(place);
+    EXPECT_EQ(work.waiting("a"), 3);
+    EXPECT_FALSE(work.reserve("a"));
+    EXPECT_FALSE(submit(work, "a", "a4"));
+    EXPECT_TRUE(submit(work, "b", "b1"));
+    EXPECT_EQ(work.waiting("b"), 1);
+
+    place.reset();
+    EXPECT_EQ(work.waiting("a"), 2);
+    ASSERT_TRUE(submit(work, "a", "a5"));
+    EXPECT_FALSE(work.reserve("a"));
+
+    // a1 finishes and a2 takes its room: a has room for one more.
+    held.releaseOldest();
+    ASSERT_TRUE(held.waitForStarted(2, 1));
+    EXPECT_EQ(work.waiting("a"), 2);
+    EXPECT_TRUE(submit(work, "a", "a6"));
+    held.releaseAll();
+    ASSERT_TRUE(held.waitForStarted(6, 6));
+    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "a2", "b1", "a3", "a5", "a6"}));
+    EXPECT_EQ(work.waiting("a"), 0);
+    EXPECT_EQ(work.waiting("b"), 0);
+}
+
+// A piece whose client has gone before its turn leaves its queue at once, on the thread that saw the client go,
+// and never runs; one whose client goes once it runs is not disturbed. Every piece is called exactly once.
+TEST_F(LongWorkTest, APieceWhoseClientHasGoneBeforeItsTurnIsDropped) {
+    LongWork work = make(1, 16);
+    CancelSource runningGone;
+    ASSERT_TRUE(submit(work, "a", "a1", runningGone.token()));
+    ASSERT_TRUE(held.waitForStarted(1));
+    CancelSource waitingGone;
+    ASSERT_TRUE(submit(work, "a", "a2", waitingGone.token()));
+    ASSERT_TRUE(submit(work, "a", "a3"));
+    ASSERT_TRUE(submit(work, "b", "b1"));
+    EXPECT_EQ(work.waiting("a"), 2);
+
+    waitingGone.cancel();
+    EXPECT_EQ(held.dropped(), std::vector<std::string>{"a2"});
+    EXPECT_EQ(held.droppedOn("a2"), std::this_thread::get_id());
+    EXPECT_EQ(work.waiting("a"), 1);
+    // Its place is free for another of the address.
+    runningGone.cancel();
+    EXPECT_EQ(held.dropped(), std::vector<std::string>{"a2"});
+
+    // A client already gone when its piece comes: dropped at once, never queued.
+    CancelSource alreadyGone;
+    alreadyGone.cancel();
+    ASSERT_TRUE(submit(work, "c", "c1", alreadyGone.token()));
+    EXPECT_EQ(held.dropped(), (std::vector<std::string>{"a2", "c1"}));
+    EXPECT_EQ(work.waiting("c"), 0);
+
+    held.releaseAll();
+    ASSERT_TRUE(held.waitForStarted(3, 3));
+    pool.waitForDone();
+    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "a3", "b1"}));
+    for (const char* name : {"a1", "a2", "a3", "b1", "c1"}) EXPECT_EQ(held.calls(name), 1) << name;
+}
+
+struct Resumed {
+    int times = 0;
+    QThread* thread = nullptr;
+    std::optional<LongWorkOutcome<int>> outcome;
+    std::string error;
+};
+
+QCoro::Task<> awaitPiece(std::optional<LongWork::Place> place, Cancellation gone, std::function<int()> work,
+                         std::shared_ptr<Resumed> resumed) {
+    try {
+        LongWorkOutcome<int> outcome = co_await longWork(std::move(place), std::move(gone), std::move(work));
+        resumed->outcome = outcome;
+    } catch (const std::exception& error) {
+        resumed->error = error.what();
+    }
+    ++resumed->times;
+    resumed->thread = QThread::currentThread();
+}
+
+// The awaitable comes back to the coroutine's own thread exactly once, whatever became of the work: its value,
+// its error, refused for want of room, or dropped by a client that went from another thread.
+TEST_F(LongWorkTest, TheAwaitingCoroutineIsResumedOnceOnItsThreadWithWhatBecameOfTheWork) {
+    enum class Ending { ran, failed, refused, dropped };
+    struct Case {
+        Ending ending;
+        std::optional<LongWorkOutcome<int>> outcome;
+        std::string error;
+    };
+    const Case cases[] = {
+        {Ending::ran, LongWorkOutcome<int>(42), ""},
+        {Ending::failed, std::nullopt, "unreadable"},
+        {Ending::refused, LongWorkOutcome<int>(LongWork::Skipped::busy), ""},
+        {Ending::dropped, LongWorkOutcome<int>(LongWork::Skipped::dropped), ""},
+    };
+    for (const Case& c : cases) {
+        // The piece waits until the case decides.
+        Occupied occupied(1);
+        ASSERT_TRUE(occupied.pieces.waitForStarted(1));
+        std::optional<LongWork::Place> place = occupied.work.reserve("a");
+        if (c.ending == Ending::refused) place.reset();
+        CancelSource gone;
+        auto resumed = std::make_shared<Resumed>();
+        const bool failing = c.ending == Ending::failed;
+        awaitPiece(
+            std::move(place), gone.token(),
+            [failing]() -> int {
+                if (failing) throw std::runtime_error("unreadable");
+                return 42;
+            },
+            resumed);
+        if (c.ending == Ending::dropped) {
+            std::thread([&gone] { gone.cancel(); }).join();
+            EXPECT_EQ(occupied.work.waiting("a"), 0);
+        }
+        occupied.pieces.releaseAll();
+        ASSERT_TRUE(pumpUntil([&] { return resumed->times > 0; })) << int(c.ending);
+        occupied.threads.waitForDone();
+        pump();
+        EXPECT_EQ(resumed->times, 1) << int(c.ending);
+        EXPECT_EQ(resumed->thread, QThread::currentThread()) << int(c.ending);
+        EXPECT_EQ(resumed->outcome, c.outcome) << int(c.ending);
+        EXPECT_EQ(resumed->error, c.error) << int(c.ending);
+    }
+}
+
+} // namespace
