@@ -66,7 +66,6 @@ public:
 
 private:
     std::optional<QJsonArray> readArray();
-    FileWrite keepAside() const;
 
     QString path_;
     bool found_ = false;
