@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace quillop {
 
@@ -61,12 +62,16 @@ QJsonArray wholeLeadingValues(const QByteArray& bytes) {
 
 std::optional<QJsonArray> StoreIndexFile::readArray() {
     found_ = QFile::exists(path_);
+    loadedTime_.reset();
     if (!found_) return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         keepAside_ = true;
         return std::nullopt;
     }
+    // The time of the file read, not of one that replaced it since.
+    struct stat read {};
+    if (::fstat(file.handle(), &read) == 0) loadedTime_ = read.st_mtim;
     // Never more than the bound: a larger file is read as far as its records are whole within it.
     const QByteArray bytes = file.read(std::min(file.size(), maxBytes));
     if (file.error() != QFileDevice::NoError) {
@@ -107,6 +112,18 @@ std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_
         }
     }
     return mentioned;
+}
+
+std::optional<timespec> StoreIndexFile::lastChanged() const {
+    if (!loadedTime_) return std::nullopt;
+    timespec latest = *loadedTime_;
+    const QDir folder = QFileInfo(path_).dir();
+    for (const QString& name : copiesKeptAside(path_)) {
+        struct stat copy {};
+        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &copy) == 0 && isBefore(latest, copy.st_mtim))
+            latest = copy.st_mtim;
+    }
+    return latest;
 }
 
 FileWrite StoreIndexFile::save(const QJsonArray& records) {
