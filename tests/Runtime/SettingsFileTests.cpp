@@ -91,6 +91,29 @@ TEST(SettingsFile, KeepsOtherProgramsChangesAndShowsEveryVersion) {
     }
 }
 
+// A sync that writes nothing, as nothing changed, leaves no key marked as changed here: another program's later
+// change of that key stays at the next sync that writes.
+TEST(SettingsFile, ASyncThatWritesNothingPutsNothingBackLater) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop.conf");
+    SettingsFile settings(path);
+    settings.setValue("airPrintName", QString("Desk"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    // The same value again, as a settings page writes what it shows: nothing to write.
+    settings.setValue("airPrintName", QString("Desk"));
+    const QByteArray written = settingsBytes(path);
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    ASSERT_EQ(settingsBytes(path), written);
+
+    QSettings(path, QSettings::IniFormat).setValue("airPrintName", QString("Hall"));
+    settings.setValue("simulate", QString("true"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    const QSettings reader(path, QSettings::IniFormat);
+    EXPECT_EQ(reader.value("airPrintName"), QString("Hall"));
+    EXPECT_EQ(reader.value("simulate"), QString("true"));
+    EXPECT_EQ(settings.value("airPrintName"), QString("Hall"));
+}
+
 // On a full disk a sync fails with the system's reason, the file stays as it was to the byte, and the value set
 // stays in force; once there is room the next sync writes everything. QSettings on its own reports no error
 // and leaves a cut file.
