@@ -39,8 +39,9 @@ struct FileWrite {
 FileWrite writeFileAtomically(const QString& path, QByteArrayView bytes, ExistingFile existing = ExistingFile::replace);
 
 // Gives the file at `from` (the file a link names, for a link) a second name `to` with its bytes as they are now,
-// never over an existing name (then `taken`): a hard link where the file system has them, which a later writeFileAtomically of `from` leaves as it
-// is, else a copy of at most `maxCopied` bytes, written as writeFileAtomically writes.
+// never over an existing name (then `taken`): a hard link where the file system has them, which a later
+// writeFileAtomically of `from` leaves as it is, else a copy of at most `maxCopied` bytes, written as
+// writeFileAtomically writes.
 FileWrite keepFileAs(const QString& from, const QString& to, qint64 maxCopied);
 
 // The largest copy that keepFileAside makes where the file system has no hard links: a copy is held whole while it
