@@ -6,15 +6,11 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace quillop {
 
 namespace {
-// Copies aside are numbered; beyond this many, something else is wrong and the file is left as it is.
-constexpr int maxCopiesAside = 100;
-// Without hard links a copy aside is held whole while it is written: a damaged file larger than this cannot be
-// kept, and is then never replaced.
-constexpr qint64 maxCopiedAside = 256 * 1024 * 1024;
 // Copies aside are looked through in pieces of this size, up to the size a copy can have.
 constexpr qint64 asidePiece = 1024 * 1024;
 } // namespace
@@ -66,12 +62,16 @@ QJsonArray wholeLeadingValues(const QByteArray& bytes) {
 
 std::optional<QJsonArray> StoreIndexFile::readArray() {
     found_ = QFile::exists(path_);
+    loadedTime_.reset();
     if (!found_) return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         keepAside_ = true;
         return std::nullopt;
     }
+    // The time of the file read, not of one that replaced it since.
+    struct stat read {};
+    if (::fstat(file.handle(), &read) == 0) loadedTime_ = read.st_mtim;
     // Never more than the bound: a larger file is read as far as its records are whole within it.
     const QByteArray bytes = file.read(std::min(file.size(), maxBytes));
     if (file.error() != QFileDevice::NoError) {
@@ -96,10 +96,9 @@ std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_
         wanted.emplace_back(name, name.toUpper().toUtf8());
         longest = std::max(longest, wanted.back().second.size());
     }
-    const QFileInfo index(path_);
-    const QString aside = index.fileName() + ".unreadable";
-    for (const QString& name : index.dir().entryList({aside, aside + ".*"}, QDir::Files)) {
-        QFile copy(index.dir().filePath(name));
+    const QDir folder = QFileInfo(path_).dir();
+    for (const QString& name : copiesKeptAside(path_)) {
+        QFile copy(folder.filePath(name));
         if (copy.size() > maxCopiedAside || !copy.open(QIODevice::ReadOnly)) return names;
         // Each piece with the end of the one before, so that a name across two pieces is found.
         QByteArray carried;
@@ -115,20 +114,23 @@ std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_
     return mentioned;
 }
 
-FileWrite StoreIndexFile::keepAside() const {
-    for (int n = 1; n <= maxCopiesAside; ++n) {
-        const QString aside = path_ + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n));
-        const FileWrite kept = keepFileAs(path_, aside, maxCopiedAside);
-        if (kept.outcome != FileWrite::Outcome::taken) return kept;
+std::optional<timespec> StoreIndexFile::lastChanged() const {
+    if (!loadedTime_) return std::nullopt;
+    timespec latest = *loadedTime_;
+    const QDir folder = QFileInfo(path_).dir();
+    for (const QString& name : copiesKeptAside(path_)) {
+        struct stat copy {};
+        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &copy) == 0 && isBefore(latest, copy.st_mtim))
+            latest = copy.st_mtim;
     }
-    return {FileWrite::Outcome::failed, "Every name for a copy of the damaged index is taken"};
+    return latest;
 }
 
 FileWrite StoreIndexFile::save(const QJsonArray& records) {
     if (keepAside_) {
         // The file may have gone since it was read: then there is nothing left to keep.
         if (QFile::exists(path_)) {
-            const FileWrite kept = keepAside();
+            const FileWrite kept = keepFileAside(path_).kept;
             if (!kept.written()) return kept;
         }
         keepAside_ = false;

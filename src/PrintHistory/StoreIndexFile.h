@@ -63,14 +63,17 @@ public:
     std::unordered_set<QString> mentionedAside(const std::unordered_set<QString>& names) const;
     // The last load found the file and read every record of it.
     bool wasReadWhole() const { return found_ && !keepAside_; }
+    // The latest time of a change among the file as the last load read it and the copies kept aside; none before a
+    // load that found the file. A copy kept aside by a hard link has the time of the file it kept.
+    std::optional<timespec> lastChanged() const;
 
 private:
     std::optional<QJsonArray> readArray();
-    FileWrite keepAside() const;
 
     QString path_;
     bool found_ = false;
     bool keepAside_ = false;
+    std::optional<timespec> loadedTime_;
 };
 
 // The values at the front of a JSON array whose bytes are whole, each parsed on its own: what can be read of an

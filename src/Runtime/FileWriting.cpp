@@ -1,8 +1,10 @@
 #include "Runtime/FileWriting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,18 +52,41 @@ int writeAll(int fd, const char* data, qsizetype size) {
     return 0;
 }
 
-// A new file of its own beside `name`, created for writing only; -1 with errno set when none could be made.
-int createBeside(const QByteArray& name, QByteArray& temporary) {
+// Copies aside are numbered; beyond this many, something else is wrong and the file is left as it is.
+constexpr int maxCopiesAside = 100;
+
+// What follows a name to make one of its temporary files. The mark sets them apart from anything a person names a
+// file ("history.json.backup"), so that only the application's own leftovers are ever removed for being named so.
+constexpr char temporaryMark[] = ".tmp-";
+constexpr int temporaryLetters = 6;
+
+// A temporary name beside `name`, a new one at every call.
+QByteArray temporaryNameBeside(const QByteArray& name) {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temporary = name + temporaryMark;
+    for (int i = 0; i < temporaryLetters; ++i)
+        temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return temporary;
+}
+
+// Makes something of its own beside `name` with `make`, which answers -1 with errno set when it fails; a name that
+// is taken is tried again under another.
+template <typename Make> int makeBeside(const QByteArray& name, QByteArray& temporary, Make make) {
     for (int attempt = 0; attempt < temporaryNamesTried; ++attempt) {
-        temporary = name + '.';
-        for (int i = 0; i < 6; ++i) temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        // The mode before the umask, as for any new file of the user's.
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        temporary = temporaryNameBeside(name);
+        const int made = make(temporary);
+        if (made >= 0 || errno != EEXIST) return made;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A new file of its own beside `name`, created for writing only; -1 with errno set when none could be made.
+int createBeside(const QByteArray& name, QByteArray& temporary) {
+    return makeBeside(name, temporary, [](const QByteArray& path) {
+        // The mode before the umask, as for any new file of the user's.
+        return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
 }
 
 // Flushes a folder's entries, so that a rename in it survives a crash. A file system that cannot flush a folder
@@ -137,7 +162,9 @@ FileWrite writeFileAtomically(const QString& path, QByteArrayView bytes, Existin
 
 FileWrite keepFileAs(const QString& from, const QString& to, qint64 maxCopied) {
     const QByteArray name = QFile::encodeName(to);
-    if (::link(QFile::encodeName(from).constData(), name.constData()) == 0) {
+    // The file that a link names, as a write replaces that file: a second name of the link itself would name the
+    // replaced file's successor.
+    if (::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
         const int error = syncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
         if (error) return failedWith(error);
         return {FileWrite::Outcome::written, {}};
@@ -152,6 +179,70 @@ FileWrite keepFileAs(const QString& from, const QString& to, qint64 maxCopied) {
     const QByteArray bytes = file.read(file.size());
     if (file.error() != QFileDevice::NoError) return {FileWrite::Outcome::failed, file.errorString().toStdString()};
     return writeFileAtomically(to, bytes, ExistingFile::keep);
+}
+
+CopyAside keepFileAside(const QString& path) {
+    for (int n = 1; n <= maxCopiesAside; ++n) {
+        const QString aside = path + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n));
+        const FileWrite kept = keepFileAs(path, aside, maxCopiedAside);
+        if (kept.outcome != FileWrite::Outcome::taken) return {kept, aside};
+    }
+    return {{FileWrite::Outcome::failed, "Every name for a copy kept aside is taken"}, {}};
+}
+
+QStringList copiesKeptAside(const QString& path) {
+    const QFileInfo file(path);
+    const QString aside = file.fileName() + ".unreadable";
+    static const QRegularExpression numbered("^\\.[1-9][0-9]*$");
+    QStringList copies;
+    for (const QString& name : file.dir().entryList({aside + "*"}, QDir::Files | QDir::Hidden, QDir::Name))
+        if (name == aside || numbered.match(name.mid(aside.size())).hasMatch()) copies.append(name);
+    return copies;
+}
+
+ScratchFolder::ScratchFolder(const QString& beside) {
+    QByteArray made;
+    // Private: the scratch files hold the user's settings.
+    const auto makeFolder = [](const QByteArray& path) { return ::mkdir(path.constData(), 0700); };
+    if (makeBeside(QFile::encodeName(beside), made, makeFolder) < 0) {
+        failure_ = systemReason(errno);
+        return;
+    }
+    path_ = QFile::decodeName(made);
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (!path_.isEmpty()) QDir(path_).removeRecursively();
+}
+
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression temporary(
+        QStringLiteral("^.+%1[A-Za-z0-9]{%2}$").arg(QRegularExpression::escape(temporaryMark)).arg(temporaryLetters));
+    return temporary.match(name).hasMatch();
+}
+
+timespec fileClockNow() {
+    // File systems stamp times from the coarse clock, which may lag the precise one by a tick: a file written
+    // just after a precise "now" could carry an earlier time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+int removeLeftoverTemporaries(const QString& folder, const timespec& start) {
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isTemporaryName(name)) continue;
+        const QString path = dir.filePath(name);
+        struct stat entry {};
+        // A link of the name is no write's: writes make files and folders.
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) continue;
+        if (!isBefore(entry.st_mtim, start)) continue;
+        if (S_ISREG(entry.st_mode) ? QFile::remove(path) : S_ISDIR(entry.st_mode) && QDir(path).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes) {

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -15,8 +17,19 @@ namespace quillop {
 
 namespace {
 
-// Far beyond any settings file the application writes; a larger one is left to QSettings to read as it stands.
-constexpr qint64 maxSettingsBytes = 16 * 1024 * 1024;
+// The least room that the INI text of the settings takes: every key and value as it is, before any quoting.
+qint64 leastTextSize(const QSettings::SettingsMap& values) {
+    qint64 size = 0;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        size += value.key().toUtf8().size() + 2;
+        if (value->typeId() == QMetaType::QStringList) {
+            for (const QString& item : value->toStringList()) size += item.toUtf8().size() + 2;
+        } else {
+            size += value->toByteArray().size();
+        }
+    }
+    return size;
+}
 
 qint64 milliseconds(const timespec& time) {
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
@@ -42,13 +55,31 @@ QSettings::SettingsMap readIni(const QString& path) {
     return values;
 }
 
+// Two names of one file.
+bool sameFile(const QString& one, const QString& other) {
+    struct stat a {
+    }, b{};
+    return ::stat(QFile::encodeName(one).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
+
+struct SettingsFile::Contents {
+    // None for a file that cannot be read, empty for a missing one; of a file larger than the bound, the whole
+    // lines within the bound.
+    std::optional<QByteArray> bytes;
+    qint64 size = 0;
+
+    bool tooLarge() const { return size > maxBytes; }
+};
 
 SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
     // The objects alive on one file, by its absolute path.
     static std::map<QString, std::weak_ptr<Shared>> alive;
     std::weak_ptr<Shared>& entry = alive[QFileInfo(path_).absoluteFilePath()];
     shared_ = entry.lock();
+    const auto scratchDone = qScopeGuard([this] { scratch_.reset(); });
     if (shared_) {
         const std::lock_guard held(shared_->lock);
         takeOthersChanges();
@@ -56,9 +87,20 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
     }
     shared_ = std::make_shared<Shared>();
     entry = shared_;
-    shared_->known = fileBytes();
-    std::optional<QSettings::SettingsMap> read = shared_->known ? parse(*shared_->known) : std::nullopt;
-    shared_->values = read ? std::move(*read) : readIni(path_);
+    const std::lock_guard held(shared_->lock);
+    if (QFileInfo(path_).size() > maxBytes) {
+        // Kept aside and replaced at once by what could be read of it, so that no other program finds it so large
+        // either. A write that fails here is tried again at the next sync, which tells why.
+        write();
+        return;
+    }
+    shared_->known = contents().bytes;
+    std::variant<QSettings::SettingsMap, std::string> read =
+        shared_->known ? parse(*shared_->known) : std::variant<QSettings::SettingsMap, std::string>(std::string());
+    if (auto* values = std::get_if<QSettings::SettingsMap>(&read))
+        shared_->values = std::move(*values);
+    else
+        shared_->values = readIni(path_);
 }
 
 SettingsFile::~SettingsFile() = default;
@@ -85,12 +127,21 @@ void SettingsFile::remove(const QString& key) {
     shared_->changed.insert(key);
 }
 
+std::optional<SettingsFile::KeptAside> SettingsFile::keptAside() const {
+    const std::lock_guard held(shared_->lock);
+    return shared_->keptAside;
+}
+
 std::optional<std::string> SettingsFile::sync() {
     std::optional<std::string> failure;
+    std::optional<KeptAside> kept;
     {
         const std::lock_guard held(shared_->lock);
+        const std::optional<KeptAside> before = shared_->keptAside;
         failure = write();
+        if (shared_->keptAside != before) kept = shared_->keptAside;
     }
+    if (kept && onKeptAside) onKeptAside(*kept);
     if (failure && onFailure) onFailure(*failure);
     return failure;
 }
@@ -102,11 +153,15 @@ std::optional<std::string> SettingsFile::setValueAndWrite(const QString& key, co
     return write();
 }
 
-void SettingsFile::takeOthersChanges() {
-    const std::optional<QByteArray> now = fileBytes();
-    if (!now || now == shared_->known) return;
-    std::optional<QSettings::SettingsMap> theirs = parse(*now);
-    if (!theirs) return;
+std::optional<std::string> SettingsFile::takeOthersChanges() {
+    const Contents now = contents();
+    if (!now.bytes) return std::nullopt;
+    const std::optional<std::string> failure = now.tooLarge() ? keepAside(now.size) : std::nullopt;
+    shared_->replace = now.tooLarge();
+    if (now.bytes == shared_->known) return failure;
+    std::variant<QSettings::SettingsMap, std::string> read = parse(*now.bytes);
+    auto* theirs = std::get_if<QSettings::SettingsMap>(&read);
+    if (!theirs) return failure;
     for (const QString& key : shared_->changed) {
         if (const auto ours = shared_->values.constFind(key); ours != shared_->values.cend())
             theirs->insert(key, *ours);
@@ -114,74 +169,113 @@ void SettingsFile::takeOthersChanges() {
             theirs->remove(key);
     }
     shared_->values = std::move(*theirs);
-    shared_->known = now;
+    shared_->known = now.bytes;
+    return failure;
+}
+
+std::optional<std::string> SettingsFile::keepAside(qint64 bytes) {
+    // One kept aside already, and not replaced since (the write that was to replace it failed), is the same file
+    // under both names.
+    if (shared_->keptAside && sameFile(path_, shared_->keptAside->path)) return std::nullopt;
+    const CopyAside kept = keepFileAside(path_);
+    if (!kept.kept.written())
+        return "the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) +
+               " MiB and couldn't be kept aside: " + kept.kept.failure;
+    shared_->keptAside = KeptAside{bytes, kept.path};
+    return std::nullopt;
 }
 
 std::optional<std::string> SettingsFile::write() {
-    takeOthersChanges();
-    const std::optional<QByteArray> words = text(shared_->values);
-    if (!words) return "couldn't write a temporary copy in " + QDir::toNativeSeparators(QDir::tempPath()).toStdString();
-    if (words == shared_->known) {
+    const auto scratchDone = qScopeGuard([this] { scratch_.reset(); });
+    if (std::optional<std::string> failure = takeOthersChanges()) return failure;
+    std::variant<QByteArray, std::string> made = text(shared_->values);
+    if (auto* failure = std::get_if<std::string>(&made)) return *failure;
+    const QByteArray& words = std::get<QByteArray>(made);
+    if (words == shared_->known && !shared_->replace) {
         shared_->changed.clear();
         return std::nullopt;
     }
-    // As QSettings does, the file's folder is made when missing.
-    QDir().mkpath(QFileInfo(path_).absolutePath());
     const QByteArray name = QFile::encodeName(path_);
     struct stat old {};
     const std::optional<timespec> before =
         ::stat(name.constData(), &old) == 0 ? std::optional(old.st_mtim) : std::nullopt;
-    const FileWrite written = writeFileAtomically(path_, *words);
+    const FileWrite written = writeFileAtomically(path_, words);
     if (!written.written()) return written.failure;
     keepTimesApart(name, before);
-    shared_->known = *words;
+    shared_->known = words;
+    shared_->replace = false;
     shared_->changed.clear();
     return std::nullopt;
 }
 
-std::optional<QByteArray> SettingsFile::fileBytes() const {
+SettingsFile::Contents SettingsFile::contents() const {
     QFile file(path_);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSettingsBytes) return std::nullopt;
-    const QByteArray bytes = file.read(maxSettingsBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxSettingsBytes) return std::nullopt;
-    return bytes;
+    if (!file.exists()) return {QByteArray(), 0};
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // Never more than the bound, and one byte to tell a larger file, which is read only as far as its lines are
+    // whole within the bound: its size says enough.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) return {};
+    const qint64 size = std::max(file.size(), qint64(bytes.size()));
+    if (size > maxBytes) bytes.truncate(bytes.left(maxBytes).lastIndexOf('\n') + 1);
+    return {std::move(bytes), size};
 }
 
-QString SettingsFile::scratchFile() {
-    if (!scratch_ || !scratch_->isValid())
-        scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/quillop-settings-XXXXXX");
-    if (!scratch_->isValid()) return {};
-    return scratch_->filePath(QString::number(++scratchFiles_) + ".ini");
+std::variant<QString, std::string> SettingsFile::scratchFile() {
+    if (!scratch_) {
+        // As QSettings does, the file's folder is made when missing.
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        scratch_ = std::make_unique<ScratchFolder>(path_);
+    }
+    if (scratch_->path().isEmpty()) return scratch_->failure();
+    // A name never used before in the process, whatever the folder's name.
+    static std::atomic<quint64> made{0};
+    return QDir(scratch_->path()).filePath(QString::number(++made) + ".ini");
 }
 
-std::optional<QSettings::SettingsMap> SettingsFile::parse(const QByteArray& text) {
+std::variant<QSettings::SettingsMap, std::string> SettingsFile::parse(const QByteArray& text) {
     if (text.isEmpty()) return QSettings::SettingsMap();
-    const QString scratch = scratchFile();
-    if (scratch.isEmpty() || !writeFileAtomically(scratch, text).written()) return std::nullopt;
-    QSettings::SettingsMap values = readIni(scratch);
-    QFile::remove(scratch);
+    const std::variant<QString, std::string> scratch = scratchFile();
+    if (auto* failure = std::get_if<std::string>(&scratch)) return *failure;
+    const QString& name = std::get<QString>(scratch);
+    if (const FileWrite written = writeFileAtomically(name, text); !written.written()) return written.failure;
+    QSettings::SettingsMap values = readIni(name);
+    QFile::remove(name);
     return values;
 }
 
-std::optional<QByteArray> SettingsFile::text(const QSettings::SettingsMap& values) {
+std::variant<QByteArray, std::string> SettingsFile::text(const QSettings::SettingsMap& values) {
     if (values.isEmpty()) return QByteArray();
-    const QString scratch = scratchFile();
-    if (scratch.isEmpty()) return std::nullopt;
+    std::variant<QString, std::string> scratch = scratchFile();
+    if (auto* failure = std::get_if<std::string>(&scratch)) return *failure;
+    const QString name = std::get<QString>(scratch);
+    QSettings::Status status = QSettings::NoError;
     {
-        QSettings writer(scratch, QSettings::IniFormat);
+        QSettings writer(name, QSettings::IniFormat);
         for (auto value = values.cbegin(); value != values.cend(); ++value) writer.setValue(value.key(), *value);
         writer.sync();
-        if (writer.status() != QSettings::NoError) {
-            QFile::remove(scratch);
-            return std::nullopt;
-        }
+        status = writer.status();
     }
-    const std::optional<QByteArray> words = readSmallFile(scratch, maxSettingsBytes);
-    QFile::remove(scratch);
+    const qint64 size = QFileInfo(name).size();
+    const std::optional<QByteArray> words = readSmallFile(name, maxBytes);
+    QFile::remove(name);
+    if (size > maxBytes)
+        return "they would take more than the " + std::to_string(maxBytes / (1024 * 1024)) + " MiB that is read back";
     // The writer may have been cut short without a word: only text that reads back as the settings will do.
-    if (!words || parse(*words) != values) return std::nullopt;
-    return words;
+    if (status == QSettings::NoError && words) {
+        std::variant<QSettings::SettingsMap, std::string> back = parse(*words);
+        if (auto* failure = std::get_if<std::string>(&back)) return *failure;
+        if (std::get<QSettings::SettingsMap>(back) == values) return *words;
+    }
+    // QSettings takes a short write for success, as on a full disk, where it left an empty or cut copy: a write
+    // of as many bytes as the settings take at the least meets what stopped it and tells it in the system's words.
+    scratch = scratchFile();
+    if (auto* failure = std::get_if<std::string>(&scratch)) return *failure;
+    const QString probe = std::get<QString>(scratch);
+    const FileWrite room = writeFileAtomically(probe, QByteArray(std::max(size + 1, leastTextSize(values)), '\0'));
+    QFile::remove(probe);
+    if (!room.written()) return room.failure;
+    return std::string("they didn't read back as they were written");
 }
 
 } // namespace quillop

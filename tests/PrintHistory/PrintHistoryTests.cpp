@@ -293,11 +293,96 @@ TEST_F(PrintHistoryStore, OrphanedPicturesGoOnlyWithAnIndexReadWhole) {
     EXPECT_TRUE(QFile::exists(orphan));
 
     writeIndex(entries);
+    // Written in the same tick of the file system's clock as the index that never came to name it.
+    setFileTime(orphan, fileTime(indexPath()), 0);
     auto history = open();
     EXPECT_EQ(history->entries(), entries);
     EXPECT_FALSE(QFile::exists(orphan));
     for (const QString& other : others) EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
     EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[1].id)));
+}
+
+// Whether a picture that no entry names goes, by its time against the index's as it was read and the copies kept
+// aside: a picture older than those was named by an index that was lost, and stays.
+TEST_F(PrintHistoryStore, AnUnnamedPictureGoesOnlyWhenNoOlderThanTheIndex) {
+    struct Case {
+        const char* name;
+        // The picture's time from the index's.
+        long long seconds;
+        long nanoseconds;
+        // A copy kept aside, an hour after the index: the clock was set back since that index was lost.
+        bool copyAsideLater;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a second after the index", 1, 0, false, true},
+        {"at the index's time", 0, 0, false, true},
+        {"a nanosecond before the index", -1, 999'999'999, false, false},
+        {"a day before the index", -86'400, 0, false, false},
+        {"after the index, before a copy kept aside", 60, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        QDir(folder()).removeRecursively();
+        const std::vector<HistoryEntry> entries = seed({1, 2});
+        writeIndex(entries);
+        const timespec indexTime = fileTime(indexPath());
+        if (c.copyAsideLater) {
+            writeBytes(indexPath() + ".unreadable", "[{\"title\": ");
+            setFileTime(indexPath() + ".unreadable", indexTime, 3600);
+        }
+        const QString unnamed = folder() + "/" + pngName(QUuid::createUuid());
+        ASSERT_TRUE(QFile::copy(folder() + "/" + pngName(entries[0].id), unnamed));
+        setFileTime(unnamed, indexTime, c.seconds, c.nanoseconds);
+
+        EXPECT_EQ(open()->entries(), entries) << c.name;
+        EXPECT_EQ(QFile::exists(unnamed), !c.removed) << c.name;
+        EXPECT_EQ(pngFiles(folder()).size(), c.removed ? 2 : 3) << c.name;
+    }
+}
+
+// An index cut short inside its third of ten records (as a crash of another program or a disk error leaves one)
+// loses the records after the cut, not their pictures: after a print and two more launches every picture is still
+// there, older than any index written since, and the log counts them. A print's picture written later, whose
+// process was killed before its index, still goes.
+TEST_F(PrintHistoryStore, AnIndexCutShortLosesNoPicture) {
+    const std::vector<HistoryEntry> entries = seed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    QJsonArray records;
+    for (const HistoryEntry& entry : entries) records.append(toJson(entry));
+    const QByteArray whole = QJsonDocument(records).toJson();
+    const qsizetype third = whole.toUpper().indexOf(QByteArray::fromStdString(uuidText(entries[2].id)));
+    ASSERT_GT(third, 0);
+    const qsizetype inThird = whole.indexOf("\"title\"", third);
+    ASSERT_GT(inThird, third);
+    writeBytes(indexPath(), whole.left(inThird));
+    // The prints were made before the index was last written, a while ago.
+    const timespec cut = fileTime(indexPath());
+    for (const HistoryEntry& entry : entries) setFileTime(folder() + "/" + pngName(entry.id), cut, -3600);
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
+    {
+        auto history = open();
+        EXPECT_EQ(history->entries().size(), 2u);
+        ASSERT_TRUE(record(*history, 11));
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        EXPECT_EQ(open()->entries().size(), 3u);
+        for (const HistoryEntry& entry : entries)
+            EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entry.id))) << launch << " " << entry.title;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(pngFiles(folder()).size(), 11);
+    EXPECT_EQ(logged.count("History keeps 8 pictures that no entry names, older than its index " + indexPath()), 2)
+        << logged.join('\n').toStdString();
+
+    const QString killed = folder() + "/" + pngName(QUuid::createUuid());
+    ASSERT_TRUE(QFile::copy(folder() + "/" + pngName(entries[0].id), killed));
+    setFileTime(killed, fileTime(indexPath()), 1);
+    EXPECT_EQ(open()->entries().size(), 3u);
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_EQ(pngFiles(folder()).size(), 11);
 }
 
 // A record the store cannot take (an index cut in the middle of it, a member of a wrong type) is kept aside with

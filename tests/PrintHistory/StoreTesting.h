@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace quillop::test {
 
 // Rows whose picture differs for every n: a diagonal starting at dot n.
@@ -43,6 +46,27 @@ inline QStringList pngFiles(const QString& folder) {
 
 inline QJsonArray indexArray(const QString& path) {
     return QJsonDocument::fromJson(fileBytes(path)).array();
+}
+
+// A file's time of its last change, as the file system keeps it.
+inline timespec fileTime(const QString& path) {
+    struct stat file {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0) << path.toStdString();
+    return file.st_mtim;
+}
+
+// Gives a file the time of a change at `time`, moved by `seconds` and `nanoseconds`.
+inline void setFileTime(const QString& path, timespec time, long long seconds, long nanoseconds = 0) {
+    time.tv_sec += time_t(seconds);
+    time.tv_nsec += nanoseconds;
+    time.tv_sec += time.tv_nsec / 1'000'000'000;
+    time.tv_nsec %= 1'000'000'000;
+    if (time.tv_nsec < 0) {
+        time.tv_nsec += 1'000'000'000;
+        --time.tv_sec;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
 
 } // namespace quillop::test

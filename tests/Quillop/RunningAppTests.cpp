@@ -1,7 +1,8 @@
 // The built application, run as a user runs it: its own home, settings written before it starts, prints sent by
-// the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM.
+// the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM (or a kill by SIGKILL).
 #include "../PrintRendering/PdfWriting.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Runtime/FileWriting.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,10 +23,52 @@
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
+
+#include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace quillop {
 namespace {
+
+// The names that appear in a folder, as inotify tells them.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool isValid() const { return fd_ >= 0; }
+    // Forgets what appeared so far.
+    void drain() { waitForTemporary(0); }
+    // Waits (at most `limit` milliseconds) until a file of a write's temporary name appears.
+    bool waitForTemporary(int limit) {
+        QDeadlineTimer deadline(limit);
+        do {
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, int(deadline.remainingTime())) <= 0) return false;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t size = ::read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && isTemporaryName(QFile::decodeName(event->name))) return true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+private:
+    int fd_;
+};
 
 class RunningAppTest : public ::testing::Test {
 protected:
@@ -83,6 +127,32 @@ protected:
             EXPECT_EQ(picture.width(), 384) << id.toStdString();
         }
     }
+    // Where the application writes.
+    QStringList folders() const {
+        return {historyFolder(), app.homePath("data/Quillop/Pins"), app.homePath("config/Quillop")};
+    }
+    // The temporary files and folders of writes in the application's folders.
+    QStringList temporaries() const {
+        QStringList found;
+        for (const QString& folder : folders())
+            for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                if (isTemporaryName(name)) found.append(name);
+        return found;
+    }
+
+    // A print of a picture of its own through the API, sent whole; its answer is not waited for.
+    std::unique_ptr<QTcpSocket> sendPrint(int n) const {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!socket->waitForConnected(10000)) return nullptr;
+        const QByteArray body = "# Print " + QByteArray::number(n) + "\n- [ ] " + QByteArray(n % 50 + 1, 'x') + "\n";
+        socket->write("POST /api/print/markdown HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/markdown\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->waitForBytesWritten(10000);
+        return socket;
+    }
+
     QString writeFile(const QString& name, const QByteArray& bytes) const {
         QFile file(app.homePath(name));
         file.open(QIODevice::WriteOnly);
@@ -258,6 +328,54 @@ TEST_F(RunningAppTest, QuitsWithinSecondsWhateverItIsDecoding) {
     // SIGTERM, and the application must end by itself and cleanly.
     stop();
     EXPECT_LT(quitting.elapsed(), 5000) << "the application took that long to quit";
+}
+
+// Thirty kills at varied moments: every other one as soon as a write's temporary file appears in the history's
+// folder, the others a little later each time after the prints were sent. The kills stop early when a loaded
+// machine makes the starts slow; the start after them still has the leftovers to clear.
+TEST_F(RunningAppTest, KillsDuringPrintsLeaveNoTemporaryFileOnceStartedAgain) {
+    constexpr int kills = 30;
+    // Three prints a launch keep the history under its cap, which removes pictures only after its index is written.
+    constexpr int printsALaunch = 3;
+    ASSERT_TRUE(QDir().mkpath(historyFolder()));
+    FolderWatch watch(historyFolder());
+    ASSERT_TRUE(watch.isValid());
+    // A history to begin with: a picture written before any index was, by a first print killed before it, could
+    // not be told from the pictures of an index that was lost whole, and stays.
+    ASSERT_TRUE(launch());
+    const std::unique_ptr<QTcpSocket> first = sendPrint(-1);
+    ASSERT_EQ(historyEntries(1).size(), 1);
+    stop();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int killed = 0;
+    int leftBehind = 0;
+    for (; killed < kills && elapsed.elapsed() < 45'000; ++killed) {
+        ASSERT_TRUE(launch()) << "launch " << killed;
+        watch.drain();
+        std::vector<std::unique_ptr<QTcpSocket>> prints;
+        for (int n = 0; n < printsALaunch; ++n) prints.push_back(sendPrint(killed * printsALaunch + n));
+        if (killed % 2 == 0)
+            watch.waitForTemporary(10'000);
+        else
+            QThread::usleep(std::uint64_t(killed % 15) * 7'000);
+        app.kill();
+        leftBehind += int(temporaries().size());
+    }
+    std::printf("%d kills, %d temporary files left behind by them\n", killed, leftBehind);
+    EXPECT_GE(killed, 3) << "too few kills in the time";
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(temporaries().join(' ').toStdString(), "");
+    // Every picture is named by the history: one written just before its index was killed went too.
+    QStringList named;
+    for (const auto& entry : historyEntries(1))
+        named.append(entry.toObject().value("id").toString().toUpper() + ".png");
+    named.sort();
+    EXPECT_FALSE(named.isEmpty());
+    const QStringList pictures = QDir(historyFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(pictures.join(' ').toStdString(), named.join(' ').toStdString());
+    stop();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -89,6 +90,130 @@ TEST(SettingsFile, KeepsOtherProgramsChangesAndShowsEveryVersion) {
         ASSERT_EQ(settings.sync(), std::nullopt);
         ASSERT_EQ(QSettings(path, QSettings::IniFormat).value("port"), port) << n;
     }
+}
+
+// A sync that writes nothing, as nothing changed, leaves no key marked as changed here: another program's later
+// change of that key stays at the next sync that writes.
+TEST(SettingsFile, ASyncThatWritesNothingPutsNothingBackLater) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop.conf");
+    SettingsFile settings(path);
+    settings.setValue("airPrintName", QString("Desk"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    // The same value again, as a settings page writes what it shows: nothing to write.
+    settings.setValue("airPrintName", QString("Desk"));
+    const QByteArray written = settingsBytes(path);
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    ASSERT_EQ(settingsBytes(path), written);
+
+    QSettings(path, QSettings::IniFormat).setValue("airPrintName", QString("Hall"));
+    settings.setValue("simulate", QString("true"));
+    ASSERT_EQ(settings.sync(), std::nullopt);
+    const QSettings reader(path, QSettings::IniFormat);
+    EXPECT_EQ(reader.value("airPrintName"), QString("Hall"));
+    EXPECT_EQ(reader.value("simulate"), QString("true"));
+    EXPECT_EQ(settings.value("airPrintName"), QString("Hall"));
+}
+
+// A file larger than the bound, as junk keys of another program make it, is never read whole: it is kept aside
+// as it is, never over an earlier copy, and replaced at once by the settings read before the bound, which every
+// later sync writes as usual. A file that cannot be kept aside is never replaced, and each sync says why.
+TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop.conf");
+    QByteArray big = "[General]\nairPrintName=Desk\nsimulate=true\n";
+    for (int n = 0; big.size() <= SettingsFile::maxBytes; ++n)
+        big += "junk" + QByteArray::number(n) + "=" + QByteArray(1024 * 1024, 'j') + "\n";
+    // Past the bound: never read.
+    big += "zzz=past the bound\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(big), big.size());
+    }
+    QDir(dir.path()).mkpath("Quillop.conf.unreadable");
+
+    {
+        SettingsFile settings(path);
+        EXPECT_EQ(settings.keptAside(), (SettingsFile::KeptAside{big.size(), path + ".unreadable.2"}));
+        EXPECT_EQ(settings.value("simulate"), QString("true"));
+        EXPECT_EQ(settings.value("airPrintName"), QString("Desk"));
+        EXPECT_FALSE(settings.contains("zzz"));
+        EXPECT_EQ(QFileInfo(path + ".unreadable.2").size(), big.size());
+        EXPECT_LE(QFileInfo(path).size(), SettingsFile::maxBytes);
+        EXPECT_TRUE(settingsBytes(path).startsWith("[General]\nairPrintName=Desk\n"));
+
+        settings.setValue("markdown", QString("typed"));
+        ASSERT_EQ(settings.sync(), std::nullopt);
+    }
+    {
+        const SettingsFile again(path);
+        EXPECT_EQ(again.value("markdown"), QString("typed"));
+        EXPECT_EQ(again.keptAside(), std::nullopt);
+    }
+    EXPECT_EQ(settingsBytes(path + ".unreadable.2"), big);
+    EXPECT_FALSE(QFileInfo::exists(path + ".unreadable.3"));
+
+    // A file that grows past the bound while the settings are in use is kept aside by the next sync, which tells.
+    {
+        SettingsFile settings(path);
+        std::optional<SettingsFile::KeptAside> told;
+        settings.onKeptAside = [&](const SettingsFile::KeptAside& kept) { told = kept; };
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(big), big.size());
+        file.close();
+        const qint64 grown = QFileInfo(path).size();
+        settings.setValue("hideChecked", QString("true"));
+        ASSERT_EQ(settings.sync(), std::nullopt);
+        EXPECT_EQ(told, (SettingsFile::KeptAside{grown, path + ".unreadable.3"}));
+        EXPECT_EQ(settings.value("markdown"), QString("typed"));
+        EXPECT_TRUE(settingsBytes(path).contains("hideChecked=true"));
+    }
+
+    // Nowhere to keep it: the file stays as it is, and every sync fails with the reason.
+    const QString locked = dir.filePath("locked/Quillop.conf");
+    QDir().mkpath(dir.filePath("locked"));
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(big), big.size());
+    }
+    for (int n = 1; n <= 100; ++n)
+        QDir().mkpath(locked + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n)));
+    SettingsFile settings(locked);
+    EXPECT_EQ(settings.keptAside(), std::nullopt);
+    EXPECT_EQ(settings.value("simulate"), QString("true"));
+    settings.setValue("simulate", QString("false"));
+    EXPECT_EQ(settings.sync(),
+              "the file is larger than 16 MiB and couldn't be kept aside: Every name for a copy kept aside is taken");
+    EXPECT_EQ(QFileInfo(locked).size(), big.size());
+}
+
+// The words of the settings are made in a scratch folder beside the file, which goes with the write: a system
+// temporary folder that is full or missing stops nothing.
+TEST(SettingsFile, TheScratchCopyIsMadeBesideTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop/Quillop.conf");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath("no-such-folder")));
+    {
+        SettingsFile settings(path);
+        settings.setValue("markdown", QString("# Shopping"));
+        EXPECT_EQ(settings.sync(), std::nullopt);
+        SettingsFile other(path);
+        EXPECT_EQ(other.value("markdown"), QString("# Shopping"));
+    }
+    qputenv("TMPDIR", temporary);
+    EXPECT_EQ(QDir(dir.filePath("Quillop")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Quillop.conf"});
+    EXPECT_TRUE(settingsBytes(path).contains("markdown=# Shopping"));
+
+    // Settings past the bound would not be read back: they are not written.
+    SettingsFile settings(path);
+    settings.setValue("markdown", QString(int(SettingsFile::maxBytes), 'm'));
+    EXPECT_EQ(settings.sync(), "they would take more than the 16 MiB that is read back");
+    EXPECT_TRUE(settingsBytes(path).contains("markdown=# Shopping"));
 }
 
 // On a full disk a sync fails with the system's reason, the file stays as it was to the byte, and the value set

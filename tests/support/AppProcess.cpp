@@ -73,4 +73,10 @@ void AppProcess::stop() {
     EXPECT_EQ(process_.exitCode(), 0);
 }
 
+void AppProcess::kill() {
+    if (!isRunning()) return;
+    ::kill(pid_t(pid()), SIGKILL);
+    EXPECT_TRUE(process_.waitForFinished(15000)) << "the application did not end after SIGKILL";
+}
+
 } // namespace quillop::test

@@ -41,6 +41,8 @@ public:
     bool waitForPort(int port, std::chrono::milliseconds limit = startLimit);
     // SIGTERM, then a bounded wait; the test fails unless the application ends by itself with code 0.
     void stop();
+    // SIGKILL, as a crash or a power cut ends it, and a bounded wait until it has ended.
+    void kill();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     qint64 pid() const { return process_.processId(); }
 

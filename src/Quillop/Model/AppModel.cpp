@@ -8,8 +8,11 @@
 #include "Quillop/Model/AppVersion.h"
 #include "Quillop/Shell/Updates.h"
 #include "Runtime/Contract.h"
+#include "Runtime/FileWriting.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace quillop {
@@ -42,11 +45,28 @@ template <typename T, typename Signal> void store(AppModel* model, T& field, T v
 AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     : QObject(parent), clock_(clock), imageComposition_(startingComposition(ImageRotation::none)),
       loginItem_(QCoreApplication::applicationFilePath()) {
+    // What writes killed before their end left in the application's folders goes before anything of this start
+    // is written there; only what is older than the start, as another Quillop (without a session bus to find it
+    // by) could be writing the rest.
+    const timespec start = fileClockNow();
+    for (const QString& folder :
+         {QFileInfo(AppSettings::filePath()).absolutePath(), dataFolder("History"), dataFolder("Pins")})
+        removeLeftoverTemporaries(folder, start);
     // A choice that could not be written lasts only until the application ends: the user is told, whichever
     // part of the application wrote it.
     settings_.store().onFailure = [this](const std::string& reason) {
         setMessage(Message{"Couldn't save the settings: " + reason + ".", true});
     };
+    // A settings file too large to read is kept aside as it read the settings, or at a sync that found it.
+    settings_.store().onKeptAside = [this](const SettingsFile::KeptAside& kept) {
+        const QString size = QLocale().formattedDataSize(kept.bytes, 0, QLocale::DataSizeSIFormat);
+        setMessage(Message{("The settings file was too large (" + size + ") and was kept aside as " +
+                            QFileInfo(kept.path).fileName() + ".")
+                               .toStdString(),
+                           true});
+    };
+    if (const std::optional<SettingsFile::KeptAside> kept = settings_.store().keptAside())
+        settings_.store().onKeptAside(*kept);
     // The updater first of all, so that it runs from the start; then the pins after the screen paper; the hub's
     // approval notifications last, once they exist.
     updates_ = std::make_unique<Updates>(clock_, settings_, buildVersion(), buildNumber());
