@@ -12,8 +12,8 @@ packages=(
   imagemagick
   # Platform layer: Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
-  # The window manager hints and empty window shapes of the desktop pins
-  libxcb1-dev libxcb-shape0-dev
+  # The window manager hints and window shapes of the desktop pins, and word of a compositor starting or stopping
+  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   # Rendering: PNG rows, PDF pages, HEIC pictures, system fonts
   libpng-dev libpoppler-qt6-dev libheif-dev libfontconfig-dev libfreetype-dev
   # The Terminus bitmap faces, converted to BDF at build time; Comic Neue for the paint editor's faces
