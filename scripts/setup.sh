@@ -12,8 +12,9 @@ packages=(
   imagemagick
   # Platform layer: Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
-  # The window manager hints and empty window shapes of the desktop pins; the display a paste reads the clipboard on
-  libxcb1-dev libxcb-shape0-dev libx11-dev
+  # The window manager hints and window shapes of the desktop pins, word of a compositor starting or stopping,
+  # and the display a paste reads the clipboard on
+  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev
   # Rendering: PNG rows, PDF pages, HEIC pictures, system fonts
   libpng-dev libpoppler-qt6-dev libheif-dev libfontconfig-dev libfreetype-dev
   # The Terminus bitmap faces, converted to BDF at build time; Comic Neue for the paint editor's faces

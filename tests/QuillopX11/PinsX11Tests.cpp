@@ -1,6 +1,7 @@
 // Desktop pins on a real X server with a compositor: a pin is a managed window below the others, on every
 // workspace, that takes no focus; a drag by the real pointer shows the click-through swing in its place and the
-// release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels.
+// release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels. Without a compositor
+// a pin shows nothing black, at rest or swinging.
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/DisplayLink.h"
@@ -11,6 +12,7 @@
 #include "Quillop/Pins/PinView.h"
 #include "Quillop/Pins/Pins.h"
 #include "Quillop/Pins/Swing.h"
+#include "Quillop/ScreenPaper/Compositor.h"
 #include "Runtime/RealClock.h"
 #include "Runtime/WorkPool.h"
 #include "WindowTesting.h"
@@ -329,8 +331,8 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
             if (event->type() != QEvent::Show || qobject_cast<PinPanel*>(watched) == nullptr || kept == nullptr ||
                 !kept->testAttribute(Qt::WA_WState_Created))
                 return false;
-            const QString info = QString::fromUtf8(
-                test::XServer::shared().xwininfo({"-id", QString::number(kept->winId())}).output);
+            const QString info =
+                QString::fromUtf8(test::XServer::shared().xwininfo({"-id", QString::number(kept->winId())}).output);
             keptThen = QSize(test::windowField(info, "Width").toInt(), test::windowField(info, "Height").toInt());
             return false;
         }
@@ -645,6 +647,116 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
         EXPECT_GT(colour.red(), colour.green() + 100) << colour.name().toStdString();
         EXPECT_GT(colour.red(), colour.blue() + 100) << colour.name().toStdString();
     }
+}
+
+// Without a compositor the display shows a translucent window's pixels as they are: a pin shows only what it draws
+// opaque, at rest and while its swing shows it (zoomed in before), with its own window hidden meanwhile, and nothing
+// black that the same pin on a compositing desktop does not show. It follows a compositor that starts, drawing its
+// sheet's shadow again, and one that stops again.
+TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
+    ASSERT_TRUE(x().stopCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    PinPanel* hung = hang(100, "Note");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
+    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
+    EXPECT_TRUE(panel.view()->isOpaqueOnly());
+
+    // The screen once the pin has painted: its sheet shows, and nothing black beyond what `composited` shows.
+    const auto rest = [&](const char* name, const QImage& composited = {}) {
+        QImage screen;
+        const QPoint paper = panel.geometry().center() + QPoint(0, 20);
+        EXPECT_TRUE(test::waitUntil([&] {
+            screen = x().grabRoot();
+            return !screen.isNull() && screen.pixelColor(paper) != test::Desktop::colour() &&
+                   test::blackBeyond(screen, composited) == 0;
+        })) << name
+            << ": " << test::blackBeyond(screen, composited) << " pixels show black";
+        test::saveGrab(name, screen);
+        return screen;
+    };
+    // A drag of the pin `by` points to the left, slowly and then quickly, the pointer held still at the end: a grab
+    // of the screen with the sheet turned, and one with it upright again, each with the pixels that show black;
+    // whether the pin's own place, which the swing leaves, showed the desktop meanwhile.
+    struct Drag {
+        QImage turned;
+        int turnedBlack = -1;
+        QImage upright;
+        int uprightBlack = -1;
+        bool hidden = false;
+    };
+    const auto drag = [&](int by) {
+        Drag seen;
+        const QRect before = panel.geometry();
+        const int left = before.center().x();
+        // On the paper: without a compositor the pin takes the pointer only where it shows something.
+        const int y = before.top() + 30;
+        pressAt(left, y);
+        for (int step = 2; step <= 20; step += 2) move(left - step, y);
+        EXPECT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+        for (int step = 40; step <= by; step += 20) move(left - step, y);
+        double most = 0;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                const Swing* swing = panel.swing();
+                const double angle = swing != nullptr ? std::abs(swing->motion().angle) : 0;
+                if (angle > most) {
+                    most = angle;
+                    seen.turned = x().grabRoot();
+                }
+                return most > 0.02 && angle < most / 2;
+            },
+            std::chrono::seconds(5)))
+            << "the sheet turned " << most;
+        seen.turnedBlack = test::blackBeyond(seen.turned);
+        EXPECT_TRUE(test::waitUntil([&] {
+            const Swing* swing = panel.swing();
+            return swing != nullptr && std::abs(swing->motion().angle) < 0.002 && std::abs(swing->motion().spin) < 0.02;
+        }));
+        seen.upright = x().grabRoot();
+        seen.uprightBlack = test::blackBeyond(seen.upright);
+        // Paper of the pin's own place at rest (and so of what its window showed before a zoom), which the swing's
+        // sheet leaves.
+        const QPoint own(left + 60, before.top() + 40);
+        seen.hidden = seen.upright.pixelColor(own) == test::Desktop::colour();
+        release();
+        EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+        // Away from the pin, which would zoom in under a resting pointer.
+        move(5, 795);
+        return seen;
+    };
+
+    const QImage bare = rest("bare");
+
+    ASSERT_TRUE(x().startCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return Compositor::shared().isRunning(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::drawsTranslucent(x().grabWindow(panel.winId())); }))
+        << "the sheet's shadow, drawn again";
+    EXPECT_FALSE(panel.view()->isOpaqueOnly());
+    const QImage composited = rest("composited");
+    EXPECT_EQ(test::blackBeyond(bare, composited), 0);
+    const Drag swungComposited = drag(160);
+    test::saveGrab("swinging-composited", swungComposited.turned);
+    const QImage movedComposited = rest("moved-composited");
+
+    ASSERT_TRUE(x().stopCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    EXPECT_TRUE(panel.view()->isOpaqueOnly());
+    rest("moved-bare", movedComposited);
+    // Zoomed in under the resting pointer first: the window grows for the zoom, and the zoomed sheet swings.
+    move(panel.geometry().center().x(), panel.geometry().top() + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    const Drag swung = drag(300);
+    test::saveGrab("swinging-bare", swung.turned);
+    test::saveGrab("upright-bare", swung.upright);
+    EXPECT_EQ(swung.turnedBlack, 0) << "pixels that showed black while the sheet swung, " << swungComposited.turnedBlack
+                                    << " with a compositor";
+    EXPECT_EQ(swung.uprightBlack, 0) << "pixels that showed black with the sheet upright, "
+                                     << swungComposited.uprightBlack << " with a compositor";
+    EXPECT_LE(swung.turnedBlack, swungComposited.turnedBlack);
+    EXPECT_TRUE(swung.hidden) << "the pin's own window showed while its swing did";
+    EXPECT_TRUE(swungComposited.hidden);
+    rest("dropped-bare");
 }
 
 // The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its

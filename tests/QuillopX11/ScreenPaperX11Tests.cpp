@@ -1,12 +1,14 @@
 // The screen paper on a real X server: the panel that the window manager leaves alone, at the top centre of the
-// screen, showing the strip's pixels exactly; the pointer zooming it; and the built application feeding a print
-// that came through its HTTP API, which counts as printed only once it has fed out.
+// screen, showing the strip's pixels exactly, with a compositor and without one; the pointer zooming it; and the
+// built application feeding a print that came through its HTTP API, which counts as printed only once it has fed out.
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "PrintRendering/PaperModels/PaperStrip.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
+#include "Quillop/Layers/LayerView.h"
+#include "Quillop/ScreenPaper/Compositor.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/PaperView.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
@@ -27,32 +29,43 @@
 #include <QSettings>
 #include <QTcpServer>
 
+#include <optional>
+
 namespace quillop {
 namespace {
 
-class ScreenPaperX11Test : public test::XTest {};
-
 using test::stripes;
+
+class ScreenPaperX11Test : public test::XTest {
+protected:
+    // A plain desktop, the pointer away from the paper, and the paper showing 100 rows of stripes once they fed
+    // out; its window, once viewable, in `window`.
+    void hangStripes() {
+        desktop.setGeometry(0, 0, x().size().width(), x().size().height());
+        ASSERT_TRUE(showAndWait(desktop));
+        ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
+        auto fed = std::make_shared<test::TaskOutcome<void>>();
+        showing.emplace(test::captureOutcome(paper.show(stripes(100)), fed));
+        ASSERT_TRUE(test::waitUntil([&] { return fed->done; }));
+        ASSERT_TRUE(paper.panel());
+        window = paper.panel()->winId();
+        ASSERT_TRUE(x().waitForViewable(window));
+    }
+
+    test::Desktop desktop;
+    RealClock clock;
+    FrameClock frames{clock, FrameClock::displayInterval()};
+    ScreenPaper paper{clock, frames};
+    std::optional<QCoro::Task<>> showing;
+    test::XWindow window = 0;
+};
 
 using test::Desktop;
 using test::differingOpaque;
 
 TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoomsUnderThePointer) {
     ASSERT_TRUE(x().startCompositor());
-    Desktop desktop;
-    desktop.setGeometry(0, 0, x().size().width(), x().size().height());
-    ASSERT_TRUE(showAndWait(desktop));
-    ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
-
-    RealClock clock;
-    FrameClock frames(clock, FrameClock::displayInterval());
-    ScreenPaper paper(clock, frames);
-    auto fed = std::make_shared<test::TaskOutcome<void>>();
-    QCoro::Task<> showing = test::captureOutcome(paper.show(stripes(100)), fed);
-    ASSERT_TRUE(test::waitUntil([&] { return fed->done; }));
-    ASSERT_TRUE(paper.panel());
-    const test::XWindow window = paper.panel()->winId();
-    ASSERT_TRUE(x().waitForViewable(window));
+    ASSERT_NO_FATAL_FAILURE(hangStripes());
 
     // Untouched by any window manager, at the top centre: 222 points of paper, 14 more on each side and 44
     // below its 67 points.
@@ -108,6 +121,53 @@ TEST_F(ScreenPaperX11Test, ThePaperHangsAtTheTopCentreWithTheStripsPixelsAndZoom
     ASSERT_TRUE(x().xdotool({"mousemove", "640", "700"}).ok());
     EXPECT_TRUE(
         test::waitUntil([&] { return !paper.zoomed() && paper.panel()->geometry() == QRect(515, 0, 250, 111); }));
+}
+
+// Without a compositor the display shows a translucent window's pixels as they are: the paper shows only what it
+// draws opaque, the strip's pixels exactly, with nothing black around them that the same paper on a compositing
+// desktop does not show, and the desktop beside them. It follows a compositor that starts, drawing its shadow
+// again, and one that stops.
+TEST_F(ScreenPaperX11Test, WithoutACompositorThePaperShowsNoBlack) {
+    ASSERT_FALSE(Compositor::shared().isRunning());
+    ASSERT_NO_FATAL_FAILURE(hangStripes());
+    EXPECT_TRUE(paper.view()->isOpaqueOnly());
+
+    PaperStrip strip;
+    strip.hang(stripes(100), Date{});
+    const QImage half = toImage(*PaperPicture::halve(*strip.render(444, 12)));
+    // The paper's part of the screen, 250 × 111 points at the top centre, with the strip's pixels at (529, 0).
+    const QRect panel(515, 0, 250, 111);
+    const auto shownExactly = [&](const QImage& screen) {
+        return !screen.isNull() && differingOpaque(screen, {529, 0}, half) == 0;
+    };
+    QImage bare;
+    EXPECT_TRUE(test::waitUntil([&] {
+        bare = x().grabRoot();
+        return shownExactly(bare) && test::blackBeyond(bare) == 0;
+    })) << test::blackBeyond(bare)
+        << " pixels show black";
+    test::saveGrab("bare", bare);
+    EXPECT_EQ(bare.pixelColor(panel.left() + 2, panel.bottom() - 2), Desktop::colour()) << "beside the paper";
+
+    ASSERT_TRUE(x().startCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return Compositor::shared().isRunning(); }));
+    // Drawn translucent again: the paper's shadow.
+    EXPECT_TRUE(test::waitUntil([&] { return test::drawsTranslucent(x().grabWindow(window)); }));
+    EXPECT_FALSE(paper.view()->isOpaqueOnly());
+    const QImage composited = x().grabRoot();
+    test::saveGrab("composited", composited);
+    ASSERT_TRUE(shownExactly(composited));
+    EXPECT_EQ(test::blackBeyond(bare, composited), 0);
+
+    ASSERT_TRUE(x().stopCompositor());
+    QImage again;
+    EXPECT_TRUE(test::waitUntil([&] {
+        again = x().grabRoot();
+        return shownExactly(again) && test::blackBeyond(again, composited) == 0;
+    })) << test::blackBeyond(again, composited)
+        << " pixels show black once the compositor stopped";
+    test::saveGrab("bare-again", again);
+    EXPECT_TRUE(paper.view()->isOpaqueOnly());
 }
 
 using test::freePort;

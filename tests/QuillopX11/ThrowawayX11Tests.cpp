@@ -1,12 +1,14 @@
 // The throw-away animations in real canvas windows on an X server, on the manual clock: at set moments what the
 // server holds of the canvas, over the desktop, is what the layer toolkit renders of the same tree over the same
-// desktop, and a short sequence of frames is kept for a person to look at. The program runs these cases once
-// more at two pixels a point.
+// desktop, and a short sequence of frames is kept for a person to look at; without a compositor the screen shows
+// nothing black there. The program runs these cases once more at two pixels a point.
 #include "PrintRendering/PaperModels/WordSources.h"
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/LayerView.h"
+#include "Quillop/ScreenPaper/Compositor.h"
 #include "Quillop/ScreenPaper/QtScreens.h"
 #include "Quillop/ScreenPaper/ScreenSpace.h"
 #include "Quillop/Throwaway/BurningPaper.h"
@@ -16,6 +18,7 @@
 #include "Quillop/Throwaway/ThrownPlane.h"
 #include "Quillop/Throwaway/TossedBall.h"
 #include "Runtime/VirtualClock.h"
+#include "WindowTesting.h"
 #include "support/XTest.h"
 
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -251,8 +255,8 @@ protected:
 void ThrowawayX11Test::throwGrabAndFlick(bool& whileMoving) {
     thrownAt = clock.now();
     const double floor = 0;
-    ball = TossedBall::start(stage->view(), stage->picture, stage->frame, floor, scale, stage->stub,
-                             stage->onDone(), random);
+    ball = TossedBall::start(stage->view(), stage->picture, stage->frame, floor, scale, stage->stub, stage->onDone(),
+                             random);
     ASSERT_TRUE(ball);
     showCanvas();
     film("ball", {0.2, 0.5, 0.7, 0.9, 1.1, 1.3}, {0.7});
@@ -274,8 +278,7 @@ void ThrowawayX11Test::throwGrabAndFlick(bool& whileMoving) {
     const int py = int(std::lround(centre.y()));
     ASSERT_TRUE(x().xdotool({"mousemove", QString::number(px), QString::number(py)}).ok());
     ASSERT_TRUE(x().xdotool({"mousedown", "1"}).ok());
-    test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); },
-                    std::chrono::seconds(5));
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); }, std::chrono::seconds(5));
     ASSERT_TRUE(std::holds_alternative<TossedBall::Held>(ball->stage())) << "the press grabbed the ball";
     EXPECT_EQ(focusedWindow(), focusBefore) << "the hand took the focus";
     EXPECT_NE(QApplication::activeWindow(), &hand);
@@ -301,8 +304,7 @@ void ThrowawayX11Test::throwGrabAndFlick(bool& whileMoving) {
     std::vector<QPoint> flick;
     for (int step = 1; step <= 6; ++step) flick.emplace_back(px - 40 + 25 * step, py - 12 * step);
     ASSERT_TRUE(x().movesAndRelease(flick, std::chrono::milliseconds(12)));
-    test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); },
-                    std::chrono::seconds(5));
+    test::waitUntil([&] { return std::holds_alternative<TossedBall::Flying>(ball->stage()); }, std::chrono::seconds(5));
     ASSERT_TRUE(std::holds_alternative<TossedBall::Flying>(ball->stage()));
     EXPECT_EQ(ball->hand(), nullptr);
     EXPECT_EQ(focusedWindow(), focusBefore);
@@ -340,6 +342,92 @@ TEST_F(ThrowawayX11Test, ABallIsGrabbedAndFlickedThroughTheHand) {
     EXPECT_EQ(stage->done, 1);
     EXPECT_EQ(differing(matchingGrab(background), background), 0) << "the bin sank with the ball";
     ball.reset();
+}
+
+// Without a compositor the display shows a canvas's pixels as they are: at moments through the let-go and through
+// each animation the screen shows nothing black where the toolkit's render of the same tree over the same desktop
+// (what a compositor shows) does not, and the animation shows. The ball's hand shows the ball itself, and a press
+// on it grabs the ball.
+TEST_F(ThrowawayX11Test, WithoutACompositorTheAnimationsShowNoBlack) {
+    ASSERT_TRUE(x().stopCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    std::unique_ptr<BurningPaper> burning;
+    std::unique_ptr<ThrownPlane> plane;
+    struct Case {
+        const char* style;
+        std::function<void()> start;
+        std::vector<double> times;
+    };
+    const std::vector<Case> cases{
+        {"fire",
+         [&] {
+             burning = BurningPaper::start(stage->view(), stage->picture, stage->frame, scale, stage->stub,
+                                           stage->onDone(), random);
+         },
+         {0.1, 0.3, 1.0, 2.0}},
+        {"shredder",
+         [&] {
+             shredPaper(stage->picture, stage->picture, true, stage->view()->layer(),
+                        std::max(1, int(std::lround(scale))), stage->onDone(), stage->frame, stage->frame.height, 3,
+                        220, scale, random);
+         },
+         {0.1, 0.6, 1.6}},
+        {"ball",
+         [&] {
+             ball = TossedBall::start(stage->view(), stage->picture, stage->frame, 0, scale, stage->stub,
+                                      stage->onDone(), random);
+         },
+         {0.3, 0.9, 1.5}},
+        {"plane",
+         [&] {
+             plane = ThrownPlane::start(stage->view(), stage->picture, stage->frame, {100, 100}, scale, stage->stub,
+                                        stage->onDone(), random);
+         },
+         {0.3, 0.96, 2.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        newStage();
+        // The desktop painted again where the last canvas was, so that what it showed is not taken for the desktop.
+        ASSERT_TRUE(test::waitUntil([&] {
+            flush();
+            return test::blackBeyond(x().grabRoot()) == 0;
+        }));
+        thrownAt = clock.now();
+        c.start();
+        ASSERT_NO_FATAL_FAILURE(showCanvas());
+        EXPECT_TRUE(stage->view()->isOpaqueOnly());
+        for (const double t : c.times) {
+            at(t);
+            const QImage shown = x().grabRoot().copy(area);
+            const QImage want = expected();
+            test::saveGrab(name(c.style, t) + "-bare", shown);
+            EXPECT_EQ(test::blackBeyond(shown, want), 0) << "pixels that show black at " << t << " s";
+            EXPECT_GT(differing(shown, background), 1000) << "the animation shows at " << t << " s";
+        }
+        if (ball) {
+            // Hovering under the hand: a press on the ball's centre grabs it.
+            ASSERT_TRUE(std::holds_alternative<TossedBall::Waiting>(ball->stage()));
+            ASSERT_NE(ball->hand(), nullptr);
+            EXPECT_TRUE(ball->hand()->contentView()->isOpaqueOnly());
+            const ScreenRect frame = ball->hand()->frame();
+            const QPoint centre = (ScreenSpace::toQt(ScreenPoint{frame.midX(), frame.y + frame.height / 2},
+                                                     ScreenSpace::primaryGeometry()) *
+                                   scale)
+                                      .toPoint();
+            ASSERT_TRUE(x().moveAndPress(centre));
+            EXPECT_TRUE(test::waitUntil([&] { return std::holds_alternative<TossedBall::Held>(ball->stage()); }))
+                << "the press grabbed the ball";
+            ASSERT_TRUE(x().xdotool({"mouseup", "1"}).ok());
+            EXPECT_TRUE(test::waitUntil([&] { return !std::holds_alternative<TossedBall::Held>(ball->stage()); }));
+        }
+        runOut(40);
+        EXPECT_EQ(stage->done, 1);
+        EXPECT_EQ(test::blackBeyond(x().grabRoot().copy(area), background), 0);
+        burning.reset();
+        plane.reset();
+        ball.reset();
+    }
 }
 
 // The fold of an untorn sheet, grabbed from the real canvas window at four instants: inside the folded outline

@@ -36,6 +36,33 @@ inline QString windowField(const QString& info, const QString& name) {
     return {};
 }
 
+// A pixel that shows black: what a translucent window's transparent pixels, and its shadows, show as on a display
+// that no compositor blends. A print's ink is lighter.
+inline bool isBlack(QRgb pixel) {
+    return qRed(pixel) <= 8 && qGreen(pixel) <= 8 && qBlue(pixel) <= 8;
+}
+
+// The pixels of `shown` that show black where `composited`, the same scene on a compositing display, does not; or
+// all that show black, without it.
+inline int blackBeyond(const QImage& shown, const QImage& composited = {}) {
+    if (shown.isNull() || (!composited.isNull() && composited.size() != shown.size())) return -1;
+    int black = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            black += isBlack(shown.pixel(x, y)) && (composited.isNull() || !isBlack(composited.pixel(x, y)));
+    return black;
+}
+
+// Whether a window's own pixels hold some that are neither clear nor opaque: it draws translucent, as it may for a
+// compositor.
+inline bool drawsTranslucent(const QImage& own) {
+    const QImage argb = own.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (const int alpha = qAlpha(argb.pixel(x, y)); alpha > 0 && alpha < 255) return true;
+    return false;
+}
+
 // A plain grey desktop under the windows, so that what they leave transparent shows.
 class Desktop final : public QWidget {
 public:

@@ -103,6 +103,7 @@ bool XServer::start(QSize size) {
 void XServer::stop() {
     for (auto it = clients_.rbegin(); it != clients_.rend(); ++it) stopProcess(**it);
     clients_.clear();
+    compositor_ = nullptr;
     stopProcess(server_);
     display_.clear();
 }
@@ -346,7 +347,18 @@ bool XServer::waitForSelection(const QByteArray& selection) const {
 }
 
 bool XServer::startCompositor() {
-    return startClient("xcompmgr", {}) && waitForSelection("_NET_WM_CM_S0");
+    compositor_ = startClient("xcompmgr", {});
+    return compositor_ != nullptr && waitForSelection("_NET_WM_CM_S0");
+}
+
+bool XServer::stopCompositor() {
+    if (compositor_ != nullptr) {
+        stopProcess(*compositor_);
+        std::erase_if(clients_,
+                      [this](const std::unique_ptr<QProcess>& client) { return client.get() == compositor_; });
+        compositor_ = nullptr;
+    }
+    return waitUntil([&] { return !selectionOwned("_NET_WM_CM_S0"); });
 }
 
 bool XServer::startTray() {

@@ -82,6 +82,9 @@ public:
     QProcess* startClient(const QString& program, const QStringList& arguments);
     // xcompmgr, once it composites (translucent windows then blend with what is below).
     bool startCompositor();
+    // Stops the compositor that `startCompositor` started, and returns once no compositor owns the screen (as
+    // when a user ends theirs: translucent windows then show their pixels as they are).
+    bool stopCompositor();
     // trayer docked at the top right of the screen, once it takes tray icons.
     bool startTray();
 
@@ -104,6 +107,8 @@ private:
     QByteArray cookie_;
     QSize size_;
     std::vector<std::unique_ptr<QProcess>> clients_;
+    // Among the clients, the compositor.
+    QProcess* compositor_ = nullptr;
 };
 
 } // namespace quillop::test

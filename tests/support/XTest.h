@@ -15,7 +15,8 @@
 //                             movesAndRelease(points, apart) for a gesture timed by the server itself,
 //                             xwininfo(...), property(id, name) from xprop,
 //                             waitForViewable(id), visibleWindowsOf(pid), selectionOwned(name),
-//                             startCompositor() (xcompmgr), startTray() (trayer), startClient(program, ...);
+//                             startCompositor() (xcompmgr) and stopCompositor(), startTray() (trayer),
+//                             startClient(program, ...);
 //   showAndWait(widget)       shows a widget of this process and waits until its pixels are on the server;
 //   flush()                   delivers pending events and lets the server process everything sent to it;
 //   waitForPopup(popup)       waits until a popup of this process holds the keyboard: call it as soon as a popup

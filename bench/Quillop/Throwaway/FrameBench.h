@@ -1,7 +1,9 @@
 #pragma once
 
 // What the throw-away drivers' benchmarks share: a print's picture, a fixed word source, a canvas painted as its
-// view paints it, and the frame times on the wall clock and the processors.
+// view paints it, and the frame times on the wall clock and the processors. With QUILLOP_BENCH_OPAQUE=1 the canvas
+// paints as its view does on a display without a compositor: without shadows, keeping only what is opaque, and
+// working out the window's shape.
 #include "BenchScale.h"
 #include "PrintRendering/PaperModels/CanvasRect.h"
 #include "PrintRendering/PaperModels/RandomSource.h"
@@ -9,12 +11,14 @@
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/OpaquePixels.h"
 #include "Quillop/Layers/PoolPainting.h"
 #include "Runtime/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +61,12 @@ private:
     std::uint64_t word_ = 0x5EED;
 };
 
+// Whether the canvas paints as without a compositor (QUILLOP_BENCH_OPAQUE=1).
+inline bool opaqueOnly() {
+    static const bool opaque = qEnvironmentVariableIntValue("QUILLOP_BENCH_OPAQUE") == 1;
+    return opaque;
+}
+
 // The canvas on a manual frame clock, painted as its view paints it: what changed, at device pixels, into the
 // backing store's format.
 struct Stage {
@@ -65,6 +75,8 @@ struct Stage {
     double width;
     double height;
     QImage screen;
+    // The window's shape, without a compositor.
+    QRegion shape;
 
     // The window's backing store exists before the animation.
     explicit Stage(double w = canvasWidth, double h = canvasHeight)
@@ -81,8 +93,11 @@ struct Stage {
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.fillRect(clip, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            LayerPainter::paint(p, root, height, clip);
+            LayerPainter::paint(p, root, height, clip, !opaqueOnly());
         });
+        if (!opaqueOnly()) return;
+        const QRect pixels = QRectF(clip.topLeft() * scale, clip.size() * scale).toAlignedRect();
+        shape = shape.subtracted(pixels).united(makeOpaque(screen, pixels));
     }
     void paintAll(const Layer& root) { paint(root, QRectF(0, 0, width, height)); }
     // The part of the view a layer covers, in its painter's points (y downward).

@@ -21,6 +21,7 @@ struct Target {
     QPainter& painter;
     double devicePixels;
     QRectF area;
+    bool shadows;
 };
 
 QRectF boundsOf(const LayerValues& v) {
@@ -108,8 +109,10 @@ void paintBody(Target& target, const Layer& layer, const LayerValues& v, const Q
         painter.setClipPath(*v.mask, Qt::IntersectClip);
     }
     if (drawsItself(layer, v) && ownArea(layer, v, toView).intersects(target.area)) {
-        painter.setOpacity(opacity * v.shadowOpacity);
-        paintShadow(painter, v, toView, target.devicePixels, layer.cache().shadow);
+        if (target.shadows) {
+            painter.setOpacity(opacity * v.shadowOpacity);
+            paintShadow(painter, v, toView, target.devicePixels, layer.cache().shadow);
+        }
         painter.setOpacity(opacity);
         painter.setTransform(toView);
         if (v.backgroundColor) {
@@ -166,7 +169,7 @@ void paintLayer(Target& target, const Layer& layer, const QTransform& toSuper, d
     group.fill(Qt::transparent);
     {
         QPainter groupPainter(&group);
-        Target inGroup{groupPainter, scale, covered.translated(-origin)};
+        Target inGroup{groupPainter, scale, covered.translated(-origin), target.shadows};
         paintBody(inGroup, layer, v, toView * QTransform::fromTranslate(-origin.x(), -origin.y()), 1);
     }
     QPainter& painter = target.painter;
@@ -251,8 +254,8 @@ QRegion ownRegion(const Layer& layer, const LayerValues& v, const QTransform& to
     return region;
 }
 
-void paint(QPainter& painter, const Layer& root, double height, const QRectF& area) {
-    Target target{painter, painter.device()->devicePixelRatioF(), area};
+void paint(QPainter& painter, const Layer& root, double height, const QRectF& area, bool shadows) {
+    Target target{painter, painter.device()->devicePixelRatioF(), area, shadows};
     paintLayer(target, root, viewFlip(height), 1);
 }
 

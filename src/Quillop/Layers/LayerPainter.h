@@ -24,8 +24,8 @@ QTransform viewFlip(double height);
 // Paints the tree of `root` (its position placed in the view space of a view `height` points tall) with the
 // painter, in the painter's points. Only what reaches `area` (in those points) is drawn, and contents only
 // through their part inside it; the painter should already clip to it. Device pixels are the painter's
-// device pixel ratio times its points.
-void paint(QPainter& painter, const Layer& root, double height, const QRectF& area);
+// device pixel ratio times its points. Without `shadows`, no layer casts one.
+void paint(QPainter& painter, const Layer& root, double height, const QRectF& area, bool shadows = true);
 
 // The tree drawn on a transparent picture of `width` × `height` points at `scale` pixels a point.
 QImage render(const Layer& root, int width, int height, double scale);

@@ -4,9 +4,11 @@
 #include "Quillop/Layers/LayerCache.h"
 #include "Quillop/Layers/LayerGeometry.h"
 #include "Quillop/Layers/LayerPainter.h"
+#include "Quillop/Layers/OpaquePixels.h"
 #include "Quillop/Layers/PoolPainting.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -87,6 +89,8 @@ void LayerView::placeRoot() {
 void LayerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeRoot();
+    // The window's shape is to be worked out anew from all it shows.
+    if (opaque_) update();
 }
 
 void LayerView::layerChanged(Layer& layer) {
@@ -102,12 +106,34 @@ void LayerView::setShapedToLayers(bool shaped) {
     shaped_ = shaped;
     if (!shaped) {
         shape_ = QRegion();
-        window()->clearMask();
+        if (!opaque_) window()->clearMask();
         return;
     }
     QRegion ignored;
     cover(*root_, superlayerToView(*root_, height()), ignored);
-    reshape(true);
+    if (!opaque_) reshape(true);
+}
+
+void LayerView::setOpaqueOnly(bool opaque) {
+    if (opaque == opaque_) return;
+    opaque_ = opaque;
+    opaqueShape_ = QRegion();
+    QWidget& top = *window();
+    if (opaque) {
+        // Qt would keep the painting inside its mask, and set it again over the shape.
+        top.clearMask();
+        X11WindowState::setShape(top, QRegion());
+    } else if (shaped_) {
+        reshape(true);
+    } else {
+        X11WindowState::setShape(top, std::nullopt);
+    }
+    // With shadows or without them.
+    update();
+}
+
+void LayerView::reapplyOpaqueShape() {
+    if (opaque_) X11WindowState::setShape(*window(), opaqueShape_);
 }
 
 void LayerView::reshape(bool always) {
@@ -130,6 +156,12 @@ bool LayerView::paintAhead(const QRect& area) {
     const QRect inside = area & rect();
     const QWindow* shown = window()->windowHandle();
     if (!shaped_ || inside.isEmpty() || shown == nullptr || !shown->isExposed()) return false;
+    if (opaque_) {
+        // The display keeps no memory of its own for a window that no compositor reads: only the application's is
+        // touched, and what it paints there shows only if opaque.
+        repaint(inside);
+        return true;
+    }
     QWidget& top = *window();
     // What newly shows is transparent from the first, not what the window's memory last held.
     X11WindowState::clearWhereShown(top, true);
@@ -153,7 +185,7 @@ void LayerView::flush() {
         if (layer->host() != this) continue;
         cover(*layer, superlayerToView(*layer, height()), dirty_);
     }
-    if (shaped_ && !changed.empty()) reshape();
+    if (shaped_ && !opaque_ && !changed.empty()) reshape();
     if (dirty_.isEmpty()) return;
     update(dirty_ & rect());
     dirty_ = QRegion();
@@ -163,15 +195,40 @@ void LayerView::paintEvent(QPaintEvent* event) {
     // A shaped window shows nothing outside its shape, which holds all that the layers draw: nothing is cleared
     // or drawn beyond it. Where the shape grows, the layers that grow it have made that part dirty.
     QRegion region = event->region();
-    if (shaped_) region &= shape_ + ahead_;
+    if (shaped_ && !opaque_) region &= shape_ + ahead_;
     if (region.isEmpty()) return;
     QPainter painter(this);
     paintInPool(painter, [&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : region) p.fillRect(r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        LayerPainter::paint(p, *root_, height(), region.boundingRect());
+        LayerPainter::paint(p, *root_, height(), region.boundingRect(), !opaque_);
     });
+    if (opaque_) settleOpaque(painter);
+}
+
+void LayerView::settleOpaque(QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return;
+    // The window's pixels, and the part of them just painted: the clip that Qt gave the painter's device. Without
+    // one, all of them: pixels already settled stay as they are.
+    const auto& pixels = *static_cast<const QImage*>(device);
+    QRegion painted = engine->systemClip();
+    if (painted.isEmpty()) painted = pixels.rect();
+    // What no layer covers was only cleared: it is looked at no more (a window painted ahead, or shown empty).
+    QRegion covered;
+    addCovered(*root_, covered);
+    const QTransform toPixels = painter.deviceTransform();
+    QRegion drawn;
+    for (const QRect& r : covered) drawn += toPixels.mapRect(QRectF(r)).toAlignedRect();
+    QRegion opaque;
+    for (const QRect& r : painted& drawn) opaque += makeOpaque(pixels, r);
+    const QRegion shape = opaqueShape_.subtracted(painted).united(opaque);
+    // Only a shape that changed costs the display anything; it has the new one before the new pixels.
+    if (shape == opaqueShape_) return;
+    opaqueShape_ = shape;
+    X11WindowState::setShape(*window(), shape);
 }
 
 } // namespace quillop

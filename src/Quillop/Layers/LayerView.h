@@ -43,6 +43,17 @@ public:
     // at all when the layers draw nothing). For a window that lets the pointer through and whose view fills it.
     void setShapedToLayers(bool shaped);
     bool isShapedToLayers() const { return shaped_; }
+
+    // Draws only what is opaque, and gives the view's window the shape of just that, kept up at every paint: for a
+    // translucent window on a display that no compositor blends (`makeOpaque` says why). Shadows are left out, and
+    // a pixel drawn at least half opaque shows wholly so, in its own colour, any other not at all; the window takes
+    // the pointer only where it shows something. Nothing shows until the view has painted. Meanwhile a shape to the
+    // layers counts for nothing; it comes back once the view draws translucent again. For a view that is all its
+    // window shows.
+    void setOpaqueOnly(bool opaque);
+    bool isOpaqueOnly() const { return opaque_; }
+    // Gives the window that shape once more: for a window that Qt has made since, which has none.
+    void reapplyOpaqueShape();
     // Paints `area` of a shaped view (in its own coordinates) once, with nothing in it, shown for that moment
     // only, transparent, then out of the shape again. The first paint into a part of a window's memory costs
     // the display many times what later ones do, the memory being touched for the first time on both sides of
@@ -61,12 +72,17 @@ private:
     void placeRoot();
     // Sets the window's shape to what the layers cover now, if that changed or `always`.
     void reshape(bool always = false);
+    // Makes what `painter` has just painted opaque or transparent, and the window's shape follow.
+    void settleOpaque(QPainter& painter);
 
     std::shared_ptr<Layer> root_;
     Vec2 origin_;
     QRegion dirty_;
     bool shaped_ = false;
     QRegion shape_;
+    bool opaque_ = false;
+    // The window's shape while only what is opaque is drawn, in its pixels.
+    QRegion opaqueShape_;
     // Painted ahead now, inside the shape for the moment.
     QRect ahead_;
     std::vector<std::weak_ptr<Layer>> changed_;

@@ -1,6 +1,7 @@
 #include "Quillop/Pins/PinPanel.h"
 
 #include "Quillop/Layers/DisplayLink.h"
+#include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/Transaction.h"
 #include "Quillop/Pins/PinView.h"
@@ -145,7 +146,11 @@ void PinPanel::reframeAhead(ScreenSize held, std::function<void()> done) {
                 self->checkHover();
         });
     };
-    if (from == to || !isVisible() || !X11WindowState::reframeAroundTop(*this, from, to, given)) {
+    // Without a compositor the X server copies a translucent window to the screen itself, and one that it moved and
+    // resized at once with this gravity left its old picture there, once the pin hid for a swing after a zoom (six
+    // runs in ten): such a window takes its frame from Qt, as any other.
+    if (from == to || !isVisible() || view_->isOpaqueOnly() ||
+        !X11WindowState::reframeAroundTop(*this, from, to, given)) {
         apply();
         done();
         return;

@@ -3,6 +3,7 @@
 #include "Quillop/Layers/FrameClock.h"
 #include "Quillop/Layers/Layer.h"
 #include "Quillop/Layers/LayerView.h"
+#include "Quillop/ScreenPaper/Compositor.h"
 #include "Quillop/ScreenPaper/PaperPanel.h"
 #include "Quillop/ScreenPaper/WindowMemory.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
@@ -164,6 +165,20 @@ void paintAhead(FrameClock& frames) {
     paintAheadSoon(frames, ++kept().warming);
 }
 
+// A window made to be kept. A compositor that starts reads its memory anew: it is painted ahead again.
+std::shared_ptr<PaperPanel> makeKeptWindow(FrameClock& frames) {
+    std::shared_ptr<PaperPanel> window = makeWindow();
+    QObject::connect(&Compositor::shared(), &Compositor::changed, window.get(),
+                     [&frames, made = window.get()](bool running) {
+                         // The frame clock goes before the window only as the window is let go (`live`).
+                         KeptWindow& shared = kept();
+                         if (!running || live(shared).get() != made || shared.growing != ScreenSize{}) return;
+                         shared.warmed = 0;
+                         paintAhead(frames);
+                     });
+    return window;
+}
+
 void ready(FrameClock& frames);
 void grown(FrameClock& frames, std::uint64_t ask, const ScreenRect& frame);
 void painted(FrameClock& frames, std::uint64_t ask);
@@ -259,7 +274,7 @@ void ready(FrameClock& frames) {
         return;
     }
     const bool made = !live(shared);
-    if (made) shared.window = makeWindow();
+    if (made) shared.window = makeKeptWindow(frames);
     PaperPanel& window = *shared.window;
     const ScreenSize size = larger(shared.wanted, made ? ScreenSize{} : wholeSize(window));
     shared.wanted = {};
@@ -370,7 +385,7 @@ Swing::Swing(std::shared_ptr<Layer> sheet, std::function<void()> showPin, std::f
     KeptWindow& shared = kept();
     // Its memory being readied, it is not to be painted yet: the swing has a window of its own.
     if (!shared.busy && !shared.memory.valid()) {
-        if (!live(shared)) shared.window = makeWindow();
+        if (!live(shared)) shared.window = makeKeptWindow(frames);
         shared.busy = true;
         turn_ = ++shared.turn;
         window_ = shared.window;

@@ -1,6 +1,7 @@
 #include "Quillop/ScreenPaper/PaperPanel.h"
 
 #include "Quillop/Layers/LayerView.h"
+#include "Quillop/ScreenPaper/Compositor.h"
 #include "Quillop/ScreenPaper/ScreenSpace.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
@@ -28,6 +29,7 @@ PaperPanel::PaperPanel(bool ignoresMouse, Level level) : QWidget(nullptr, flagsF
     setFocusPolicy(Qt::NoFocus);
     if (ignoresMouse) setWindowFlag(Qt::WindowTransparentForInput);
     setWindowTitle(QStringLiteral("Quillop paper"));
+    connect(&Compositor::shared(), &Compositor::changed, this, &PaperPanel::followCompositor);
 }
 
 void PaperPanel::setContentView(LayerView* view) {
@@ -37,7 +39,12 @@ void PaperPanel::setContentView(LayerView* view) {
     if (content_ == nullptr) return;
     content_->setParent(this);
     placeContent();
+    followCompositor();
     content_->show();
+}
+
+void PaperPanel::followCompositor() {
+    if (content_ != nullptr) content_->setOpaqueOnly(!Compositor::shared().isRunning());
 }
 
 void PaperPanel::setFrame(const ScreenRect& frame) {
@@ -82,6 +89,12 @@ void PaperPanel::orderOut() {
 void PaperPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeContent();
+}
+
+void PaperPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Mapped right after: a window that Qt has only now made shows nothing of what is not drawn opaque.
+    if (content_ != nullptr) content_->reapplyOpaqueShape();
 }
 
 void PaperPanel::placeContent() {

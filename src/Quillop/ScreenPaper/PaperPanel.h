@@ -11,7 +11,9 @@ class LayerView;
 // The borderless window that shows the paper, every canvas of a throw-away animation, and the desktop pins:
 // transparent where nothing is drawn, never taking the keyboard focus nor activating the application. Its
 // frame is kept in the global screen space and given to the window as the whole pixels around it; the content
-// view's layers stay where the frame says.
+// view's layers stay where the frame says. While no compositor runs, which would blend the window with what lies
+// below it, its content view draws only what is opaque and the window takes the shape of that; it follows a
+// compositor that starts or stops.
 class PaperPanel : public QWidget {
     Q_OBJECT
 public:
@@ -47,9 +49,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeContent();
+    // The content view draws translucent while a compositor runs, only what is opaque otherwise.
+    void followCompositor();
 
     Level level_;
     LayerView* content_ = nullptr;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace quillop::X11WindowState {
 
@@ -150,10 +151,26 @@ void keepOnEveryWorkspace(QWidget& window) {
 }
 
 void showNothing(QWidget& window) {
+    setShape(window, QRegion());
+}
+
+void setShape(QWidget& window, const std::optional<QRegion>& pixels) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         xcb_window_t(window.winId()), 0, 0, 0, nullptr);
+    const auto id = xcb_window_t(window.winId());
+    if (!pixels) {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        rectangles.reserve(std::size_t(pixels->rectCount()));
+        for (const QRect& r : *pixels)
+            rectangles.push_back(
+                {std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
+        // A region's rectangles come in bands from the top, each band's from the left: the server takes them so
+        // without sorting them again.
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                             std::uint32_t(rectangles.size()), rectangles.data());
+    }
     xcb_flush(connection);
 }
 
@@ -210,8 +227,7 @@ bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::
     const std::array<std::uint32_t, 4> place{std::uint32_t(std::int32_t(to.x())), std::uint32_t(std::int32_t(to.y())),
                                              std::uint32_t(to.width()), std::uint32_t(to.height())};
     xcb_configure_window(connection, id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          place.data());
     // Where the server put the contents: in by half the change in width, as X rounds it (towards zero).
     const xcb_rectangle_t kept{std::int16_t((to.width() - from.width()) / 2), 0, std::uint16_t(from.width()),

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -25,6 +27,11 @@ void keepOnEveryWorkspace(QWidget& window);
 // Gives a window that Qt has made an empty bounding shape, for as long as Qt sets no other mask on it: mapped,
 // it then shows nothing at all. (Qt takes an empty mask for none, which shows the whole window.)
 void showNothing(QWidget& window);
+
+// Gives a window that Qt has made the bounding shape `pixels`, in the display's pixels of the window, for as long as
+// Qt sets no mask on it; none: the whole window. Unlike Qt's masks, which are in points, it can hold any pixel of a
+// window at a scale above one.
+void setShape(QWidget& window, const std::optional<QRegion>& pixels);
 
 // Has the X server fill what of a window newly shows, as its shape grows, with transparent pixels (`cleared`),
 // or leave there what the window last held until the application paints it (Qt's way, and the start).

@@ -151,10 +151,12 @@ void TossedBall::frame(double now, double elapsed) {
         const double u = elapsed - waiting->since;
         thrown_->setPosition({toss_.position().x, toss_.position().y + 2 * std::sin(5 * u)});
         thrown_->setTransform(turn(0.06 * std::sin(3 * u)));
+        showBallOnHand();
         if (u >= patience) autoThrow();
     } else if (const auto* held = std::get_if<Held>(&stage_)) {
         if (const std::optional<Vec2> pointer = toCanvas(pointerLocation())) toss_.drag(*pointer - held->offset);
         thrown_->setPosition(toss_.position());
+        showBallOnHand();
     } else if (std::holds_alternative<Flying>(stage_)) {
         toss_.advance(dt);
         thrown_->setPosition(toss_.position());
@@ -186,6 +188,12 @@ void TossedBall::openHand() {
     auto* view = new HandView;
     view->setPanel(hand_.get());
     hand_->setContentView(view);
+    handBall_ = Layer::make();
+    handBall_->setContents(thrown_->contents());
+    handBall_->setContentsScale(thrown_->contentsScale());
+    handBall_->setBounds(thrown_->bounds());
+    view->layer()->addSublayer(handBall_);
+    showBallOnHand();
     const std::weak_ptr<TossedBall*> self = self_;
     hand_->onGrab = [self](ScreenPoint at) {
         if (const auto driver = self.lock()) (*driver)->grab(at);
@@ -196,8 +204,20 @@ void TossedBall::openHand() {
     hand_->orderFrontRegardless();
 }
 
+void TossedBall::showBallOnHand() {
+    if (!hand_ || !handBall_) return;
+    handBall_->setHidden(!hand_->contentView()->isOpaqueOnly());
+    const std::optional<ScreenPoint> at = toScreen(thrown_->position());
+    if (!at) return;
+    // The hand's layers have their origin at its frame's bottom-left corner, as the canvas's have.
+    const ScreenRect frame = hand_->frame();
+    handBall_->setPosition({at->x - frame.x, at->y - frame.y});
+    handBall_->setTransform(thrown_->transform());
+}
+
 void TossedBall::closeHand() {
     hand_.reset();
+    handBall_.reset();
 }
 
 void TossedBall::grab(ScreenPoint at) {

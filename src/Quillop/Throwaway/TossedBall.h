@@ -23,7 +23,9 @@ class RgbaPicture;
 // The crumple-and-toss throw-away. The released sheet drops; a wastepaper bin rises from under the floor while
 // the sheet crumples into a ball, which then hovers where the sheet was, bobbing gently, under a small
 // `HandPanel` through which the user grabs it and flicks it at the bin. Left alone for 2.5 s, or only clicked,
-// it is thrown for the user. Once it is in, the bin sinks with it below the floor and the animation ends.
+// it is thrown for the user. Once it is in, the bin sinks with it below the floor and the animation ends. While
+// no compositor runs, the hand's window shows and takes the pointer only where it draws something opaque: it then
+// shows the ball itself, over the canvas's, and so takes the pointer over the ball.
 //
 // Geometry is in points of the canvas layer, y upward; the floor is the bottom of the screen's visible area.
 class TossedBall final : public DisplayDriver {
@@ -106,6 +108,8 @@ private:
     void release() override;
     // Puts the bin `drop` points below its place on the floor.
     void placeBin(double drop);
+    // Shows the ball on the hand where the canvas shows it, while the hand's window shows only what is opaque.
+    void showBallOnHand();
 
     PaperBall ball_;
     PaperToss toss_;
@@ -119,6 +123,8 @@ private:
         void operator()(HandPanel* panel) const;
     };
     std::unique_ptr<HandPanel, HandClosing> hand_;
+    // The ball as the hand shows it.
+    std::shared_ptr<Layer> handBall_;
     // The crumpling frames: drawn into pictures made ready during the let-go, their rows shared with threads
     // kept for the animation.
     FramePictures pictures_;

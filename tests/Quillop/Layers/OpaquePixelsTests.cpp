@@ -1,0 +1,86 @@
+// Keeping only what is opaque, for a window that no compositor blends: every pixel at least half opaque shows wholly
+// so in its own colour, any other not at all, and the opaque ones are answered as a region.
+#include "Quillop/Layers/OpaquePixels.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace quillop;
+
+namespace {
+
+struct SettledPixel {
+    const char* what;
+    QRgb drawn;
+    QRgb shown;
+};
+
+// One pixel of each kind, drawn premultiplied, and what it settles to.
+TEST(OpaquePixelsTest, APixelShowsWhollyInItsOwnColourOrNotAtAll) {
+    const std::vector<SettledPixel> cases{
+        {"opaque", qRgba(200, 100, 50, 255), qRgba(200, 100, 50, 255)},
+        {"clear", qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)},
+        {"a shadow, a third opaque", qPremultiply(qRgba(0, 0, 0, 89)), qRgba(0, 0, 0, 0)},
+        {"paper's soft edge, a little under half", qPremultiply(qRgba(250, 250, 246, 127)), qRgba(0, 0, 0, 0)},
+        {"paper's soft edge, half opaque", qPremultiply(qRgba(250, 250, 246, 128)), qRgba(250, 250, 246, 255)},
+        {"ink fading in, mostly opaque", qPremultiply(qRgba(35, 35, 38, 230)), qRgba(35, 35, 38, 255)},
+    };
+    for (const SettledPixel& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setPixel(0, 0, c.drawn);
+        const QRegion opaque = makeOpaque(image, image.rect());
+        const QColor shown = QColor::fromRgba(image.pixel(0, 0));
+        const QColor want = QColor::fromRgba(c.shown);
+        // Unpremultiplying rounds a level either way.
+        EXPECT_EQ(shown.alpha(), want.alpha());
+        EXPECT_NEAR(shown.red(), want.red(), 1);
+        EXPECT_NEAR(shown.green(), want.green(), 1);
+        EXPECT_NEAR(shown.blue(), want.blue(), 1);
+        EXPECT_TRUE(opaque.xored(qAlpha(c.shown) == 255 ? QRegion(0, 0, 1, 1) : QRegion()).isEmpty());
+    }
+}
+
+// A disc drawn smoothed on a clear picture, and a square beside it: the region holds exactly the pixels that are
+// opaque afterwards, only within the area asked for, and what lies outside that area is left as it was.
+TEST(OpaquePixelsTest, TheRegionHoldsExactlyTheOpaquePixelsOfTheArea) {
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double d = std::hypot(x + 0.5 - 12, y + 0.5 - 15);
+            const int alpha = std::clamp(int((10.5 - d) * 255), 0, 255);
+            if (alpha > 0) image.setPixel(x, y, qPremultiply(qRgba(240, 240, 230, alpha)));
+            if (x >= 28 && x < 36 && y >= 4 && y < 12) image.setPixel(x, y, qRgba(20, 20, 20, 255));
+        }
+    const QImage before = image.copy();
+    const QRect area(0, 0, 32, 30);
+    const QRegion opaque = makeOpaque(image, area);
+
+    QRegion expected;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb now = image.pixel(x, y);
+            if (!area.contains(x, y)) {
+                EXPECT_EQ(now, before.pixel(x, y)) << x << "," << y;
+                continue;
+            }
+            EXPECT_TRUE(qAlpha(now) == 0 || qAlpha(now) == 255) << x << "," << y;
+            EXPECT_EQ(qAlpha(now) == 255, qAlpha(before.pixel(x, y)) >= 128) << x << "," << y;
+            if (qAlpha(now) == 255) expected += QRect(x, y, 1, 1);
+        }
+    EXPECT_TRUE(opaque.xored(expected).isEmpty()) << "pixels in one and not the other";
+    EXPECT_FALSE(opaque.isEmpty());
+    // The part of the square inside the area, and none of it outside.
+    EXPECT_TRUE(opaque.contains(QRect(28, 4, 4, 8)));
+    EXPECT_FALSE(opaque.intersects(QRect(32, 0, 8, 30)));
+}
+
+} // namespace
