@@ -1,7 +1,8 @@
 #pragma once
 
-// Another program holding the clipboard: xclip, offering a file's bytes as one type from the moment it is made
-// until it goes. Stopped, it keeps the clipboard and answers nothing, as a hung program does.
+// Another program holding the clipboard (or the primary selection): xclip, offering a file's bytes as one type from
+// the moment it is made until it goes. Stopped, it keeps the selection and answers nothing, as a hung program does;
+// resumed, it answers what it was asked meanwhile.
 
 #include "support/Waiting.h"
 #include "support/XServer.h"
@@ -14,12 +15,14 @@ namespace quillop::test {
 
 class ClipboardOwner {
 public:
-    ClipboardOwner(const XServer& x, const QString& path, const QByteArray& type = "image/png") {
+    // `selection` as xclip names it: "clipboard", or "primary".
+    ClipboardOwner(const XServer& x, const QString& path, const QByteArray& type = "image/png",
+                   const QString& selection = "clipboard") {
         owner_.setProcessEnvironment(x.environment());
-        owner_.start("xclip", {"-quiet", "-selection", "clipboard", "-target", QString::fromLatin1(type), "-in", path});
-        // Held once another xclip, asking for the clipboard's types, hears this one's.
+        owner_.start("xclip", {"-quiet", "-selection", selection, "-target", QString::fromLatin1(type), "-in", path});
+        // Held once another xclip, asking for the selection's types, hears this one's.
         const auto held = [&] {
-            const ToolResult types = x.run("xclip", {"-o", "-selection", "clipboard", "-target", "TARGETS"});
+            const ToolResult types = x.run("xclip", {"-o", "-selection", selection, "-target", "TARGETS"});
             return types.ok() && types.output.split('\n').contains(type);
         };
         started_ = owner_.waitForStarted() && waitUntil(held);
@@ -31,10 +34,12 @@ public:
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
-    // Started, and holding the clipboard.
+    // Started, and holding the selection.
     bool holds() const { return started_; }
-    // Stops the program (SIGSTOP): it holds the clipboard on, and answers no question.
+    // Stops the program (SIGSTOP): it holds the selection on, and answers no question.
     bool stop() { return ::kill(pid_t(owner_.processId()), SIGSTOP) == 0; }
+    // Lets it go on (SIGCONT), answering the questions that came while it was stopped.
+    bool resume() { return ::kill(pid_t(owner_.processId()), SIGCONT) == 0; }
 
 private:
     QProcess owner_;

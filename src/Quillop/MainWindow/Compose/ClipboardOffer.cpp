@@ -23,6 +23,17 @@ QString textOf(const QByteArray& type, QByteArray bytes) {
     return type == "STRING" ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
+// Asks for the text that `questions` chose, if any, into `read`; false when the owner fell silent.
+bool askText(Owner& owner, const Questions& questions, Instant answerBy, Read& read) {
+    if (!questions.text) return true;
+    X11Selection::Answer text = owner.value(*questions.text, answerBy);
+    if (text.kind == Kind::silent) return false;
+    if (text.kind == Kind::given) read.text = textOf(*questions.text, std::move(text.bytes));
+    return true;
+}
+
+const Read unanswered{false, {}, {}, {}};
+
 } // namespace
 
 Questions questionsFor(const QList<QByteArray>& offered) {
@@ -44,7 +55,6 @@ bool holdsLocalFile(const QByteArray& uriList) {
 }
 
 Read read(Owner& owner, Instant answerBy) {
-    const Read unanswered{false, {}, {}, {}};
     const std::optional<QList<QByteArray>> offered = owner.types(answerBy);
     if (!offered) return unanswered;
     const Questions questions = questionsFor(*offered);
@@ -72,11 +82,15 @@ Read read(Owner& owner, Instant answerBy) {
     if (silent) return unanswered;
     if (read.picture) return read;
 
-    if (questions.text) {
-        X11Selection::Answer text = owner.value(*questions.text, answerBy);
-        if (text.kind == Kind::silent) return unanswered;
-        if (text.kind == Kind::given) read.text = textOf(*questions.text, std::move(text.bytes));
-    }
+    if (!askText(owner, questions, answerBy, read)) return unanswered;
+    return read;
+}
+
+Read readText(Owner& owner, Instant answerBy) {
+    const std::optional<QList<QByteArray>> offered = owner.types(answerBy);
+    if (!offered) return unanswered;
+    Read read;
+    if (!askText(owner, questionsFor(*offered), answerBy, read)) return unanswered;
     return read;
 }
 

@@ -61,6 +61,10 @@ struct Read {
 // takes. Pictures are decoded here, off the main thread.
 Read read(Owner& owner, Instant answerBy);
 
+// Asks `owner` only for its text, as a paste into a text editor takes it: the types, then the one text type that
+// questionsFor chooses, each answer due by `answerBy`. The read holds no text when none is offered.
+Read readText(Owner& owner, Instant answerBy);
+
 // Whether a file list holds a local file: the paste then takes the file.
 bool holdsLocalFile(const QByteArray& uriList);
 

@@ -11,10 +11,6 @@
 #include <QMimeData>
 #include <QPointer>
 
-#include <atomic>
-#include <optional>
-#include <thread>
-
 namespace quillop {
 
 namespace {
@@ -28,7 +24,7 @@ constexpr std::size_t keptBytes = std::size_t(ImageFile::maxPicturePixels) * 4 +
 // The most types of an owner's list kept: far more than any program offers.
 constexpr std::size_t keptTypes = 4096 * sizeof(xcb_atom_t);
 
-// The clipboard's owner, asked over the reading's connection.
+// The selection's owner, asked over the reading's connection.
 class X11Owner final : public ClipboardOffer::Owner {
 public:
     explicit X11Owner(X11Selection::ClipboardReading& reading) : reading_(reading) {}
@@ -62,63 +58,71 @@ void paste(AppModel& model, ClipboardOffer::Read read) {
     model.pastePasteboard(data);
 }
 
-// Another program's clipboard, read on a thread of its own, then pasted on the main thread. Its model owns it;
-// going, it stops the reading and waits for the thread, which ends within a tenth of a second of a wait on the
-// owner, or once a picture being decoded is done.
-class ClipboardRead final : public QObject {
-public:
-    ClipboardRead(AppModel& model, xcb_window_t owner, ClipboardOffer::Instant answerBy)
-        : QObject(&model), model_(model) {
-        reader_ = std::thread([this, owner, answerBy, display = X11Selection::applicationDisplay()] {
-            std::optional<ClipboardOffer::Read> read;
-            X11Selection::ClipboardReading reading(display, owner, cancelled_);
-            // Not reached: the clipboard changed hands in the meantime, or the display is no longer there.
-            if (reading.reached()) {
-                X11Owner asked(reading);
-                read = ClipboardOffer::read(asked, answerBy);
-            }
-            // Queued to this object, so nothing is pasted once it is gone.
-            QMetaObject::invokeMethod(
-                this, [this, read = std::move(read)]() mutable { finish(std::move(read)); }, Qt::QueuedConnection);
-        });
-    }
-
-    ~ClipboardRead() override {
-        cancelled_ = true;
-        reader_.join();
-    }
-
-    // A newer paste came: this one stops, pastes nothing, and goes once its thread has ended, without the window
-    // waiting for it (a picture being decoded finishes first).
-    void replace() { cancelled_ = true; }
-
-private:
-    void finish(std::optional<ClipboardOffer::Read> read) {
-        deleteLater();
-        if (read && !cancelled_.load()) paste(model_, std::move(*read));
-    }
-
-    AppModel& model_;
-    std::atomic<bool> cancelled_ = false;
-    std::thread reader_;
-};
+QByteArray selectionName(QClipboard::Mode mode) {
+    return mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
+}
 
 QPointer<ClipboardRead> beingRead;
 
 } // namespace
 
-void pasteClipboard(AppModel& model) {
-    if (beingRead) beingRead->replace();
+SelectionHolder holderOf(QClipboard::Mode mode) {
     QClipboard& clipboard = *QGuiApplication::clipboard();
     xcb_connection_t* x11 = X11WindowState::x11Connection();
-    if (x11 == nullptr || clipboard.ownsClipboard()) {
-        if (const QMimeData* data = clipboard.mimeData()) model.pastePasteboard(*data);
+    const bool selection = mode == QClipboard::Selection;
+    if (x11 == nullptr ||
+        (selection ? !clipboard.supportsSelection() || clipboard.ownsSelection() : clipboard.ownsClipboard()))
+        return SelectionHolder::qt;
+    return X11Selection::selectionOwner(x11, selectionName(mode)) == XCB_WINDOW_NONE ? SelectionHolder::nobody
+                                                                                     : SelectionHolder::otherProgram;
+}
+
+ClipboardRead* ClipboardRead::start(QObject& parent, QClipboard::Mode mode, Asking ask, Done done) {
+    // The deadline counts from the paste: the owner has that long for all of its questions.
+    const auto answerBy = X11Selection::Instant::clock::now() + ClipboardOffer::answerLimit;
+    xcb_connection_t* x11 = X11WindowState::x11Connection();
+    const QByteArray selection = selectionName(mode);
+    const xcb_window_t owner =
+        x11 != nullptr ? X11Selection::selectionOwner(x11, selection) : xcb_window_t(XCB_WINDOW_NONE);
+    if (owner == XCB_WINDOW_NONE) return nullptr;
+    return new ClipboardRead(parent, selection, owner, answerBy, ask, std::move(done));
+}
+
+ClipboardRead::ClipboardRead(QObject& parent, const QByteArray& selection, xcb_window_t owner,
+                             ClipboardOffer::Instant answerBy, Asking ask, Done done)
+    : QObject(&parent), done_(std::move(done)) {
+    reader_ = std::thread([this, selection, owner, answerBy, ask, display = X11Selection::applicationDisplay()] {
+        std::optional<ClipboardOffer::Read> read;
+        X11Selection::ClipboardReading reading(display, selection, owner, cancelled_);
+        // Not reached: the selection changed hands in the meantime, or the display is no longer there.
+        if (reading.reached()) {
+            X11Owner asked(reading);
+            read = ask(asked, answerBy);
+        }
+        // Queued to this object, so nothing is handed over once it is gone.
+        QMetaObject::invokeMethod(
+            this, [this, read = std::move(read)]() mutable { finish(std::move(read)); }, Qt::QueuedConnection);
+    });
+}
+
+ClipboardRead::~ClipboardRead() {
+    cancelled_ = true;
+    reader_.join();
+}
+
+void ClipboardRead::finish(std::optional<ClipboardOffer::Read> read) {
+    deleteLater();
+    if (read && !cancelled_.load()) done_(std::move(*read));
+}
+
+void pasteClipboard(AppModel& model) {
+    if (beingRead) beingRead->cancel();
+    if (holderOf(QClipboard::Clipboard) == SelectionHolder::qt) {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) model.pastePasteboard(*data);
         return;
     }
-    // The deadline counts from the click: the owner has that long for all of the paste's questions.
-    const auto answerBy = X11Selection::Instant::clock::now() + ClipboardOffer::answerLimit;
-    const xcb_window_t owner = X11Selection::clipboardOwner(x11);
-    if (owner != XCB_WINDOW_NONE) beingRead = new ClipboardRead(model, owner, answerBy);
+    beingRead = ClipboardRead::start(model, QClipboard::Clipboard, ClipboardOffer::read,
+                                     [&model](ClipboardOffer::Read read) { paste(model, std::move(read)); });
 }
 
 } // namespace quillop

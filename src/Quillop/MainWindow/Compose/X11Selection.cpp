@@ -86,8 +86,8 @@ Answer silence() {
 
 } // namespace
 
-xcb_window_t clipboardOwner(xcb_connection_t* connection) {
-    return ownerOf(connection, atomNamed(connection, "CLIPBOARD"));
+xcb_window_t selectionOwner(xcb_connection_t* connection, const QByteArray& selection) {
+    return ownerOf(connection, atomNamed(connection, selection));
 }
 
 QByteArray applicationDisplay() {
@@ -96,7 +96,8 @@ QByteArray applicationDisplay() {
     return qgetenv("DISPLAY");
 }
 
-ClipboardReading::ClipboardReading(const QByteArray& display, xcb_window_t owner, const std::atomic<bool>& cancelled)
+ClipboardReading::ClipboardReading(const QByteArray& display, const QByteArray& selection, xcb_window_t owner,
+                                   const std::atomic<bool>& cancelled)
     : cancelled_(cancelled) {
     int screenNumber = 0;
     connection_.reset(xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
@@ -106,7 +107,7 @@ ClipboardReading::ClipboardReading(const QByteArray& display, xcb_window_t owner
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem == 0 || owner == XCB_WINDOW_NONE) return;
 
-    const std::array<QByteArray, 3> names{"CLIPBOARD", "INCR", "QUILLOP_PASTE"};
+    const std::array<QByteArray, 3> names{selection, "INCR", "QUILLOP_PASTE"};
     std::array<xcb_intern_atom_cookie_t, 3> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(names[i].size()), names[i].constData());
@@ -116,8 +117,8 @@ ClipboardReading::ClipboardReading(const QByteArray& display, xcb_window_t owner
         if (!reply) return;
         atoms[i] = reply->atom;
     }
-    std::tie(clipboard_, incremental_, property_) = std::tuple(atoms[0], atoms[1], atoms[2]);
-    if (ownerOf(connection, clipboard_) != owner) return;
+    std::tie(selection_, incremental_, property_) = std::tuple(atoms[0], atoms[1], atoms[2]);
+    if (ownerOf(connection, selection_) != owner) return;
 
     // A window of its own to receive the values on, which sees its properties change.
     window_ = xcb_generate_id(connection);
@@ -134,7 +135,7 @@ Answer ClipboardReading::ask(const QByteArray& target, Instant answerBy, std::si
     const xcb_atom_t type = atomNamed(connection, target);
     if (type == XCB_ATOM_NONE) return silence();
 
-    xcb_convert_selection(connection, window_, clipboard_, type, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window_, selection_, type, property_, XCB_CURRENT_TIME);
     xcb_flush(connection);
     const auto notified = waitFor(connection, cancelled_, answerBy, [&](const xcb_generic_event_t& event) {
         if (typeOf(event) != XCB_SELECTION_NOTIFY) return false;

@@ -18,8 +18,9 @@ using Instant = std::chrono::steady_clock::time_point;
 // gives up.
 inline constexpr std::chrono::milliseconds stallLimit{5000};
 
-// The window that holds the clipboard on the connection's display; XCB_WINDOW_NONE when none does.
-xcb_window_t clipboardOwner(xcb_connection_t* connection);
+// The window that holds the selection named `selection` ("CLIPBOARD", or "PRIMARY") on the connection's display;
+// XCB_WINDOW_NONE when none does.
+xcb_window_t selectionOwner(xcb_connection_t* connection, const QByteArray& selection);
 
 // The name of the display that the application's own X connection leads to, which a connection of another
 // thread is to reach (the DISPLAY variable need not name it: an application can be started on another display);
@@ -41,21 +42,22 @@ struct Answer {
     QByteArray bytes;
 };
 
-// Another program's clipboard on one display, read over a connection of its own, blocking: for a thread of its
-// own. Each question waits for the owner's first answer until a deadline that the caller gives (a paste gives
-// all its questions one), and then, for a large value that comes in pieces, as long as each piece comes within
-// the stall limit of the one before: on a busy machine a large picture takes long to arrive, however promptly its
-// owner answers. Every wait also ends within a tenth of a second once `cancelled` is set.
+// Another program's clipboard (or primary selection) on one display, read over a connection of its own, blocking:
+// for a thread of its own. Each question waits for the owner's first answer until a deadline that the caller gives (a
+// paste gives all its questions one), and then, for a large value that comes in pieces, as long as each piece comes
+// within the stall limit of the one before: on a busy machine a large picture takes long to arrive, however promptly
+// its owner answers. Every wait also ends within a tenth of a second once `cancelled` is set.
 class ClipboardReading {
 public:
-    // Reads only while `owner` holds the clipboard on `display` (the DISPLAY variable's form): the connection
-    // must reach the server that the application's own connection does.
-    ClipboardReading(const QByteArray& display, xcb_window_t owner, const std::atomic<bool>& cancelled);
+    // Reads only while `owner` holds the selection named `selection` on `display` (the DISPLAY variable's form):
+    // the connection must reach the server that the application's own connection does.
+    ClipboardReading(const QByteArray& display, const QByteArray& selection, xcb_window_t owner,
+                     const std::atomic<bool>& cancelled);
     ~ClipboardReading();
     ClipboardReading(const ClipboardReading&) = delete;
     ClipboardReading& operator=(const ClipboardReading&) = delete;
 
-    // Whether it reached the display and `owner` held the clipboard there.
+    // Whether it reached the display and `owner` held the selection there.
     bool reached() const { return window_ != XCB_WINDOW_NONE; }
     // The owner's value of `target` (a type such as "image/png", or "TARGETS"); bytes past `keepAtMost` are read
     // and dropped, so that the owner can finish.
@@ -70,7 +72,7 @@ private:
     };
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     const std::atomic<bool>& cancelled_;
-    xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
     xcb_atom_t incremental_ = XCB_ATOM_NONE;
     xcb_atom_t property_ = XCB_ATOM_NONE;
     xcb_window_t window_ = XCB_WINDOW_NONE;

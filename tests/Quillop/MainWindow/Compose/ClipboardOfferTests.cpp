@@ -1,6 +1,7 @@
 // What a paste asks of another program's clipboard: the questions that the types it offers lead to, the order in
-// which a paste takes the answers (a local file, else a picture, else a text), and the one deadline that all the
-// questions of a paste share. The owner here is scripted; tests/QuillopX11 pastes from real ones.
+// which a paste takes the answers (a local file, else a picture, else a text), a text editor's paste that asks for
+// the text alone, and the one deadline that all the questions of a paste share. The owner here is scripted;
+// tests/QuillopX11 pastes from real ones.
 #include "Quillop/MainWindow/Compose/ClipboardOffer.h"
 #include "support/OversizedPictures.h"
 
@@ -174,6 +175,58 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
             ASSERT_TRUE(std::holds_alternative<ImageImportError>(*read.picture));
             EXPECT_EQ(std::get<ImageImportError>(*read.picture).kind(), *c.read.refused);
         }
+    }
+}
+
+// A paste into the text editor asks for the types and then the text alone, whatever else is offered with it (a
+// picture, a file list), within the paste's one deadline; an owner silent on either question leaves it unanswered.
+TEST(ClipboardOffer, ATextPasteAsksForTheTextAloneWithinTheDeadline) {
+    struct Case {
+        const char* what;
+        std::optional<OfferedTypes> offered;
+        std::map<QByteArray, ScriptedOwner::Reply> values;
+        std::vector<QByteArray> asked;
+        bool answered;
+        std::optional<QString> text;
+    };
+    const QByteArray tea = "- [ ] Tea \xe2\x98\x95\n";
+    const std::vector<Case> cases{
+        {"UTF-8 before Latin-1, and nothing of the picture or the files",
+         OfferedTypes{"text/uri-list", "image/png", "STRING", "UTF8_STRING"},
+         {{"UTF8_STRING", {offering(tea)}}, {"STRING", {offering("not asked")}}},
+         {"TARGETS", "UTF8_STRING"},
+         true,
+         QString::fromUtf8(tea)},
+        {"Latin-1 alone, its closing NUL dropped",
+         OfferedTypes{"STRING"},
+         {{"STRING", {offering(QByteArray("caf\xe9\0", 5))}}},
+         {"TARGETS", "STRING"},
+         true,
+         QString::fromUtf8("caf\xc3\xa9")},
+        {"no text offered", OfferedTypes{"image/png", "text/uri-list"}, {}, {"TARGETS"}, true, {}},
+        {"the text refused", OfferedTypes{"UTF8_STRING"}, {}, {"TARGETS", "UTF8_STRING"}, true, {}},
+        {"silent on the types", std::nullopt, {}, {"TARGETS"}, false, {}},
+        {"the text comes after the deadline",
+         OfferedTypes{"UTF8_STRING"},
+         {{"UTF8_STRING", {offering(tea), ClipboardOffer::answerLimit}}},
+         {"TARGETS", "UTF8_STRING"},
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOwner owner;
+        owner.offered = c.offered;
+        owner.offerTakes = c.offered ? 1ms : ScriptedOwner::never;
+        owner.values = c.values;
+        const Instant deadline = owner.start + ClipboardOffer::answerLimit;
+        const ClipboardOffer::Read read = ClipboardOffer::readText(owner, deadline);
+        EXPECT_EQ(owner.asked, c.asked);
+        EXPECT_EQ(read.answered, c.answered);
+        EXPECT_EQ(read.text, c.text);
+        EXPECT_FALSE(read.picture);
+        EXPECT_TRUE(read.uriList.isEmpty());
+        for (const Instant& asked : owner.deadlines) EXPECT_EQ(asked, deadline);
     }
 }
 

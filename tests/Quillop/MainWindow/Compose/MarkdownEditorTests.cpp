@@ -1,5 +1,6 @@
 // The Text page's editor over the model: every key is written at once, the model's echo leaves the editor alone
-// (cursor, selection, undo), and a text set from elsewhere replaces what it shows.
+// (cursor, selection, undo), and a text set from elsewhere replaces what it shows; and where a paste that comes
+// later lands.
 #include "Quillop/MainWindow/Compose/MarkdownEditor.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,78 @@ TEST_F(MarkdownEditorTest, EveryEditLeavesTheModelsTextTheEditorsByteForByte) {
     EXPECT_EQ(model->markdown(), "ay\nbx\nc");
     model->settleTyping();
     EXPECT_EQ(AppSettings().text("markdown"), model->markdown());
+}
+
+// A paste whose text comes later lands where the cursor or selection was at the paste, whatever was typed or
+// erased meanwhile, and the text reads as though the paste had come at once and the edits after it; the paste is
+// one step of the undo history, apart from the typing before it.
+TEST(PastePlace, APasteThatComesLaterLandsWhereItWasAskedForAndKeepsTheTypingOfTheMeantime) {
+    const QString start = "one two three";
+    // The document's text, its paragraph separators as line breaks.
+    const auto textOf = [](const QTextDocument& text) {
+        return text.toRawText().replace(QChar::ParagraphSeparator, u'\n').toStdString();
+    };
+    const auto type = [](int at, QString typed) {
+        return [at, typed](QTextDocument& text) {
+            QTextCursor cursor(&text);
+            cursor.setPosition(at);
+            cursor.insertText(typed);
+        };
+    };
+    const auto erase = [](int from, int to) {
+        return [from, to](QTextDocument& text) {
+            QTextCursor cursor(&text);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        };
+    };
+    struct Case {
+        const char* what;
+        // The cursor at the paste: its anchor and position.
+        int anchor;
+        int position;
+        std::vector<std::function<void(QTextDocument&)>> meanwhile;
+        QString pasted;
+        std::string result;
+    };
+    const std::vector<Case> cases{
+        {"at the cursor, lines and all", 4, 4, {}, "X\nY", "one X\nYtwo three"},
+        {"in place of the selection, selected backwards", 7, 4, {}, "X", "one X three"},
+        {"typed at the paste's place: after the pasted text", 4, 4, {type(4, "ab")}, "X", "one Xabtwo three"},
+        {"typed over the selection: after the pasted text", 4, 7, {erase(4, 7), type(4, "ab")}, "X", "one Xab three"},
+        {"typed just before the selection stays before it", 4, 7, {type(4, "ab")}, "X", "one abX three"},
+        {"typed just after the selection stays after it", 4, 7, {type(7, "ab")}, "X", "one Xab three"},
+        {"typed earlier in the text moves the place on", 4, 4, {type(0, ">> ")}, "X", ">> one Xtwo three"},
+        {"the text around the place erased", 5, 5, {erase(2, 9)}, "X", "onXhree"},
+        {"the selection partly erased: the rest of it replaced", 4, 11, {erase(6, 13)}, "X", "one X"},
+        {"line breaks of every kind", 0, 0, {}, "a\r\nb\rc\n", "a\nb\nc\none two three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument text(start);
+        QTextCursor cursor(&text);
+        cursor.setPosition(c.anchor);
+        cursor.setPosition(c.position, QTextCursor::KeepAnchor);
+        const PastePlace place(cursor);
+        for (const auto& edit : c.meanwhile) edit(text);
+        const std::string before = textOf(text);
+        place.insert(c.pasted);
+        EXPECT_EQ(textOf(text), c.result);
+        text.undo();
+        EXPECT_EQ(textOf(text), before) << "the paste is one step of the undo history";
+
+        // With nothing edited meanwhile, the text is the one Qt's own paste gives.
+        if (!c.meanwhile.empty()) continue;
+        QPlainTextEdit edit(start);
+        QTextCursor at = edit.textCursor();
+        at.setPosition(c.anchor);
+        at.setPosition(c.position, QTextCursor::KeepAnchor);
+        edit.setTextCursor(at);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        edit.paste();
+        EXPECT_EQ(textOf(*edit.document()), c.result);
+    }
 }
 
 } // namespace
