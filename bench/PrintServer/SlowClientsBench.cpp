@@ -17,8 +17,8 @@
 //                   held before.
 //
 // QUILLOP_BENCH_SECONDS sets how long the slow clients run (default 90). Pin it to two cores with taskset.
-#include "LoopbackSockets.h"
 #include "PrintServer/IPPMessage.h"
+#include "RunningApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,48 +49,9 @@
 using namespace quillop;
 using namespace quillop::bench;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using quillop::bench::Clock;
 
 namespace {
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A free TCP port on loopback, as the system hands one out.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// One request on a connection of its own: the answer, empty when the connection closed without one or nothing
-// came within `limit`.
-// `sent`, when given, is called once the whole request has gone out.
-std::string exchange(const std::string& from, int port, std::string_view request, std::chrono::seconds limit,
-                     const std::function<void()>& sent = {}) {
-    const int fd = connectFrom(from.c_str(), port, true);
-    if (fd < 0) return {};
-    timeval timeout{limit.count(), 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string answer;
-    if (sendAll(fd, request)) {
-        if (sent) sent();
-        answer = readAll(fd);
-    }
-    ::close(fd);
-    return answer.starts_with("HTTP/1.1 ") ? answer : std::string();
-}
-
-std::string statusRequest() {
-    return "GET /api/status HTTP/1.1\r\nHost: localhost\r\n\r\n";
-}
 
 std::string attributesRequest(int port) {
     IPPMessage message;
@@ -109,71 +70,6 @@ std::string attributesRequest(int port) {
     return "POST /ipp/print HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/ipp\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
-
-long statusKiB(pid_t pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
-// The application, started headless in a home folder of its own with the API and AirPrint on and simulating.
-class Application {
-public:
-    Application(const std::string& program, int port) : port_(port) {
-        char pattern[] = "/tmp/quillop-slow-XXXXXX";
-        home_ = ::mkdtemp(pattern);
-        for (const char* sub : {"config/Quillop", "data", "cache", "state", "runtime"})
-            std::filesystem::create_directories(home_ + "/" + sub);
-        ::chmod((home_ + "/runtime").c_str(), 0700);
-        std::ofstream(home_ + "/config/Quillop/Quillop.conf")
-            << "[General]\nserverEnabled=true\nserverPort=" << port << "\nairPrintEnabled=true\nsimulate=true\n";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const std::string bus = "unix:path=" + home_ + "/runtime/no-bus";
-            ::setenv("HOME", home_.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
-            ::setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
-            ::setenv("XDG_STATE_HOME", (home_ + "/state").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", (home_ + "/runtime").c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execl(program.c_str(), program.c_str(), nullptr);
-            ::_exit(127);
-        }
-        // Up once it answers its status.
-        const auto started = Clock::now();
-        while (exchange("127.0.0.1", port_, statusRequest(), 2s).empty() && secondsSince(started) < 60)
-            std::this_thread::sleep_for(100ms);
-        std::this_thread::sleep_for(1s);
-    }
-    ~Application() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        std::filesystem::remove_all(home_);
-    }
-
-    int port() const { return port_; }
-    long residentKiB() const { return statusKiB(pid_, "VmRSS:"); }
-    long peakKiB() const { return statusKiB(pid_, "VmHWM:"); }
-    void resetPeak() const { std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5"; }
-
-private:
-    int port_;
-    pid_t pid_ = -1;
-    std::string home_;
-};
 
 // Clients that send a whole header block, then a byte of their body every 10 s, and connect again (at most ten
 // times a second each) whenever they are closed.
@@ -244,77 +140,6 @@ private:
     std::atomic<int> reconnects_{0};
     std::thread thread_;
 };
-
-// Quick requests from one address, one after another until stopped: the worst wait, and how many were closed
-// (or left) unanswered.
-class Prober {
-public:
-    Prober(std::string from, int port, std::string request, std::chrono::milliseconds pause)
-        : from_(std::move(from)), port_(port), request_(std::move(request)), pause_(pause) {}
-    void start() {
-        thread_ = std::thread([this] {
-            while (running_) {
-                const auto sent = Clock::now();
-                const std::string answer = exchange(from_, port_, request_, 100s);
-                const double waited = secondsSince(sent);
-                {
-                    std::lock_guard lock(mutex_);
-                    ++count_;
-                    if (answer.empty()) ++unanswered_;
-                    worst_ = std::max(worst_, waited);
-                    if (sent >= markedFrom_) worstFrom_ = std::max(worstFrom_, waited);
-                }
-                std::this_thread::sleep_for(pause_);
-            }
-        });
-    }
-    void stop() {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
-    double worst() const { return worst_; }
-    // The worst of the requests sent since `markFrom`.
-    double worstFrom() const { return worstFrom_; }
-    void markFrom() {
-        std::lock_guard lock(mutex_);
-        markedFrom_ = Clock::now();
-    }
-    int unanswered() const { return unanswered_; }
-    int count() const { return count_; }
-
-private:
-    std::string from_;
-    int port_;
-    std::string request_;
-    std::chrono::milliseconds pause_;
-    std::atomic<bool> running_{true};
-    std::mutex mutex_;
-    double worst_ = 0;
-    double worstFrom_ = 0;
-    Clock::time_point markedFrom_ = Clock::time_point::max();
-    int unanswered_ = 0;
-    int count_ = 0;
-    std::thread thread_;
-};
-
-std::vector<std::pair<std::string, std::string>> programs() {
-    std::vector<std::pair<std::string, std::string>> out;
-    if (const char* list = std::getenv("QUILLOP_BENCH_PROGRAMS")) {
-        std::string text = list;
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            const std::size_t end = std::min(text.find(',', start), text.size());
-            const std::string item = text.substr(start, end - start);
-            const std::size_t equals = item.find('=');
-            if (equals != std::string::npos) out.emplace_back(item.substr(0, equals), item.substr(equals + 1));
-            start = end + 1;
-        }
-    } else {
-        out.emplace_back("after",
-                         std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/../../quillop");
-    }
-    return out;
-}
 
 int benchSeconds() {
     const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
@@ -435,16 +260,7 @@ int main(int argc, char** argv) {
         {"LongMarkdownLine/asterisks",
          [](benchmark::State& state, const std::string& program) { longMarkdownCase(state, program, false); }},
     };
-    // Each case on every program in turn, so that they share the machine's load.
-    for (const auto& [title, run] : cases) {
-        for (const auto& [name, program] : programs()) {
-            benchmark::RegisterBenchmark((title + "/" + name).c_str(),
-                                         [run, program](benchmark::State& state) { run(state, program); })
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond)
-                ->UseRealTime();
-        }
-    }
+    registerOnEveryProgram(cases);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
