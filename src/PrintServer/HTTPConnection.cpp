@@ -187,6 +187,14 @@ void HTTPConnection::readRequestBytes() {
     }
 
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
+        // A client that sent its request and reset at once (a flood may do so by the thousand) is gone before its
+        // request is handed on: nothing is done for it. A look at what follows tells, without taking it; the end
+        // of the stream is no sign, since a client may end its side and still wait for its answer.
+        char next = 0;
+        if (failed || (::recv(descriptor_, &next, 1, MSG_PEEK) < 0 && !wouldBlock(errno))) {
+            close();
+            return;
+        }
         // One request per connection: whatever follows it is never read.
         phase_ = Phase::handling;
         timer_.cancel();
@@ -237,11 +245,12 @@ void HTTPConnection::refuse(const HTTPResponse& response) {
 }
 
 void HTTPConnection::closeUnanswered() {
-    // An answered client may have sent more: what is there is dropped first, so that the close ends with a FIN
-    // rather than a reset that could still destroy the answer before the client has read it.
+    // An answered client may have sent more: what is there is dropped first (as much as a few reads take, for one
+    // that keeps sending), so that the close ends with a FIN rather than a reset that could still destroy the
+    // answer before the client has read it.
     if (phase_ == Phase::draining) {
         char scratch[65'536];
-        while (::recv(descriptor_, scratch, sizeof scratch, 0) > 0) {
+        for (int read = 0; read < 16 && ::recv(descriptor_, scratch, sizeof scratch, 0) > 0; ++read) {
         }
     }
     close();

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <malloc.h>
+#include <sys/socket.h>
 
 namespace quillop {
 
@@ -173,7 +174,10 @@ void HTTPServerQueue::start() {
     listener->onShort = [this](const std::string& text) { listenerShort(text); };
     // A burst of new connections (a crowd of clients coming back at once) waits in the kernel's queue until it is
     // taken, rather than have its connection requests dropped, which costs each a second before it tries again.
-    listener->setListenBacklogSize(options_.maxConnections);
+    // As long a queue as the system allows: one client that opens and resets connections as fast as it can fills
+    // a queue of a few hundred in the moments this thread waits for a core, and every other client's connection
+    // request that comes then is dropped. Waiting there costs no descriptor, only a little of the kernel's memory.
+    listener->setListenBacklogSize(std::max(options_.maxConnections, SOMAXCONN));
     // Qt allows local address reuse on its own listeners: a port can be bound again right after a stop.
     if (!listener->listen(QHostAddress::Any, quint16(port_))) {
         const std::string text = listener->serverError() == QAbstractSocket::AddressInUseError

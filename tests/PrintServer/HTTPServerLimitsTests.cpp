@@ -351,10 +351,6 @@ TEST_F(HTTPServerLimitsTest, DrainingEndsTenSecondsAfterTheAnswer) {
     EXPECT_TRUE(pumpUntil([&] { return !client.trySend("y"); }, 5s));
 }
 
-} // namespace
-
-namespace {
-
 // Clients that have had their answers and hold their connections open hold no one back: at the bound the one held
 // open longest makes room first, before any reader, and a connection whose request is with the handler never does.
 TEST_F(HTTPServerLimitsTest, AtTheBoundAnsweredConnectionsHeldOpenGoFirst) {
@@ -420,6 +416,20 @@ TEST_F(HTTPServerLimitsTest, AClientThatResetsIsGoneAtOnceButOneThatEndsItsSideI
             EXPECT_FALSE(held[0].isCancelled());
         }
     }
+}
+
+// A client that sends its request and resets before the server has read it (a flood may do so by the thousand) is
+// gone before its request would be handed on: nothing is done for it.
+TEST_F(HTTPServerLimitsTest, ARequestWhoseClientResetBeforeItWasReadIsNeverHandled) {
+    startServer();
+    RawClient client(log.port(), "127.0.0.2");
+    client.send("GET /hold HTTP/1.1\r\n\r\n");
+    client.reset();
+    // Taken after it, and answered only once the server has read it.
+    RawClient after(log.port(), "127.0.0.3");
+    after.send("GET /after HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(after.readToEnd(2s).ends_with("/after"));
+    EXPECT_TRUE(held.empty());
 }
 
 // An upload of the test's that sends what the server takes, as far as the server takes it.
@@ -581,10 +591,6 @@ TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnection
     EXPECT_NE(ServerLog::lines().front().find("Too many open files"), std::string::npos) << ServerLog::lines().front();
     EXPECT_EQ(log.states(), (std::vector{HTTPServerState::starting(), HTTPServerState::listening(log.port())}));
 }
-
-} // namespace
-
-namespace {
 
 // The bound of connections leaves the process its reserve of descriptors: under `ulimit -n 256` the server takes
 // no more connections than leave 64 descriptors free, and a generous limit keeps the default bound.
