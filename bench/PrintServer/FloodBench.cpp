@@ -3,19 +3,23 @@
 // address: whether the port stays open, how often the honest client is answered within a second, and what the
 // application holds in memory. Every case runs on every program named in QUILLOP_BENCH_PROGRAMS
 // ("before=/path/quillop,after=/path/quillop"; by default the application of this build, as "after"), one after
-// another in one run, so that the figures share the machine's load. Pin it to two cores with taskset.
+// another in one run, so that the figures share the machine's load. The application runs on the cores that
+// QUILLOP_BENCH_APP_CPUS names ("6,7"), the clients on those of the benchmark (taskset -c 4,5), as a client on the
+// network would not take the server's cores.
 //
 //   descriptors     the application under `ulimit -n 256`; 400 connections that send nothing, then all closed:
 //                   how long after the first close the port answers again (-1: not within 30 s), whether it
 //                   answered while they were open, and the lines it logged about taking no connections.
 //   held            512 connections (128 each from four addresses) that send a whole GET /api/status and hold the
 //                   socket open, connecting again whenever the server closes one.
-//   rolling         51 new such connections a second from four addresses, each held until the server closes it.
+//   rolling         56 new such connections a second from four addresses, each held until the server closes it: a
+//                   little over what 512 places hold while each answered connection waits 10 s for its client.
 //   resets          four threads that each send a whole markdown print (a dry run) on a new connection and reset
-//                   it at once, as fast as they can.
+//                   it at once, 22,000 connections a second between them (or as many as they can, if fewer).
 //   uploads         100 clients that each post a 14 MB JPEG to /api/print/image?dryRun=true, and 40 that each
 //                   post 25 MB of markdown to /api/print/markdown?dryRun=true, all at once: the application's peak
-//                   memory above what it held before, and how each was answered.
+//                   memory above what it held before, and how many got each status ("none": no answer at all).
+//                   The markdown is far too long to print: it is refused as such once it is rendered that far.
 //
 // For held, rolling and resets, GET /api/status from 127.0.9.9 every 100 ms: the share answered within a second
 // (the aim is 99 % at least), the worst wait, and those closed unanswered. QUILLOP_BENCH_SECONDS sets how long
@@ -198,8 +202,8 @@ void rollingCase(benchmark::State& state, const std::string& program) {
             std::vector<int> held;
             const auto start = Clock::now();
             while (running) {
-                // 51 a second, evenly.
-                while (opened < int(secondsSince(start) * 51)) {
+                // 56 a second, evenly.
+                while (opened < int(secondsSince(start) * 56)) {
                     const int fd = connectWithoutWaiting(fromAddress(6, opened), app.port());
                     if (fd >= 0) {
                         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -232,7 +236,10 @@ void resetsCase(benchmark::State& state, const std::string& program) {
             std::vector<std::thread> threads;
             for (int t = 0; t < 4; ++t) {
                 threads.emplace_back([&, t] {
+                    const auto start = Clock::now();
                     for (int i = 0; running; ++i) {
+                        // 5,500 a second each.
+                        while (running && secondsSince(start) * 5'500 < i) std::this_thread::sleep_for(1ms);
                         const int fd = connectFrom(fromAddress(7, t * 4 + i).c_str(), app.port(), true);
                         if (fd < 0) continue;
                         if (sendAll(fd, request)) ++sent;
@@ -295,9 +302,7 @@ void uploadsCase(benchmark::State& state, const std::string& program, const std:
         std::map<std::string, int> statuses;
         for (const std::string& answer : answers) ++statuses[answer.empty() ? "none" : answer.substr(9, 3)];
         state.counters["peak above resting_MiB"] = double(app.peakKiB() - resting) / 1024.0;
-        state.counters["answered 200"] = statuses["200"];
-        state.counters["told 503"] = statuses["503"];
-        state.counters["other or none"] = double(clients - statuses["200"] - statuses["503"]);
+        for (const auto& [status, count] : statuses) state.counters["answered " + status] = count;
         state.counters["all done_s"] = secondsSince(start);
         state.counters["body_MB"] = double(body.size()) / 1e6;
     }
@@ -318,7 +323,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, Case>> cases = {
         {"Flood/descriptors_256_idle_400", descriptorsCase},
         {"Flood/held_512", heldCase},
-        {"Flood/rolling_51_a_second", rollingCase},
+        {"Flood/rolling_56_a_second", rollingCase},
         {"Flood/resets_after_prints", resetsCase},
         {"Uploads/jpeg_14MB_x100",
          [&jpeg](benchmark::State& state, const std::string& program) {

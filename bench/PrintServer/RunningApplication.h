@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -83,6 +84,23 @@ inline long statusKiB(pid_t pid, const char* field) {
     return 0;
 }
 
+// The cores named in QUILLOP_BENCH_APP_CPUS ("6,7"), when set, for the application alone: a client on the network
+// does not take the server's cores, so a benchmark of floods runs its clients on others (taskset).
+inline void pinToApplicationCores() {
+    const char* list = std::getenv("QUILLOP_BENCH_APP_CPUS");
+    if (!list) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    for (const char* at = list; *at;) {
+        char* end = nullptr;
+        const long core = std::strtol(at, &end, 10);
+        if (end == at) break;
+        CPU_SET(int(core), &cores);
+        at = *end == ',' ? end + 1 : end;
+    }
+    ::sched_setaffinity(0, sizeof cores, &cores);
+}
+
 // The application, started headless in a home folder of its own with the API and AirPrint on and simulating;
 // with `descriptors`, under that limit of open descriptors (soft and hard, as `ulimit -n` sets it). What it
 // writes to standard error is kept for log().
@@ -118,6 +136,7 @@ public:
                 const rlimit limit{descriptors, descriptors};
                 ::setrlimit(RLIMIT_NOFILE, &limit);
             }
+            pinToApplicationCores();
             ::execl(program.c_str(), program.c_str(), nullptr);
             ::_exit(127);
         }
