@@ -11,7 +11,8 @@
 //                   how long after the first close the port answers again (-1: not within 30 s), whether it
 //                   answered while they were open, and the lines it logged about taking no connections.
 //   held            512 connections (128 each from four addresses) that send a whole GET /api/status and hold the
-//                   socket open, connecting again whenever the server closes one.
+//                   socket open (sending a byte now and then, which tells when the server has closed it),
+//                   connecting again whenever the server closes one.
 //   rolling         56 new such connections a second from four addresses, each held until the server closes it: a
 //                   little over what 512 places hold while each answered connection waits 10 s for its client.
 //   resets          four threads that each send a whole markdown print (a dry run) on a new connection and reset
@@ -81,13 +82,15 @@ int connectWithoutWaiting(const std::string& from, int port) {
     return fd;
 }
 
-// Whether the server has closed the connection (or it failed); what it sent is dropped.
-bool closedByServer(int fd) {
+// Whether the server still holds the connection; what it sent is dropped. Its end of sending (after an answer) is
+// no sign: it may still hold the connection, and only a byte sent to it tells, met by a reset once it has closed.
+bool heldByServer(int fd) {
     char scratch[4096];
     ssize_t n;
     while ((n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0) {
     }
-    return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    return ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1 || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
 void resetAndClose(int fd) {
@@ -179,12 +182,12 @@ void heldCase(benchmark::State& state, const std::string& program) {
             for (std::size_t i = 0; i < held.size(); ++i) open(held[i], i);
             while (running) {
                 for (std::size_t i = 0; i < held.size(); ++i) {
-                    if (held[i].fd >= 0 && !closedByServer(held[i].fd)) continue;
+                    if (held[i].fd >= 0 && heldByServer(held[i].fd)) continue;
                     if (Clock::now() - held[i].connected < 100ms) continue;
                     open(held[i], i);
                     ++reconnects;
                 }
-                std::this_thread::sleep_for(20ms);
+                std::this_thread::sleep_for(100ms);
             }
             for (Held& h : held)
                 if (h.fd >= 0) ::close(h.fd);
@@ -201,6 +204,7 @@ void rollingCase(benchmark::State& state, const std::string& program) {
             const std::string request = statusRequest();
             std::vector<int> held;
             const auto start = Clock::now();
+            auto checked = start;
             while (running) {
                 // 56 a second, evenly.
                 while (opened < int(secondsSince(start) * 56)) {
@@ -211,11 +215,14 @@ void rollingCase(benchmark::State& state, const std::string& program) {
                     }
                     ++opened;
                 }
-                std::erase_if(held, [](int fd) {
-                    if (!closedByServer(fd)) return false;
-                    ::close(fd);
-                    return true;
-                });
+                if (Clock::now() - checked >= 100ms) {
+                    checked = Clock::now();
+                    std::erase_if(held, [](int fd) {
+                        if (heldByServer(fd)) return false;
+                        ::close(fd);
+                        return true;
+                    });
+                }
                 std::this_thread::sleep_for(5ms);
             }
             for (int fd : held) ::close(fd);
