@@ -206,11 +206,11 @@ void HTTPConnection::readRequestBytes() {
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
         request->clientGone = clientGone_.token();
-        // It reads nothing until its answer has gone, but hears at once if its client resets, so that its place
-        // is not held for a client that has gone. Watched before the request is handed on: a quick answer may be
-        // sent (and the connection end) before that returns.
-        watchForFailure();
         onRequest(this, std::move(*request));
+        // A quick answer may have been sent already, and the connection be draining (or closed). Otherwise it reads
+        // nothing until its answer has gone, but hears at once if its client resets, so that its place is not held
+        // for a client that has gone (a reset that came meanwhile is reported as soon as it is watched).
+        if (phase_ == Phase::handling) watchForFailure();
         return;
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
