@@ -187,11 +187,8 @@ void HTTPConnection::readRequestBytes() {
     }
 
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
-        // A client that sent its request and reset at once (a flood may do so by the thousand) is gone before its
-        // request is handed on: nothing is done for it. A look at what follows tells, without taking it; the end
-        // of the stream is no sign, since a client may end its side and still wait for its answer.
-        char next = 0;
-        if (failed || (::recv(descriptor_, &next, 1, MSG_PEEK) < 0 && !wouldBlock(errno))) {
+        // A client that sent its request and reset at once is gone before its request is handed on.
+        if (failed) {
             close();
             return;
         }
@@ -226,6 +223,13 @@ void HTTPConnection::readRequestBytes() {
         continueSent_ = true;
         queue("HTTP/1.1 100 Continue\r\n\r\n");
     }
+}
+
+bool HTTPConnection::hasReset() const {
+    // A look at what follows, without taking it. The end of the stream is no sign: a client may end its side and
+    // still wait for its answer.
+    char next = 0;
+    return ::recv(descriptor_, &next, 1, MSG_PEEK) < 0 && !wouldBlock(errno);
 }
 
 void HTTPConnection::drainBytes() {

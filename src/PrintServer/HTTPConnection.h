@@ -99,6 +99,8 @@ public:
     double pace(Instant now) const;
     // The header block has been read and a body follows.
     bool isReadingBody() const { return phase_ == Phase::reading && parser_.readsBody(); }
+    // The client has reset the connection (or it has failed), as far as can be told without reading.
+    bool hasReset() const;
     // Ends the connection at once, to make room for a new one: unanswered, or with its answer already gone.
     void closeUnanswered();
     // Sends the bytes as the connection's last message, then shuts its side and drains.

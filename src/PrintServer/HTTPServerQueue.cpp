@@ -324,6 +324,13 @@ void HTTPServerQueue::released() {
 }
 
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
+    const bool quick = options_.quick && options_.quick(request);
+    // A client that sent its request and reset at once (a flood may do so by the thousand) is gone before its
+    // request is handed on: nothing is done for it. A quick answer costs less than the look.
+    if (!quick && connection->hasReset()) {
+        connection->closeUnanswered();
+        return;
+    }
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
     // The body's memory stays counted while the request waits for its handler and runs it, whether or not its
@@ -331,7 +338,7 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
     const std::uint64_t body = connection->bodyId();
     handling_.insert(body);
     std::function<void(std::uint64_t)> whenHandled = [self](std::uint64_t id) { self->handled(id); };
-    if (options_.quick && options_.quick(request)) {
+    if (quick) {
         answer(self, guarded, std::move(request), std::move(whenHandled), body);
         return;
     }
