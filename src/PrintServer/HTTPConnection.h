@@ -97,8 +97,6 @@ public:
     // How fast the client has sent since reading began, in bytes a second, counted as though it had sent at the
     // least rate through a first second: a connection just taken is not mistaken for a slow one.
     double pace(Instant now) const;
-    // The header block has been read and a body follows.
-    bool isReadingBody() const { return phase_ == Phase::reading && parser_.readsBody(); }
     // The client has reset the connection (or it has failed), as far as can be told without reading.
     bool hasReset() const;
     // Ends the connection at once, to make room for a new one: unanswered, or with its answer already gone.
