@@ -558,6 +558,11 @@ private:
 // is told once in the log, and it takes connections again as soon as one comes free: at once when one of its own
 // connections closes, else when its short pause is over.
 TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnectionsAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open descriptors (a pipe to test whether memory can be read), and fail while the
+    // process has none; the plain pass runs this case.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     startServer();
     ServerLog serverLog;
     ServerLog::lines().clear();
