@@ -1,9 +1,9 @@
 #include "PrintServer/HTTPConnection.h"
 
-#include "PrintServer/HTTPResponse.h"
-
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -25,12 +25,17 @@ char* readRoom() {
     return room.get();
 }
 
+std::uint64_t nextBodyId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 } // namespace
 
 HTTPConnection::HTTPConnection(int descriptor, std::string peer, HTTPPoller& poller, Clock& clock, Limits limits,
                                QObject* parent)
-    : QObject(parent), descriptor_(descriptor), clock_(clock), limits_(limits), peer_(std::move(peer)),
-      poller_(poller) {}
+    : QObject(parent), descriptor_(descriptor), bodyId_(nextBodyId()), clock_(clock), limits_(limits),
+      peer_(std::move(peer)), poller_(poller) {}
 
 HTTPConnection::~HTTPConnection() {
     if (phase_ == Phase::closed) return;
@@ -39,8 +44,7 @@ HTTPConnection::~HTTPConnection() {
     ::close(descriptor_);
 }
 
-void HTTPConnection::watch(bool read, bool write) {
-    const HTTPPoller::Interest interest{read, write};
+void HTTPConnection::watch(HTTPPoller::Interest interest) {
     // A refusal (out of kernel memory) leaves the connection unwatched; its timer still ends it.
     if (!poller_.watch(descriptor_, this, watched_, interest)) return;
     watched_ = interest;
@@ -50,13 +54,22 @@ void HTTPConnection::stopWatching() {
     // Closing the descriptor is not enough: epoll watches the socket itself, which a child process forked in the
     // meantime may still hold open until it runs its program, and would go on naming this connection after it
     // is gone.
-    watch(false, false);
+    watch(HTTPPoller::Interest{});
 }
 
-void HTTPConnection::ready(bool readable, bool writable) {
+void HTTPConnection::ready(bool readable, bool writable, bool failed) {
+    // Reading nothing, the connection hears only of a reset or failure: the client has gone.
+    if (failed && watched_.failure && !watched_.read) return gone();
     // Only what is still asked for: reading may have ended the connection, or turned to sending.
     if (readable && watched_.read) this->readable();
     if (writable && watched_.write) this->writable();
+}
+
+void HTTPConnection::gone() {
+    // Whatever still waits to be done for the request is for no one now. Once its answer is queued the request
+    // is done, and a reset then is only the end of the connection.
+    if (phase_ == Phase::handling) clientGone_.cancel();
+    close();
 }
 
 void HTTPConnection::startReading() {
@@ -71,9 +84,11 @@ void HTTPConnection::startReading() {
     if (phase_ == Phase::reading && !waitingForMemory_) watch(true, watched_.write);
 }
 
-void HTTPConnection::resumeReading() {
+void HTTPConnection::memoryGiven() {
     if (!waitingForMemory_ || phase_ != Phase::reading) return;
     waitingForMemory_ = false;
+    reserved_ = bodyCeiling();
+    if (parser_.bodyLength()) parser_.body().reserve(reserved_);
     // The wait was the server's: the client's time starts again.
     lastProgress_ = windowStart_ = clock_.now();
     windowReceived_ = received_;
@@ -90,27 +105,38 @@ void HTTPConnection::readable() {
     }
 }
 
+std::size_t HTTPConnection::bodyCeiling() const {
+    const std::optional<std::uint64_t> declared = parser_.bodyLength();
+    return declared ? std::size_t(std::min<std::uint64_t>(*declared, maxRequest)) : maxRequest;
+}
+
 bool HTTPConnection::makeRoomForBody(std::size_t& want) {
     std::string& body = parser_.body();
     const std::size_t held = body.size() + unread_.size();
-    const std::optional<std::uint64_t> declared = parser_.bodyLength();
-    const std::size_t length = declared ? std::size_t(std::min<std::uint64_t>(*declared, maxRequest)) : maxRequest;
+    const std::size_t length = bodyCeiling();
     std::size_t allowed = std::max(reserved_, freeBody);
     if (held >= allowed && allowed < length) {
-        // What a body may hold grows with what has arrived, twice as much at a time, up to its length: a body
-        // sent slowly holds about what it has sent, whatever length it claims.
-        const std::size_t target = std::min(length, 2 * held);
-        if (!onReserve || !onReserve(this, target - allowed)) {
-            // The server's memory is taken: the client waits, unread, until some is given back.
-            waitingForMemory_ = true;
-            watch(false, watched_.write);
-            timer_.cancel();
+        // A body that outgrows the free bytes asks once for all it may come to hold: its declared length, or as
+        // much as a request may be when it comes in chunks. Had it asked bit by bit, bodies that each held a part
+        // of the memory could wait for one another for ever; a body that has its memory only waits for its client.
+        const Room room = onReserve ? onReserve(this, length - freeBody) : Room::given;
+        if (room == Room::never) {
+            refuse(HTTPResponse::error(413, "The request is larger than 25 MB."));
             return false;
         }
-        reserved_ = allowed = target;
-        // A body of a known length gets its whole buffer the first time it grows, so that it is never copied
-        // as it grows (pages that nothing is written to yet cost nothing); one of unknown length doubles it.
-        body.reserve(declared ? length : target);
+        if (room == Room::later) {
+            // The server's memory is taken: the client waits, unread, until some is given back, hearing only
+            // whether it resets meanwhile.
+            waitingForMemory_ = true;
+            waitingSince_ = clock_.now();
+            watchForFailure();
+            armTimer();
+            return false;
+        }
+        reserved_ = allowed = length;
+        // A body of a known length gets its whole buffer at once, so that it is never copied as it grows (pages
+        // that nothing is written to yet cost nothing).
+        if (parser_.bodyLength()) body.reserve(length);
     }
     // A read takes no more than the body may still hold.
     if (held < allowed) want = std::min(want, allowed - held);
@@ -120,6 +146,8 @@ bool HTTPConnection::makeRoomForBody(std::size_t& want) {
 void HTTPConnection::readRequestBytes() {
     // Never more than one byte past the limit, which is enough to refuse the request.
     std::size_t want = std::min(readSize, maxRequest + 1 - received_);
+    // Until the body is known to follow, no more than a request may hold without asking for memory.
+    if (!parser_.readsBody()) want = std::min(want, freeBody);
     if (parser_.readsBody() && !makeRoomForBody(want)) return;
     char* room = readRoom();
     const ssize_t count = ::recv(descriptor_, room, want, 0);
@@ -134,7 +162,7 @@ void HTTPConnection::readRequestBytes() {
 
     // The size comes first: a request over the limit is refused even when it is whole.
     if (received_ > maxRequest) {
-        refuse(413, "The request is larger than 25 MB.");
+        refuse(HTTPResponse::error(413, "The request is larger than 25 MB."));
         return;
     }
     // The parser reads straight from the room unless bytes of an earlier read are still waiting; only what it
@@ -159,6 +187,11 @@ void HTTPConnection::readRequestBytes() {
     }
 
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
+        // A client that sent its request and reset at once is gone before its request is handed on.
+        if (failed) {
+            close();
+            return;
+        }
         // One request per connection: whatever follows it is never read.
         phase_ = Phase::handling;
         timer_.cancel();
@@ -169,14 +202,16 @@ void HTTPConnection::readRequestBytes() {
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
+        request->clientGone = clientGone_.token();
         onRequest(this, std::move(*request));
-        // A quick answer may have been sent already, and the connection be draining (or closed); otherwise it
-        // reads nothing until its answer has gone.
-        if (phase_ == Phase::handling) watch(false, watched_.write);
+        // A quick answer may have been sent already, and the connection be draining (or closed). Otherwise it reads
+        // nothing until its answer has gone, but hears at once if its client resets, so that its place is not held
+        // for a client that has gone (a reset that came meanwhile is reported as soon as it is watched).
+        if (phase_ == Phase::handling) watchForFailure();
         return;
     }
     if (auto* invalid = std::get_if<HTTPParseInvalid>(&result)) {
-        refuse(400, invalid->reason);
+        refuse(HTTPResponse::error(400, invalid->reason));
         return;
     }
     // Checked after parsing, so that a request that arrives together with the end of the stream is answered.
@@ -190,6 +225,13 @@ void HTTPConnection::readRequestBytes() {
     }
 }
 
+bool HTTPConnection::hasReset() const {
+    // A look at what follows, without taking it. The end of the stream is no sign: a client may end its side and
+    // still wait for its answer.
+    char next = 0;
+    return ::recv(descriptor_, &next, 1, MSG_PEEK) < 0 && !wouldBlock(errno);
+}
+
 void HTTPConnection::drainBytes() {
     char scratch[65'536];
     const ssize_t count = ::recv(descriptor_, scratch, sizeof scratch, 0);
@@ -197,13 +239,25 @@ void HTTPConnection::drainBytes() {
     close();
 }
 
-void HTTPConnection::refuse(int status, const std::string& text) {
+void HTTPConnection::refuse(const HTTPResponse& response) {
     endReading();
     unread_ = {};
     parser_ = HTTPRequestParser();
     if (onRelease && reserved_ > freeBody) onRelease(this, reserved_ - freeBody);
     reserved_ = 0;
-    sendFinal(HTTPResponse::error(status, text).serialized());
+    sendFinal(response.serialized());
+}
+
+void HTTPConnection::closeUnanswered() {
+    // An answered client may have sent more: what is there is dropped first (as much as a few reads take, for one
+    // that keeps sending), so that the close ends with a FIN rather than a reset that could still destroy the
+    // answer before the client has read it.
+    if (phase_ == Phase::draining) {
+        char scratch[65'536];
+        for (int read = 0; read < 16 && ::recv(descriptor_, scratch, sizeof scratch, 0) > 0; ++read) {
+        }
+    }
+    close();
 }
 
 void HTTPConnection::sendFinal(std::string bytes) {
@@ -273,8 +327,8 @@ void HTTPConnection::close() {
 std::optional<Instant> HTTPConnection::deadline() const {
     switch (phase_) {
     case Phase::reading: {
-        // The server's own wait for memory is never held against the client.
-        if (waitingForMemory_) return std::nullopt;
+        // The server's own wait for memory is never held against the client, but it is bounded.
+        if (waitingForMemory_) return waitingSince_ + limits_.memoryWait;
         if (readingBody_) return windowStart_ + limits_.bodySpan;
         // The header block's time grows with the bytes of it that come, up to a most.
         const auto earned = std::chrono::duration_cast<Duration>(
@@ -312,6 +366,11 @@ void HTTPConnection::checkTimer() {
     if (!due) return;
     const Instant now = clock_.now();
     if (now < *due) return armTimer();
+    if (phase_ == Phase::reading && waitingForMemory_) {
+        // Memory has not come free for so long that it is unlikely to soon: the client is told to come back.
+        const double seconds = std::chrono::duration<double>(limits_.memoryWait).count();
+        return refuse(HTTPResponse::busy(std::max(1, int(std::ceil(seconds)))));
+    }
     // A span of the body that brought enough (the grace brings enough by being the grace) starts the next; one
     // that did not ends the connection.
     if (phase_ == Phase::reading && readingBody_) {

@@ -3,10 +3,13 @@
 #include "PrintServer/HTTPPoller.h"
 #include "PrintServer/HTTPRequest.h"
 #include "PrintServer/HTTPRequestParser.h"
+#include "PrintServer/HTTPResponse.h"
+#include "Runtime/Cancellation.h"
 #include "Runtime/Clock.h"
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +27,8 @@ public:
     static constexpr std::size_t maxRequest = 26'214'400;
     // The most bytes one read takes.
     static constexpr std::size_t readSize = 262'144;
-    // What any body may hold without asking the server for memory: small requests are never kept waiting.
+    // What any request may hold without asking the server for memory, its header block and the first bytes of
+    // its body: small requests are never kept waiting.
     static constexpr std::size_t freeBody = 65'536;
 
     struct Limits {
@@ -42,6 +46,18 @@ public:
         // After the answer has gone out: how long the rest of the client's bytes are read and dropped before
         // the connection closes, if the client has not closed its side by then.
         Duration drain;
+        // How long a body waits, unread, for the server's memory before it is answered that the server is busy
+        // (503, to try again after as many seconds).
+        Duration memoryWait;
+    };
+
+    // What the server says when a body asks for memory.
+    enum class Room {
+        given,
+        // The body waits, unread, until memoryGiven (or until it has waited too long).
+        later,
+        // The body may never have that much: it is refused as too large.
+        never,
     };
 
     // Takes over `descriptor`, a non-blocking socket of the client at `peer`.
@@ -50,6 +66,8 @@ public:
 
     // The client's address; every request read here carries it.
     const std::string& peer() const { return peer_; }
+    // Tells this connection's body from every other one of the process, in the server's memory budget.
+    std::uint64_t bodyId() const { return bodyId_; }
 
     // A complete request; the connection reads no further and waits for sendFinal.
     std::function<void(HTTPConnection*, HTTPRequest)> onRequest;
@@ -57,43 +75,56 @@ public:
     std::function<void(HTTPConnection*)> onReadingEnded;
     // The socket is closed; the owner drops the object (with deleteLater). Called once.
     std::function<void(HTTPConnection*)> onClosed;
-    // Asks the server for `bytes` more memory for the body beyond the first `freeBody` bytes, which every body
-    // has; false makes the connection wait, unread, until resumeReading.
-    std::function<bool(HTTPConnection*, std::size_t bytes)> onReserve;
+    // Asks the server for `bytes` more memory for the body beyond the first `freeBody` bytes, which every request
+    // has.
+    std::function<Room(HTTPConnection*, std::size_t bytes)> onReserve;
     // Gives memory back to the server.
     std::function<void(HTTPConnection*, std::size_t bytes)> onRelease;
 
     // Begins reading the request, at once on being taken.
     void startReading();
-    // Tries again to read a body that was waiting for memory.
-    void resumeReading();
+    // The server has set aside the memory that the body waited for: reading goes on.
+    void memoryGiven();
     bool isWaitingForMemory() const { return waitingForMemory_; }
-    // Still reading its request at the client's pace: the connections that make room for new ones.
+    // Still reading its request at the client's pace.
     bool isReadingAtClientsPace() const { return phase_ == Phase::reading && !waitingForMemory_; }
+    // Answered, and only waiting for the client to close: since when.
+    bool isDraining() const { return phase_ == Phase::draining; }
+    Instant drainingSince() const { return drainStart_; }
+    // The answer is going out, as fast as the client takes it: when it last took a byte.
+    bool isSending() const { return phase_ == Phase::sending; }
+    Instant lastProgress() const { return lastProgress_; }
     // How fast the client has sent since reading began, in bytes a second, counted as though it had sent at the
     // least rate through a first second: a connection just taken is not mistaken for a slow one.
     double pace(Instant now) const;
-    // The header block has been read and a body follows.
-    bool isReadingBody() const { return phase_ == Phase::reading && parser_.readsBody(); }
-    // Ends the connection at once without an answer, to make room for a new one.
-    void closeUnanswered() { close(); }
+    // The client has reset the connection (or it has failed), as far as can be told without reading.
+    bool hasReset() const;
+    // Ends the connection at once, to make room for a new one: unanswered, or with its answer already gone.
+    void closeUnanswered();
     // Sends the bytes as the connection's last message, then shuts its side and drains.
     void sendFinal(std::string bytes);
 
 private:
     enum class Phase { waiting, reading, handling, sending, draining, closed };
 
-    void ready(bool readable, bool writable) override;
-    // Watches the socket for reading and writing as told; what is not asked for is not reported.
-    void watch(bool read, bool write);
+    void ready(bool readable, bool writable, bool failed) override;
+    // Watches the socket as told; what is not asked for is not reported.
+    void watch(HTTPPoller::Interest interest);
+    void watch(bool read, bool write) { watch({read, write, false}); }
+    // Reads nothing and writes nothing, yet hears of the client's reset.
+    void watchForFailure() { watch({false, watched_.write, true}); }
     void stopWatching();
+    // The client has reset or failed while nothing was read.
+    void gone();
     void readable();
     void readRequestBytes();
+    // What the body may come to hold: its declared length, or a whole request's when it comes in chunks.
+    std::size_t bodyCeiling() const;
     bool makeRoomForBody(std::size_t& want);
     void drainBytes();
     void writable();
     void queue(std::string_view bytes);
-    void refuse(int status, const std::string& text);
+    void refuse(const HTTPResponse& response);
     void endReading();
     void close();
     std::optional<Instant> deadline() const;
@@ -101,6 +132,7 @@ private:
     void checkTimer();
 
     int descriptor_;
+    std::uint64_t bodyId_;
     Clock& clock_;
     Limits limits_;
     std::string peer_;
@@ -115,6 +147,9 @@ private:
     // Memory of the server held for the body.
     std::size_t reserved_ = 0;
     bool waitingForMemory_ = false;
+    Instant waitingSince_{};
+    // Cancelled when the client goes while its request is handled.
+    CancelSource clientGone_;
     std::string output_;
     std::size_t written_ = 0;
     bool finalQueued_ = false;

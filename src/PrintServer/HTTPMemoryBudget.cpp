@@ -4,14 +4,14 @@
 
 namespace quillop {
 
-bool HTTPMemoryBudget::reserve(const void* holder, std::size_t bytes, bool mayOverrun) {
-    if (held_ + bytes > limit_ && !mayOverrun) return false;
+bool HTTPMemoryBudget::reserve(std::uint64_t holder, std::size_t bytes) {
+    if (bytes > limit_ - held_) return false;
     held_ += bytes;
     shares_[holder] += bytes;
     return true;
 }
 
-void HTTPMemoryBudget::release(const void* holder, std::size_t bytes) {
+void HTTPMemoryBudget::release(std::uint64_t holder, std::size_t bytes) {
     auto share = shares_.find(holder);
     if (share == shares_.end()) return;
     bytes = std::min(bytes, share->second);
@@ -20,7 +20,7 @@ void HTTPMemoryBudget::release(const void* holder, std::size_t bytes) {
     if (share->second == 0) shares_.erase(share);
 }
 
-std::size_t HTTPMemoryBudget::releaseAll(const void* holder) {
+std::size_t HTTPMemoryBudget::releaseAll(std::uint64_t holder) {
     auto share = shares_.find(holder);
     if (share == shares_.end()) return 0;
     const std::size_t bytes = share->second;

@@ -28,10 +28,13 @@ HTTPPoller::~HTTPPoller() {
 bool HTTPPoller::watch(int descriptor, Watcher* watcher, Interest current, Interest interest) {
     if (epoll_ < 0) return false;
     if (interest == current) return true;
-    const bool watched = current.read || current.write;
+    const bool watched = current.read || current.write || current.failure;
     // Not watched at all rather than watched for nothing: a descriptor watched for nothing still reports its
-    // end or failure, over and over while its owner is not reading.
-    if (!interest.read && !interest.write) return ::epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr) == 0;
+    // failure, over and over while its owner does not end it.
+    if (!interest.read && !interest.write && !interest.failure)
+        return ::epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr) == 0;
+    // The system always reports a reset or failure (EPOLLERR, EPOLLHUP), so watching for it alone asks for no
+    // event at all. EPOLLRDHUP is left out on purpose: the other end's FIN alone is no sign that it has gone.
     epoll_event event{};
     event.events = (interest.read ? EPOLLIN : 0u) | (interest.write ? EPOLLOUT : 0u);
     event.data.ptr = watcher;
@@ -48,7 +51,7 @@ void HTTPPoller::poll() {
         const std::uint32_t what = events[std::size_t(i)].events;
         const bool failed = (what & (EPOLLERR | EPOLLHUP)) != 0;
         static_cast<Watcher*>(events[std::size_t(i)].data.ptr)
-            ->ready((what & EPOLLIN) != 0 || failed, (what & EPOLLOUT) != 0 || failed);
+            ->ready((what & EPOLLIN) != 0 || failed, (what & EPOLLOUT) != 0 || failed, failed);
     }
     polling_ = false;
     // Each deleteLater would wake the event loop with a system call of its own.

@@ -20,8 +20,9 @@ public:
     // turn of the event loop after it stops watching (a batch of readiness may still name it).
     class Watcher {
     public:
-        // Ready to read (or at end, or failed) and to write, as far as it asked.
-        virtual void ready(bool readable, bool writable) = 0;
+        // Ready to read (or at end, or failed) and to write, as far as it asked; `failed` when the other end has
+        // reset the connection or it has failed otherwise (whatever it asked for).
+        virtual void ready(bool readable, bool writable, bool failed) = 0;
 
     protected:
         ~Watcher() = default;
@@ -30,10 +31,14 @@ public:
     explicit HTTPPoller(QObject* parent);
     ~HTTPPoller() override;
 
-    // What a descriptor is watched for; neither ends watching it.
+    // What a descriptor is watched for; none of them ends watching it.
     struct Interest {
         bool read = false;
         bool write = false;
+        // Its reset or failure alone, however long it is not read: for a connection that reads nothing while its
+        // request is handled, yet must learn when its client has gone. The other end's orderly end of sending
+        // is not reported: a client may well end its side and still wait for its answer.
+        bool failure = false;
         bool operator==(const Interest&) const = default;
     };
     // Watches `descriptor` for `interest` on behalf of `watcher`, in place of what it was watched for

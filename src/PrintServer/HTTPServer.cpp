@@ -2,7 +2,14 @@
 
 #include "PrintServer/HTTPServerQueue.h"
 
+#include <algorithm>
+
 namespace quillop {
+
+int HTTPServerOptions::maxConnectionsWithin(std::uint64_t descriptorLimit, std::uint64_t reserve) {
+    const std::uint64_t left = descriptorLimit > reserve ? descriptorLimit - reserve : 1;
+    return int(std::clamp<std::uint64_t>(left, 1, defaultMaxConnections));
+}
 
 HTTPServer::HTTPServer(int port, StateCallback onStateChange, Handler handler, HTTPServerOptions options)
     : port_(port), queue_(HTTPServerQueue::create(port, std::move(onStateChange), std::move(handler), options)) {}

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,12 +25,17 @@ struct HTTPServerOptions {
     // False runs the listener, the connections and the handler tasks on the thread that creates the server
     // instead of on threads of its own, for tests that drive a VirtualClock from that thread.
     bool ownThreads = true;
-    // Connections at once, and from one client address. Waiting costs a connection a descriptor and a small
-    // buffer, so the bounds are generous, and a new connection is always taken: at a bound the slowest of the
-    // connections still reading their request (of all, or of that address) is closed unanswered to make room.
-    // Only when none is reading is the new one turned away. Loopback, where every local program comes from, is
-    // one address like any other: one local program's slow connections are what its others' new ones shed.
-    int maxConnections = 512;
+    // Connections at once, and from one client address; every connection counts, whatever it is doing. Waiting
+    // costs a connection a descriptor and a small buffer, so the bounds are generous, and a new connection is
+    // always taken while another can make room (of all, or of that address): first one that has had its answer
+    // and only waits for its client to close, then the slowest still reading its request, then one whose client
+    // takes its answer slowest, then a body waiting for memory. A connection whose request is with the handler
+    // never makes room, but it ends as soon as its client resets. Only when none can go is the new one turned
+    // away. Loopback, where every local program comes from, is one address like any other: one local program's
+    // idle connections are what its others' new ones shed. The application sets the bound within its
+    // descriptor limit (maxConnectionsWithin).
+    static constexpr int defaultMaxConnections = 512;
+    int maxConnections = defaultMaxConnections;
     int maxConnectionsPerAddress = 256;
     // The header block must have arrived within this first span after the connection was taken; each
     // `minBytesPerSecond` bytes of it that come extend the span by a second, up to `headTimeoutMax`.
@@ -43,9 +49,13 @@ struct HTTPServerOptions {
     // While the answer goes out: closed after this long without the client taking a byte.
     Duration sendTimeout = std::chrono::seconds(60);
     // What the bodies being read and handled may hold together, beyond the first HTTPConnection::freeBody bytes
-    // of each. A body that needs more waits, unread, until some is given back; the oldest one being read goes
-    // on regardless, so that one always finishes.
+    // of each request, counted until each request's handler has ended: a hard bound. A body that needs more
+    // asks for all it may come to hold at once (its length, or a whole request's when it comes in chunks) and
+    // waits, unread, in the order it asked, until that much is free; the time it waits is not held against its
+    // rate. One that has waited `memoryWait` is answered 503 with Retry-After. One larger than the whole budget
+    // is refused as too large.
     std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
+    Duration memoryWait = std::chrono::seconds(30);
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.
     Duration drainTimeout = std::chrono::seconds(10);
     // The requests whose handler's task starts on the queue's own thread, right where the request was read, and
@@ -53,6 +63,10 @@ struct HTTPServerOptions {
     // nothing long on the thread it starts on (it may await work elsewhere): while it runs, no connection is
     // read. None by default.
     std::function<bool(const HTTPRequest&)> quick;
+
+    // The bound of connections at once that leaves, of a process's `descriptorLimit`, `reserve` descriptors for
+    // everything else it opens: the default bound when the limit allows it, and never less than one.
+    static int maxConnectionsWithin(std::uint64_t descriptorLimit, std::uint64_t reserve);
 };
 
 // The HTTP/1.1 server on one TCP port on every interface: one request per connection, answered by the handler

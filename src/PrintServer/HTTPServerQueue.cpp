@@ -6,6 +6,7 @@
 #include "Runtime/RealClock.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
@@ -14,10 +15,14 @@
 #include <utility>
 
 #include <malloc.h>
+#include <sys/socket.h>
 
 namespace quillop {
 
 namespace {
+
+// The server's lines in the system log (journald, else standard error).
+Q_LOGGING_CATEGORY(serverCategory, "server")
 
 // A body at least this large is given back to the system once its request is done.
 constexpr std::size_t largeBody = std::size_t(1) << 20;
@@ -34,26 +39,34 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
 
 // One request, in a task of its own on the thread it is started on, where the handler's task ends: the handler
 // thread, or the queue for a quick request. The connection is touched only on the queue, where it lives: from the
-// handler thread the answer goes there to be sent.
-QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request) {
+// handler thread the answer goes there to be sent, and with it the word that the request's body is gone.
+QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request,
+                     std::function<void(std::uint64_t)> handled, std::uint64_t body) {
     std::optional<HTTPResponse> response;
-    try {
-        HTTPResponse handled = co_await queue->handler()(std::move(request));
-        response = std::move(handled);
-    } catch (const std::exception& error) {
-        // A handler is not supposed to fail; if one does, its client still gets an answer.
-        response = HTTPResponse::error(500, error.what());
-    } catch (...) {
-        response = HTTPResponse::error(500, "The request failed.");
+    // A client that went before its request's turn came has nothing done for it.
+    if (!request.clientGone.isCancelled()) {
+        try {
+            HTTPResponse answered = co_await queue->handler()(std::move(request));
+            response = std::move(answered);
+        } catch (const std::exception& error) {
+            // A handler is not supposed to fail; if one does, its client still gets an answer.
+            response = HTTPResponse::error(500, error.what());
+        } catch (...) {
+            response = HTTPResponse::error(500, "The request failed.");
+        }
     }
-    std::string bytes = response->serialized();
+    // The body goes here at the latest, before its memory is counted free.
+    request = HTTPRequest();
+    std::string bytes = response ? response->serialized() : std::string();
+    auto finish = [connection, handled = std::move(handled), body, bytes = std::move(bytes)]() mutable {
+        if (connection && !bytes.empty()) connection->sendFinal(std::move(bytes));
+        handled(body);
+    };
     if (queue->context()->thread() == QThread::currentThread()) {
-        if (connection) connection->sendFinal(std::move(bytes));
+        finish();
         co_return;
     }
-    queue->post([connection, bytes = std::move(bytes)]() mutable {
-        if (connection) connection->sendFinal(std::move(bytes));
-    });
+    queue->post(std::move(finish));
 }
 
 } // namespace
@@ -158,9 +171,13 @@ void HTTPServerQueue::start() {
     listener->onFailed = [this, listener](const std::string& text) {
         if (listener == listener_) listenerFailed(text);
     };
+    listener->onShort = [this](const std::string& text) { listenerShort(text); };
     // A burst of new connections (a crowd of clients coming back at once) waits in the kernel's queue until it is
     // taken, rather than have its connection requests dropped, which costs each a second before it tries again.
-    listener->setListenBacklogSize(options_.maxConnections);
+    // As long a queue as the system allows: one client that opens and resets connections as fast as it can fills
+    // a queue of a few hundred in the moments this thread waits for a core, and every other client's connection
+    // request that comes then is dropped. Waiting there costs no descriptor, only a little of the kernel's memory.
+    listener->setListenBacklogSize(std::max(options_.maxConnections, SOMAXCONN));
     // Qt allows local address reuse on its own listeners: a port can be bound again right after a stop.
     if (!listener->listen(QHostAddress::Any, quint16(port_))) {
         const std::string text = listener->serverError() == QAbstractSocket::AddressInUseError
@@ -170,7 +187,7 @@ void HTTPServerQueue::start() {
         report(HTTPServerState::failed(text));
         return;
     }
-    if (!listener->startAccepting(*poller_)) {
+    if (!listener->startAccepting(*poller_, clock_)) {
         const std::string text = "The system cannot watch the listening socket";
         delete listener;
         report(HTTPServerState::failed(text));
@@ -185,6 +202,15 @@ void HTTPServerQueue::listenerFailed(const std::string& text) {
     report(HTTPServerState::failed(text));
 }
 
+void HTTPServerQueue::listenerShort(const std::string& text) {
+    // Once a spell: while it lasts the listener fails at every try, which would say the same again and again. The
+    // state stays listening, as the port is: the connections that come meanwhile wait to be taken.
+    qCWarning(serverCategory).noquote() << QString("Port %1 takes no new connections for now (%2); it tries again "
+                                                   "as descriptors or memory come free.")
+                                               .arg(listener_ ? listener_->serverPort() : port_)
+                                               .arg(QString::fromStdString(text));
+}
+
 void HTTPServerQueue::stop(std::function<void()> whenClosed) {
     if (listener_) {
         closeListener();
@@ -195,24 +221,24 @@ void HTTPServerQueue::stop(std::function<void()> whenClosed) {
 
 void HTTPServerQueue::closeListener() {
     if (!listener_) return;
-    listener_->stopAccepting();
-    listener_->close();
+    listener_->shut();
     listener_->onConnection = nullptr;
     listener_->onFailed = nullptr;
+    listener_->onShort = nullptr;
     listener_->deleteLater();
     listener_ = nullptr;
 }
 
 void HTTPServerQueue::accept(int descriptor, std::string address) {
-    auto* connection = new HTTPConnection(descriptor, std::move(address), *poller_, clock_,
-                                          HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax,
-                                                                 options_.minBytesPerSecond, options_.bodySpan,
-                                                                 options_.sendTimeout, options_.drainTimeout},
-                                          context_);
+    auto* connection = new HTTPConnection(
+        descriptor, std::move(address), *poller_, clock_,
+        HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax, options_.minBytesPerSecond,
+                               options_.bodySpan, options_.sendTimeout, options_.drainTimeout, options_.memoryWait},
+        context_);
     const std::string& peer = connection->peer();
-    // At a bound the slowest reader makes room; the new connection is turned away only when none can.
-    if ((countOf(connectionsByPeer_, peer) >= options_.maxConnectionsPerAddress && !shedSlowest(&peer)) ||
-        (int(connections_.size()) >= options_.maxConnections && !shedSlowest(nullptr))) {
+    // At a bound another connection makes room; the new connection is turned away only when none can.
+    if ((countOf(connectionsByPeer_, peer) >= options_.maxConnectionsPerAddress && !shed(&peer)) ||
+        (int(connections_.size()) >= options_.maxConnections && !shed(nullptr))) {
         delete connection;
         return;
     }
@@ -220,76 +246,128 @@ void HTTPServerQueue::accept(int descriptor, std::string address) {
     connection->onReadingEnded = [this](HTTPConnection* c) { readingEnded(c); };
     connection->onReserve = [this](HTTPConnection* c, std::size_t bytes) { return reserve(c, bytes); };
     connection->onRelease = [this](HTTPConnection* c, std::size_t bytes) {
-        memory_.release(c, bytes);
+        memory_.release(c->bodyId(), bytes);
         released();
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
     connections_.insert(connection);
     ++connectionsByPeer_[peer];
     if (!self_) self_ = shared_from_this();
-    reading_.push_back(connection);
     connection->startReading();
 }
 
-bool HTTPServerQueue::shedSlowest(const std::string* peer) {
+bool HTTPServerQueue::shed(const std::string* peer) {
+    // Who goes, in this order: a connection that has had its answer and only waits for its client to close (the
+    // longest waiting first); the slowest still reading its request; one whose client takes its answer slowest;
+    // a body waiting for memory (the last to begin waiting first: it would wait the longest). A connection whose
+    // request is with the handler never goes: it ends only when its client does.
     const Instant now = clock_.now();
-    HTTPConnection* slowest = nullptr;
-    double slowestPace = 0;
-    for (HTTPConnection* connection : reading_) {
-        if (!connection->isReadingAtClientsPace() || (peer && connection->peer() != *peer)) continue;
-        const double pace = connection->pace(now);
-        if (!slowest || pace < slowestPace) {
-            slowest = connection;
-            slowestPace = pace;
+    HTTPConnection* chosen = nullptr;
+    int chosenRank = 0;
+    double chosenKey = 0;
+    auto consider = [&](HTTPConnection* connection, int rank, double key) {
+        if (!chosen || rank < chosenRank || (rank == chosenRank && key < chosenKey)) {
+            chosen = connection;
+            chosenRank = rank;
+            chosenKey = key;
+        }
+    };
+    auto seconds = [](Instant instant) { return std::chrono::duration<double>(instant.time_since_epoch()).count(); };
+    for (HTTPConnection* connection : connections_) {
+        if (peer && connection->peer() != *peer) continue;
+        if (connection->isDraining()) {
+            consider(connection, 0, seconds(connection->drainingSince()));
+        } else if (connection->isReadingAtClientsPace()) {
+            consider(connection, 1, connection->pace(now));
+        } else if (connection->isSending()) {
+            consider(connection, 2, seconds(connection->lastProgress()));
         }
     }
-    if (!slowest) return false;
-    slowest->closeUnanswered();
+    if (!chosen) {
+        for (auto waiting = waitingForMemory_.rbegin(); waiting != waitingForMemory_.rend(); ++waiting) {
+            if (peer && waiting->first->peer() != *peer) continue;
+            chosen = waiting->first;
+            break;
+        }
+    }
+    if (!chosen) return false;
+    chosen->closeUnanswered();
     return true;
 }
 
 void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
-    if (auto found = std::find(reading_.begin(), reading_.end(), connection); found != reading_.end())
-        reading_.erase(found);
-    std::erase(waitingForMemory_, connection);
-    // The oldest body being read may be another one now, which may overrun the budget.
+    const auto waiting = std::find_if(waitingForMemory_.begin(), waitingForMemory_.end(),
+                                      [connection](const auto& entry) { return entry.first == connection; });
+    if (waiting == waitingForMemory_.end()) return;
+    waitingForMemory_.erase(waiting);
+    // The bodies that waited behind it may fit now.
     released();
 }
 
-bool HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
-    // The oldest body being read may always go on, so that one request finishes and gives its memory back.
-    auto oldest = std::find_if(reading_.begin(), reading_.end(), [](HTTPConnection* c) { return c->isReadingBody(); });
-    const bool mayOverrun = oldest != reading_.end() && *oldest == connection;
-    if (memory_.reserve(connection, bytes, mayOverrun)) return true;
-    waitingForMemory_.push_back(connection);
-    return false;
+HTTPConnection::Room HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
+    // More than the whole budget can never be had.
+    if (bytes > memory_.limit()) return HTTPConnection::Room::never;
+    // First come, first served: a body never takes memory that one waiting before it is owed, or a large body
+    // could wait for ever behind smaller ones.
+    if (waitingForMemory_.empty() && memory_.reserve(connection->bodyId(), bytes)) return HTTPConnection::Room::given;
+    waitingForMemory_.emplace_back(connection, bytes);
+    return HTTPConnection::Room::later;
 }
 
 void HTTPServerQueue::released() {
-    // Each waiting body tries again when it next reads; those that still find no room wait again.
-    for (HTTPConnection* waiting : std::exchange(waitingForMemory_, {})) waiting->resumeReading();
+    while (!waitingForMemory_.empty()) {
+        const auto [waiting, bytes] = waitingForMemory_.front();
+        if (!memory_.reserve(waiting->bodyId(), bytes)) return;
+        waitingForMemory_.pop_front();
+        waiting->memoryGiven();
+    }
 }
 
 void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) {
+    const bool quick = options_.quick && options_.quick(request);
+    // A client that sent its request and reset at once (a flood may do so by the thousand) is gone before its
+    // request is handed on: nothing is done for it. A quick answer costs less than the look.
+    if (!quick && connection->hasReset()) {
+        connection->closeUnanswered();
+        return;
+    }
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
-    if (options_.quick && options_.quick(request)) {
-        answer(self, guarded, std::move(request));
+    // The body's memory stays counted while the request waits for its handler and runs it, whether or not its
+    // connection lasts: that is where the body is held.
+    const std::uint64_t body = connection->bodyId();
+    handling_.insert(body);
+    std::function<void(std::uint64_t)> whenHandled = [self](std::uint64_t id) { self->handled(id); };
+    if (quick) {
+        answer(self, guarded, std::move(request), std::move(whenHandled), body);
         return;
     }
     // Any other handler runs off the queue, so that a slow one never holds up reading or accepting.
     QMetaObject::invokeMethod(
         handlerContext_,
-        [self, guarded, request = std::move(request)]() mutable { answer(self, guarded, std::move(request)); },
+        [self, guarded, request = std::move(request), whenHandled = std::move(whenHandled), body]() mutable {
+            answer(self, guarded, std::move(request), std::move(whenHandled), body);
+        },
         Qt::QueuedConnection);
+}
+
+void HTTPServerQueue::handled(std::uint64_t body) {
+    handling_.erase(body);
+    bodyGone(body);
+}
+
+void HTTPServerQueue::bodyGone(std::uint64_t body) {
+    // A large body's memory goes back to the system, not only to the allocator, once its request is done.
+    if (memory_.releaseAll(body) >= largeBody) ::malloc_trim(0);
+    released();
 }
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
     connections_.erase(connection);
     lessOf(connectionsByPeer_, connection->peer());
-    // A large body's memory goes back to the system, not only to the allocator, once its request is done.
-    if (memory_.releaseAll(connection) >= largeBody) ::malloc_trim(0);
-    released();
+    if (!handling_.contains(connection->bodyId())) bodyGone(connection->bodyId());
+    // A descriptor has come free: a listener that lacked one takes connections again at once.
+    if (listener_ && listener_->isPaused()) listener_->resourcesFreed();
     poller_->dispose(connection);
     if (connections_.empty()) {
         // May be the last hold on the queue; retiring goes through the main thread's event loop, never here.

@@ -6,13 +6,14 @@
 #include <QObject>
 #include <QThread>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace quillop {
 
@@ -52,13 +53,18 @@ private:
 
     void report(const HTTPServerState& state);
     void listenerFailed(const std::string& text);
+    void listenerShort(const std::string& text);
     void accept(int descriptor, std::string peer);
-    // Closes the slowest connection still reading its request, of one address or of all; false when none is.
-    bool shedSlowest(const std::string* peer);
+    // Closes a connection, of one address or of all, to make room for a new one; false when none can go.
+    bool shed(const std::string* peer);
     void readingEnded(HTTPConnection* connection);
-    bool reserve(HTTPConnection* connection, std::size_t bytes);
+    HTTPConnection::Room reserve(HTTPConnection* connection, std::size_t bytes);
+    // Gives the memory that has come free to the bodies waiting for it, in the order they began to wait.
     void released();
     void dispatch(HTTPConnection* connection, HTTPRequest request);
+    // The handler of the request whose body is `body` has ended, and the body is gone with it.
+    void handled(std::uint64_t body);
+    void bodyGone(std::uint64_t body);
     void closed(HTTPConnection* connection);
 
     int port_;
@@ -78,11 +84,11 @@ private:
     HTTPPoller* poller_ = nullptr;
     std::set<HTTPConnection*> connections_;
     std::map<std::string, int> connectionsByPeer_;
-    // Reading their request, in the order they began.
-    std::deque<HTTPConnection*> reading_;
     HTTPMemoryBudget memory_;
-    // Bodies waiting, unread, for memory.
-    std::vector<HTTPConnection*> waitingForMemory_;
+    // Bodies waiting, unread, for memory, in the order they began to wait, with what each asked for.
+    std::deque<std::pair<HTTPConnection*, std::size_t>> waitingForMemory_;
+    // The bodies whose requests are with the handler: their memory is counted until the handler has ended.
+    std::set<std::uint64_t> handling_;
     std::shared_ptr<HTTPServerQueue> self_;
 };
 

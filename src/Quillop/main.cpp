@@ -8,6 +8,7 @@
 #include "Quillop/Shell/MessageDialog.h"
 #include "Quillop/Shell/StatusItemController.h"
 #include "Quillop/Shell/UnixSignals.h"
+#include "Runtime/DescriptorLimit.h"
 #include "Runtime/RealClock.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
 
     // Before any thread starts, so that every thread inherits the blocked termination signals.
     quillop::UnixSignals::blockTerminationSignals();
+    // Each connection of the print server costs a descriptor: the server is given as many as the system allows
+    // this process, and sizes its bound of connections to them.
+    quillop::raiseDescriptorLimit();
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Quillop");

@@ -1,13 +1,15 @@
 // The poller of a server thread's sockets, on socket pairs: it reports only what a socket is watched for, nothing
 // once it is not watched (even at the other end's close), and deletes what is disposed of in a batch only after
-// the batch.
+// the batch. Neither a connection nor a listener leaves its socket watched once it has closed.
 #include "PrintServer/HTTPConnection.h"
+#include "PrintServer/HTTPListener.h"
 #include "PrintServer/HTTPPoller.h"
 #include "Runtime/RealClock.h"
 #include "ServerTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <QPointer>
 
 #include <array>
@@ -25,6 +27,7 @@ namespace {
 struct Ready {
     bool readable;
     bool writable;
+    bool failed;
 };
 
 class RecordingWatcher final : public QObject, public HTTPPoller::Watcher {
@@ -32,8 +35,8 @@ public:
     std::vector<Ready> calls;
     std::function<void()> onReady;
 
-    void ready(bool readable, bool writable) override {
-        calls.push_back({readable, writable});
+    void ready(bool readable, bool writable, bool failed) override {
+        calls.push_back({readable, writable, failed});
         if (onReady) onReady();
     }
 };
@@ -141,6 +144,27 @@ TEST(HTTPPollerTest, AClosedConnectionLeavesNoWatchBehindWhileACopyOfItsSocketLi
     ASSERT_TRUE(poller.watch(descriptor, &watcher, {}, {true, false})) << "the closed connection is still watched";
     ASSERT_EQ(::write(pair.ends[1], "x", 1), 1);
     ASSERT_TRUE(pumpUntil([&] { return !watcher.calls.empty(); }));
+}
+
+// The same for the listener: its listening socket, still open in another process, would go on waking the poller for
+// the connections that come to it, naming a listener that is gone.
+TEST(HTTPPollerTest, AClosedListenerLeavesNoWatchBehindWhileACopyOfItsSocketLives) {
+    HTTPPoller poller(nullptr);
+    auto* listener = new HTTPListener(nullptr);
+    ASSERT_TRUE(listener->listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(listener->startAccepting(poller, RealClock::shared()));
+    const int descriptor = int(listener->socketDescriptor());
+    const int copy = ::dup(descriptor);
+    ASSERT_GE(copy, 0);
+    listener->shut();
+    delete listener;
+
+    ASSERT_EQ(::dup2(copy, descriptor), descriptor);
+    ::close(copy);
+    RecordingWatcher watcher;
+    EXPECT_TRUE(poller.watch(descriptor, &watcher, {}, {true, false})) << "the closed listener is still watched";
+    poller.watch(descriptor, &watcher, {true, false}, {});
+    ::close(descriptor);
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 // The server's guards against clients that make no progress or come in numbers, on virtual time: the server
 // runs on the test thread with a VirtualClock, the clients are plain sockets on loopback.
 #include "HTTPTestPrinting.h"
+#include "PrintServer/HTTPListener.h"
 #include "PrintServer/HTTPServer.h"
 #include "Runtime/VirtualClock.h"
 #include "ServerTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -19,10 +26,13 @@ using namespace std::chrono_literals;
 namespace {
 
 // The path, and the body's size when there is one; the client's address on "/peer". "/hold" answers only once
-// the test's clock has gone 100 s on.
-QCoro::Task<HTTPResponse> answerPath(VirtualClock* clock, HTTPRequest request) {
+// the test's clock has gone 100 s on, and keeps the request's word of whether its client is still there in `held`.
+QCoro::Task<HTTPResponse> answerPath(VirtualClock* clock, std::vector<Cancellation>* held, HTTPRequest request) {
     if (request.path == "/peer") co_return HTTPResponse::text(request.peer);
-    if (request.path == "/hold") co_await clock->sleep(std::chrono::seconds(100));
+    if (request.path == "/hold") {
+        held->push_back(request.clientGone);
+        co_await clock->sleep(std::chrono::seconds(100));
+    }
     co_return HTTPResponse::text(request.path +
                                  (request.body.empty() ? "" : " " + std::to_string(request.body.size())));
 }
@@ -33,7 +43,8 @@ protected:
         options.clock = &clock;
         options.ownThreads = false;
         server = std::make_unique<HTTPServer>(
-            0, log.callback(), [this](HTTPRequest request) { return answerPath(&clock, std::move(request)); }, options);
+            0, log.callback(), [this](HTTPRequest request) { return answerPath(&clock, &held, std::move(request)); },
+            options);
         server->start();
         pump();
         ASSERT_NE(log.port(), 0);
@@ -112,6 +123,7 @@ protected:
     VirtualClock clock;
     StateLog log;
     std::unique_ptr<HTTPServer> server;
+    std::vector<Cancellation> held;
 };
 
 TEST_F(HTTPServerLimitsTest, AnIncompleteHeaderBlockIsClosedUnansweredAfterItsFirstSpanOf20s) {
@@ -235,12 +247,18 @@ TEST_F(HTTPServerLimitsTest, AtAnAddresssBoundItsSlowestReaderMakesRoom) {
     EXPECT_TRUE(newcomer.readToEnd(2s).ends_with("\r\n\r\n127.0.0.5"));
     EXPECT_TRUE(mine[0]->closedByServer());
     EXPECT_FALSE(mine[1]->closedByServer());
+    // The newcomer has had its answer, and its client holds the connection open: it goes before any reader.
     RawClient second(log.port(), "127.0.0.5");
-    second.send("GET /second HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(second.readToEnd(2s).ends_with("/second"));
+    second.send("GET /second HTTP/1.1\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return !newcomer.trySend("x"); }, 5s)) << "the answered connection is still open";
+    EXPECT_FALSE(mine[1]->closedByServer());
+    RawClient third(log.port(), "127.0.0.5");
+    third.send("GET /third HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(third.readToEnd(2s).ends_with("/third"));
     EXPECT_TRUE(mine[1]->closedByServer());
     EXPECT_FALSE(mine[2]->closedByServer());
     EXPECT_FALSE(mine[3]->closedByServer());
+    EXPECT_FALSE(second.closedByServer());
     EXPECT_FALSE(other.closedByServer());
     mine[2]->send("\r\n");
     EXPECT_TRUE(mine[2]->readToEnd(2s).ends_with("/busy"));
@@ -331,6 +349,263 @@ TEST_F(HTTPServerLimitsTest, DrainingEndsTenSecondsAfterTheAnswer) {
     // Closed now: the next bytes meet a reset, and a send after it fails.
     client.trySend("x");
     EXPECT_TRUE(pumpUntil([&] { return !client.trySend("y"); }, 5s));
+}
+
+// Clients that have had their answers and hold their connections open hold no one back: at the bound the one held
+// open longest makes room first, before any reader, and a connection whose request is with the handler never does.
+TEST_F(HTTPServerLimitsTest, AtTheBoundAnsweredConnectionsHeldOpenGoFirst) {
+    HTTPServerOptions options;
+    options.maxConnections = 4;
+    startServer(options);
+    RawClient holding(log.port(), "127.0.0.2");
+    holding.send("GET /hold HTTP/1.1\r\n\r\n");
+    RawClient reader(log.port(), "127.0.0.3");
+    reader.send("G");
+    std::vector<std::unique_ptr<RawClient>> answered;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = "/a" + std::to_string(i);
+        answered.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.4"));
+        answered.back()->send("GET " + path + " HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(answered.back()->readToEnd(2s).ends_with(path));
+        advance(1s);
+    }
+    // Every new client is answered; each sheds the answered connection held longest: the two held open by their
+    // clients, then the new ones in the order they were answered.
+    std::vector<std::unique_ptr<RawClient>> probes;
+    for (int i = 0; i < 4; ++i) {
+        probes.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.9"));
+        probes.back()->send("GET /probe HTTP/1.1\r\n\r\n");
+        EXPECT_TRUE(probes.back()->readToEnd(2s).ends_with("/probe")) << i;
+        RawClient& shed = i < 2 ? *answered[std::size_t(i)] : *probes[std::size_t(i - 2)];
+        EXPECT_TRUE(pumpUntil([&] { return !shed.trySend("x"); }, 5s)) << "not shed: " << i;
+        advance(1s);
+    }
+    EXPECT_FALSE(reader.closedByServer());
+    EXPECT_FALSE(holding.closedByServer());
+    advance(100s);
+    EXPECT_TRUE(holding.readToEnd(2s).ends_with("/hold"));
+}
+
+// A client that resets while its request is with the handler has gone: its place is free at once, and its request
+// says so, so that work for it that has not started can be dropped. A client that only ends its side after its
+// request (as some do) still waits for its answer, keeps its place, and gets it.
+TEST_F(HTTPServerLimitsTest, AClientThatResetsIsGoneAtOnceButOneThatEndsItsSideIsAnswered) {
+    HTTPServerOptions options;
+    options.maxConnections = 1;
+    startServer(options);
+    for (const bool resets : {true, false}) {
+        SCOPED_TRACE(resets ? "reset" : "ended its side");
+        held.clear();
+        RawClient client(log.port(), "127.0.0.2");
+        client.send("GET /hold HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(pumpUntil([&] { return held.size() == 1; }));
+        if (resets) {
+            client.reset();
+            EXPECT_TRUE(pumpUntil([&] { return held[0].isCancelled(); }, 5s));
+            RawClient next(log.port(), "127.0.0.3");
+            next.send("GET /next HTTP/1.1\r\n\r\n");
+            EXPECT_TRUE(next.readToEnd(2s).ends_with("/next"));
+        } else {
+            client.shutdownWrite();
+            // The only place is the handled request's: a new client is turned away.
+            RawClient next(log.port(), "127.0.0.3");
+            EXPECT_TRUE(pumpUntil([&] { return next.closedByServer(); }, 5s));
+            EXPECT_EQ(next.readAvailable(), "");
+            advance(100s);
+            EXPECT_TRUE(client.readToEnd(2s).ends_with("/hold"));
+            EXPECT_FALSE(held[0].isCancelled());
+        }
+    }
+}
+
+// A client that sends its request and resets before the server has read it (a flood may do so by the thousand) is
+// gone before its request would be handed on: nothing is done for it.
+TEST_F(HTTPServerLimitsTest, ARequestWhoseClientResetBeforeItWasReadIsNeverHandled) {
+    startServer();
+    RawClient client(log.port(), "127.0.0.2");
+    client.send("GET /hold HTTP/1.1\r\n\r\n");
+    client.reset();
+    // Taken after it, and answered only once the server has read it.
+    RawClient after(log.port(), "127.0.0.3");
+    after.send("GET /after HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(after.readToEnd(2s).ends_with("/after"));
+    EXPECT_TRUE(held.empty());
+}
+
+// An upload of the test's that sends what the server takes, as far as the server takes it.
+struct Upload {
+    RawClient client;
+    std::string rest;
+    std::string answer;
+
+    Upload(std::uint16_t port, const char* from, const std::string& path, std::size_t bytes)
+        : client(port, from), rest("POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(bytes) +
+                                   "\r\n\r\n" + std::string(bytes, 'b')) {
+        push();
+    }
+    void push() {
+        client.sendSome(rest);
+        answer += client.readAvailable();
+    }
+    // Pushes on until `done` holds, at most a few seconds of real time; the test's clock stays put.
+    bool until(const std::function<bool(const Upload&)>& done) {
+        return pumpUntil(
+            [&] {
+                push();
+                return done(*this);
+            },
+            5s);
+    }
+};
+
+// The budget bounds the bodies held at once, those whose requests wait for or run their handler included: a body
+// that does not fit waits, unread, until one of them has been answered; one that would wait long is told to come
+// back later; one that could never fit is refused at once.
+TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsToldToComeBack) {
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
+    Upload first(log.port(), "127.0.0.2", "/hold", 600'000);
+    ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
+
+    Upload second(log.port(), "127.0.0.3", "/second", 600'000);
+    second.push();
+    advance(29s);
+    second.push();
+    EXPECT_EQ(second.answer, "") << "read while the first body is still held";
+    advance(1s);
+    const std::string busy = HTTPResponse::busy(30).serialized();
+    EXPECT_TRUE(second.until([&](const Upload& u) { return u.answer.size() >= busy.size(); }));
+    EXPECT_EQ(second.answer, busy);
+
+    Upload never(log.port(), "127.0.0.5", "/never", 2'000'000);
+    EXPECT_TRUE(never.until([](const Upload& u) { return u.answer.starts_with("HTTP/1.1 413 "); }))
+        << visibleBytes(never.answer.substr(0, 100));
+
+    // A body that begins to wait later is read once the first request has been answered.
+    advance(45s);
+    Upload third(log.port(), "127.0.0.4", "/third", 600'000);
+    advance(20s);
+    third.push();
+    EXPECT_EQ(third.answer, "");
+    advance(5s);
+    EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/hold 600000"); }));
+    EXPECT_TRUE(third.until([](const Upload& u) { return u.answer.ends_with("/third 600000"); }))
+        << visibleBytes(third.answer.substr(0, 100));
+}
+
+// A body at exactly the least rate keeps up: 5,000 bytes in each span of 10 s are enough.
+TEST_F(HTTPServerLimitsTest, ABodyAtExactlyTheLeastRateKeepsUp) {
+    startServer();
+    RawClient exact(log.port());
+    exact.send("POST /exact HTTP/1.1\r\nContent-Length: 40000\r\n\r\n");
+    pump();
+    for (int second = 0; second < 80; ++second) {
+        ASSERT_FALSE(exact.closedByServer()) << "closed at " << second << " s";
+        exact.send(std::string(500, 'e'));
+        advance(1s);
+    }
+    EXPECT_TRUE(exact.readToEnd(2s).ends_with("/exact 40000"));
+}
+
+// The lines of the "server" logging category.
+class ServerLog {
+public:
+    ServerLog() { previous_ = qInstallMessageHandler(&ServerLog::take); }
+    ~ServerLog() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> taken;
+        return taken;
+    }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (context.category && std::string(context.category) == "server") lines().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// All the descriptors the process may have, taken, under a soft limit brought down to a few more than are open.
+class Descriptors {
+public:
+    Descriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const auto open =
+            std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+        rlimit low = saved_;
+        low.rlim_cur = rlim_t(open + 16);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        takeAll();
+    }
+    ~Descriptors() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    void takeAll() {
+        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO)) taken_.push_back(fd);
+    }
+    void giveBack() {
+        ::close(taken_.back());
+        taken_.pop_back();
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+// Out of descriptors, the listener pauses rather than stopping for good: the state stays listening, each spell
+// is told once in the log, and it takes connections again as soon as one comes free: at once when one of its own
+// connections closes, else when its short pause is over.
+TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnectionsAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open descriptors (a pipe to test whether memory can be read), and fail while the
+    // process has none; the plain pass runs this case.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
+    startServer();
+    ServerLog serverLog;
+    ServerLog::lines().clear();
+    auto reading = std::make_unique<RawClient>(log.port(), "127.0.0.2");
+    reading->send("G");
+    pump();
+    {
+        Descriptors descriptors;
+        descriptors.giveBack();
+        RawClient waiting(log.port(), "127.0.0.3");
+        waiting.send("GET /waiting HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(pumpUntil([] { return ServerLog::lines().size() == 1; }, 5s));
+        // It tries again and again while none is free; the spell is told once.
+        for (int i = 0; i < 20; ++i) advance(HTTPListener::firstPause);
+        EXPECT_EQ(waiting.readAvailable(), "");
+        // One of its connections closes: the waiting client is taken at once, on the same clock.
+        reading.reset();
+        EXPECT_TRUE(waiting.readToEnd(5s).ends_with("/waiting"));
+
+        // A second spell, told again; it ends when the pause is over and a descriptor is free.
+        descriptors.takeAll();
+        descriptors.giveBack();
+        RawClient later(log.port(), "127.0.0.4");
+        later.send("GET /later HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(pumpUntil([] { return ServerLog::lines().size() == 2; }, 5s));
+        descriptors.giveBack();
+        advance(HTTPListener::longestPause);
+        EXPECT_TRUE(later.readToEnd(5s).ends_with("/later"));
+    }
+    EXPECT_EQ(ServerLog::lines().size(), 2u) << testing::PrintToString(ServerLog::lines());
+    EXPECT_NE(ServerLog::lines().front().find("Too many open files"), std::string::npos) << ServerLog::lines().front();
+    EXPECT_EQ(log.states(), (std::vector{HTTPServerState::starting(), HTTPServerState::listening(log.port())}));
+}
+
+// The bound of connections leaves the process its reserve of descriptors: under `ulimit -n 256` the server takes
+// no more connections than leave 64 descriptors free, and a generous limit keeps the default bound.
+TEST(HTTPServerOptionsTest, TheBoundOfConnectionsFitsTheDescriptorLimit) {
+    struct Case {
+        std::uint64_t limit;
+        int bound;
+    };
+    for (const Case c : {Case{256, 192}, Case{576, 512}, Case{1'048'576, 512}, Case{64, 1}, Case{10, 1}})
+        EXPECT_EQ(HTTPServerOptions::maxConnectionsWithin(c.limit, 64), c.bound) << c.limit;
 }
 
 } // namespace

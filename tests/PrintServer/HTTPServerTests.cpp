@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -319,6 +322,58 @@ TEST_F(HTTPServerTest, QuickRequestsAreAnsweredWhileTheHandlerThreadIsHeld) {
         ASSERT_TRUE(curl->waitForFinished(60'000));
         EXPECT_TRUE(curl->readAllStandardOutput().endsWith(" 200"));
     }
+}
+
+// A request whose client has reset before the handler thread came to it is never handled, and its place is free
+// as soon as the client has gone, not once the handler thread is free again.
+TEST_F(HTTPServerTest, ARequestWhoseClientResetBeforeItsTurnIsNeverHandled) {
+    auto gate = std::make_shared<Gate>();
+    auto handled = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    auto read = std::make_shared<std::vector<std::string>>();
+    HTTPServerOptions options;
+    options.maxConnections = 2;
+    // Told of each request the queue has read (on the queue's thread); only "/quick" is answered there.
+    options.quick = [read, mutex](const HTTPRequest& request) {
+        std::lock_guard lock(*mutex);
+        read->push_back(request.path);
+        return request.path == "/quick";
+    };
+    auto server = startServer(
+        [gate, handled, mutex](HTTPRequest request) {
+            {
+                std::lock_guard lock(*mutex);
+                handled->push_back(request.path);
+            }
+            return request.path == "/first" ? gatedEcho(gate, std::move(request)) : echo(std::move(request));
+        },
+        0, options);
+    auto readSoFar = [&] {
+        std::lock_guard lock(*mutex);
+        return *read;
+    };
+    RawClient first(log.port());
+    first.send("GET /first HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(gate->waitUntilEntered());
+    RawClient second(log.port());
+    second.send("GET /second HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(pumpUntil([&] { return readSoFar().size() == 2; }));
+    second.reset();
+    // Both places were taken; one is free again once the server has heard of the reset.
+    ASSERT_TRUE(pumpUntil([&] {
+        RawClient quick(log.port());
+        quick.send("GET /quick HTTP/1.1\r\n\r\n");
+        return quick.readToEnd(std::chrono::seconds(2)).find("\"path\":\"/quick\"") != std::string::npos;
+    }));
+    gate->release();
+    EXPECT_NE(first.readToEnd().find("\"path\":\"/first\""), std::string::npos);
+    // The handler thread takes its work in order: once a later request is answered, the second's turn has passed.
+    RawClient after(log.port());
+    after.send("GET /after HTTP/1.1\r\n\r\n");
+    EXPECT_NE(after.readToEnd().find("\"path\":\"/after\""), std::string::npos);
+    std::lock_guard lock(*mutex);
+    EXPECT_EQ(std::count(handled->begin(), handled->end(), "/second"), 0);
+    EXPECT_EQ(std::count(handled->begin(), handled->end(), "/after"), 1);
 }
 
 TEST_F(HTTPServerTest, ServerDroppedWhileARequestIsInTheHandlerStillAnswersIt) {

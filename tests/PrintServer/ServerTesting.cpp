@@ -106,8 +106,24 @@ bool RawClient::trySend(const std::string& bytes) {
     return n >= 0 || errno == EAGAIN;
 }
 
+void RawClient::sendSome(std::string& bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        bytes.erase(0, std::size_t(n));
+    }
+}
+
 void RawClient::shutdownWrite() {
     ::shutdown(fd_, SHUT_WR);
+}
+
+void RawClient::reset() {
+    const linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd_);
+    fd_ = -1;
+    ended_ = true;
 }
 
 void RawClient::pull() {

@@ -48,9 +48,13 @@ public:
 
     void send(const std::string& bytes);
     void shutdownWrite();
+    // Ends the connection with a reset rather than a FIN, as a client that gives up or crashes may.
+    void reset();
     // Sends without waiting; false when the peer has refused the connection (it closed it, and its kernel
     // answered earlier bytes with a reset).
     bool trySend(const std::string& bytes);
+    // Sends what the connection takes now, without waiting, and drops it from `bytes`.
+    void sendSome(std::string& bytes);
     // Everything until the server closes, or what came within `limit`.
     std::string readToEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Whatever has arrived, without waiting.

@@ -6,6 +6,7 @@
 #include "Quillop/LocalServer/LocalHostName.h"
 #include "Quillop/LocalServer/LocalServerRouter.h"
 #include "Quillop/Model/AppPrintBackend.h"
+#include "Runtime/DescriptorLimit.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,6 +14,13 @@
 #include <algorithm>
 
 namespace quillop {
+
+namespace {
+// The descriptors that the print server's connections leave for the rest of the application: its files (the
+// history, the pins, the settings, fonts), the printer link, the hub's link, Bonjour, D-Bus, and the threads'
+// event loops.
+constexpr std::uint64_t descriptorsKeptAside = 64;
+} // namespace
 
 void stopHTTPServer(HTTPServer& server, std::function<void()> closed) {
     server.stop(std::move(closed));
@@ -113,6 +121,8 @@ void AppModel::restartServer() {
     HTTPServerOptions options;
     // The status, the help, the printer attributes and every refusal are answered where they are read.
     options.quick = [router](const HTTPRequest& request) { return router.isQuick(request); };
+    // Never so many connections that the application itself runs out of descriptors.
+    options.maxConnections = HTTPServerOptions::maxConnectionsWithin(descriptorLimit(), descriptorsKeptAside);
     server_ = std::make_unique<HTTPServer>(serverPort_, onState, router, options);
     serverWaiting_ = closingServers_ > 0;
     if (!serverWaiting_) server_->start();
