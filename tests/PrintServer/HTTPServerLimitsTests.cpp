@@ -11,9 +11,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -439,8 +441,10 @@ struct Upload {
     std::string answer;
 
     Upload(std::uint16_t port, const char* from, const std::string& path, std::size_t bytes)
-        : client(port, from), rest("POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(bytes) +
-                                   "\r\n\r\n" + std::string(bytes, 'b')) {
+        : Upload(port, from,
+                 "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n" +
+                     std::string(bytes, 'b')) {}
+    Upload(std::uint16_t port, const char* from, std::string request) : client(port, from), rest(std::move(request)) {
         push();
     }
     void push() {
@@ -492,6 +496,89 @@ TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsTo
     EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/hold 600000"); }));
     EXPECT_TRUE(third.until([](const Upload& u) { return u.answer.ends_with("/third 600000"); }))
         << visibleBytes(third.answer.substr(0, 100));
+}
+
+// Four clients that each declare a body of 900,000 bytes and send it at the least rate hold about what they have
+// sent, not what they declared: an upload of 600,000 bytes beside them is read and answered at once, again and
+// again, while they go on at their pace.
+TEST_F(HTTPServerLimitsTest, SlowBodiesHoldAboutWhatTheySentNotWhatTheyDeclared) {
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<RawClient>(log.port(), ("127.0.1." + std::to_string(i + 1)).c_str()));
+        slow.back()->send("POST /slow HTTP/1.1\r\nContent-Length: 900000\r\n\r\n" + std::string(70'000, 's'));
+        pump();
+    }
+    for (int second = 0; second <= 100; ++second) {
+        if (second % 20 == 0) {
+            Upload honest(log.port(), "127.0.0.9", "/honest", 600'000);
+            EXPECT_TRUE(honest.until([](const Upload& u) { return u.answer.ends_with("/honest 600000"); }))
+                << "at " << second << " s: " << visibleBytes(honest.answer.substr(0, 100));
+        }
+        for (auto& client : slow) client->send(std::string(500, 's'));
+        advance(1s);
+    }
+    for (auto& client : slow) EXPECT_EQ(client->readAvailable(), "") << "a slow body was refused or closed";
+}
+
+// Bodies that each hold part of the budget and each wait for more would wait for one another for ever. The one that
+// would wait longest (the last in line that holds a share) is told to come back at once, as after a long wait, and
+// its share goes to those before it; the first to come finishes. No clock moves: nothing waits for a time-out.
+TEST_F(HTTPServerLimitsTest, BodiesWaitingForOneAnotherAreToldToComeBackYoungestFirstAndTheOldestFinishes) {
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
+    const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 900000\r\n\r\n";
+    RawClient oldest(log.port(), "127.0.0.2");
+    RawClient middle(log.port(), "127.0.0.3");
+    RawClient youngest(log.port(), "127.0.0.4");
+    // What each reads grows twice as much at a time: the first two hold 512 KiB of which 448 KiB are of the
+    // budget; the third gets 64 KiB more, and the byte past 128 KiB makes it wait for another 128 KiB.
+    oldest.send(head + std::string(300'000, 'o'));
+    pump();
+    middle.send(head + std::string(300'000, 'm'));
+    pump();
+    youngest.send(head + std::string(131'073, 'y'));
+    pump();
+    // The oldest reaches its 512 KiB and waits in line for the rest; the middle one, doing the same, would leave
+    // the first in line no way in but a waiting body's giving up: it is the last in line with a share.
+    oldest.send(std::string(524'289 - 300'000, 'o'));
+    pump();
+    middle.send(std::string(524'289 - 300'000, 'm'));
+    const std::string busy = HTTPResponse::busy(30).serialized();
+    EXPECT_EQ(middle.readToEnd(2s), busy);
+    // Its share let the youngest on, but the youngest, wanting more in its turn, is now the last in line.
+    youngest.send(std::string(131'072, 'y'));
+    EXPECT_EQ(youngest.readToEnd(2s), busy);
+    oldest.send(std::string(900'000 - 524'289, 'o'));
+    EXPECT_TRUE(oldest.readToEnd(2s).ends_with("/body 900000"));
+}
+
+// The bodies of every length around their claims are read whole, with a declared length or in chunks: at the free
+// bytes, one past them, at twice them, and beyond.
+TEST_F(HTTPServerLimitsTest, BodiesAroundEachClaimAreReadWhole) {
+    startServer();
+    for (const std::size_t length : {65'536u, 65'537u, 131'072u, 131'073u, 262'144u, 600'000u}) {
+        for (const bool chunked : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (chunked ? " in chunks" : ""));
+            const std::string body(length, 'c');
+            std::string request = "POST /c HTTP/1.1\r\n";
+            if (chunked) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx", length - 1);
+                request += "Transfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body.substr(1) +
+                           "\r\n1\r\nc\r\n0\r\n\r\n";
+            } else {
+                request += "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+            }
+            Upload upload(log.port(), "127.0.0.2", request);
+            EXPECT_TRUE(upload.until([&](const Upload& u) {
+                return u.answer.ends_with("/c " + std::to_string(length));
+            })) << visibleBytes(upload.answer.substr(0, 100));
+        }
+    }
 }
 
 // A body at exactly the least rate keeps up: 5,000 bytes in each span of 10 s are enough.
