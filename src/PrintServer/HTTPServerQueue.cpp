@@ -42,6 +42,7 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
 // handler thread the answer goes there to be sent, and with it the word that the request's body is gone.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request,
                      std::function<void(std::uint64_t)> handled, std::uint64_t body) {
+    const std::shared_ptr<HTTPBodyRelease> release = request.bodyRelease;
     std::optional<HTTPResponse> response;
     // A client that went before its request's turn came has nothing done for it.
     if (!request.clientGone.isCancelled()) {
@@ -55,8 +56,9 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
             response = HTTPResponse::error(500, "The request failed.");
         }
     }
-    // The body goes here at the latest, before its memory is counted free.
+    // The body goes here at the latest, before its memory is counted free; a copy the handler kept has no more say.
     request = HTTPRequest();
+    release->forget();
     std::string bytes = response ? response->serialized() : std::string();
     auto finish = [connection, handled = std::move(handled), body, bytes = std::move(bytes)]() mutable {
         if (connection && !bytes.empty()) connection->sendFinal(std::move(bytes));
@@ -343,9 +345,12 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
     // The body's memory stays counted while the request waits for its handler and runs it, whether or not its
-    // connection lasts: that is where the body is held.
+    // connection lasts: that is where the body is held, unless the handler gives it back sooner.
     const std::uint64_t body = connection->bodyId();
     handling_.insert(body);
+    // A handler that has read the body may give it back before its end, from its own thread.
+    request.bodyRelease =
+        std::make_shared<HTTPBodyRelease>([self, body] { self->post([self, body] { self->bodyGone(body); }); });
     std::function<void(std::uint64_t)> whenHandled = [self](std::uint64_t id) { self->handled(id); };
     if (quick) {
         answer(self, guarded, std::move(request), std::move(whenHandled), body);

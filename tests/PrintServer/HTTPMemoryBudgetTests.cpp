@@ -1,15 +1,20 @@
 // The server's budget of body memory on its own: claims given in the order made, never more than the limit held,
-// and a wait that could only end with a waiting holder's giving up broken by the last in line.
+// and a wait that could only end with a waiting holder's giving up broken by the last in line; and a handler's word
+// that it gives its body back, heard once.
 #include "PrintServer/HTTPMemoryBudget.h"
+#include "PrintServer/HTTPRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quillop;
@@ -229,6 +234,34 @@ TEST(HTTPMemoryBudget, RandomBodiesNeverOverrunAndNeverWaitForEver) {
         EXPECT_TRUE(budget.waiting().empty());
         EXPECT_EQ(budget.held(), 0u);
     }
+}
+
+// A body is given back once, however many copies of its request say so on however many threads, and not at all
+// once the server has taken it back itself; each copy frees its own bytes.
+TEST(HTTPBodyRelease, ABodyIsGivenBackOnceFromAnyCopyOrThreadAndNeverAfterTheServerTookItBack) {
+    std::atomic<int> told{0};
+    HTTPRequest request;
+    request.body = std::string(100'000, 'b');
+    request.bodyRelease = std::make_shared<HTTPBodyRelease>([&told] { ++told; });
+    std::vector<HTTPRequest> copies(8, request);
+    std::vector<std::thread> threads;
+    for (HTTPRequest& copy : copies) {
+        threads.emplace_back([&copy] {
+            copy.releaseBody();
+            copy.releaseBody();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(told, 1);
+    for (const HTTPRequest& copy : copies) EXPECT_EQ(copy.body.capacity(), std::string().capacity());
+    EXPECT_EQ(request.body.size(), 100'000u);
+
+    int late = 0;
+    HTTPRequest handled;
+    handled.bodyRelease = std::make_shared<HTTPBodyRelease>([&late] { ++late; });
+    handled.bodyRelease->forget();
+    handled.releaseBody();
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace

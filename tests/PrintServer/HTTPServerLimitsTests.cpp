@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,25 @@ namespace {
 
 // The path, and the body's size when there is one; the client's address on "/peer". "/hold" answers only once
 // the test's clock has gone 100 s on, and keeps the request's word of whether its client is still there in `held`.
+// "/giveback" does the same, but gives its body back to the server 10 s after it began; "/giveback-twice" gives it
+// back again then, and once more from a copy of the request.
 QCoro::Task<HTTPResponse> answerPath(VirtualClock* clock, std::vector<Cancellation>* held, HTTPRequest request) {
     if (request.path == "/peer") co_return HTTPResponse::text(request.peer);
+    if (request.path.starts_with("/giveback")) {
+        held->push_back(request.clientGone);
+        const std::size_t size = request.body.size();
+        const bool twice = request.path == "/giveback-twice";
+        std::optional<HTTPRequest> copy;
+        if (twice) copy = request;
+        co_await clock->sleep(std::chrono::seconds(10));
+        request.releaseBody();
+        if (twice) {
+            request.releaseBody();
+            copy->releaseBody();
+        }
+        co_await clock->sleep(std::chrono::seconds(100));
+        co_return HTTPResponse::text(request.path + " " + std::to_string(size));
+    }
     if (request.path == "/hold") {
         held->push_back(request.clientGone);
         co_await clock->sleep(std::chrono::seconds(100));
@@ -578,6 +596,63 @@ TEST_F(HTTPServerLimitsTest, BodiesAroundEachClaimAreReadWhole) {
                 return u.answer.ends_with("/c " + std::to_string(length));
             })) << visibleBytes(upload.answer.substr(0, 100));
         }
+    }
+}
+
+// A handler that has read its body may give it back before its end: the next body waiting for memory is read at
+// once, while the handler still runs.
+TEST_F(HTTPServerLimitsTest, ABodyGivenBackByItsHandlerLetsTheNextWaitingBodyInAtOnce) {
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
+    Upload first(log.port(), "127.0.0.2", "/giveback", 600'000);
+    ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
+    Upload second(log.port(), "127.0.0.3", "/second", 600'000);
+    advance(9s);
+    second.push();
+    EXPECT_EQ(second.answer, "") << "read while the first body is still held";
+    advance(1s);
+    EXPECT_TRUE(second.until([](const Upload& u) { return u.answer.ends_with("/second 600000"); }))
+        << visibleBytes(second.answer.substr(0, 100));
+    first.push();
+    EXPECT_EQ(first.answer, "");
+    advance(100s);
+    EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/giveback 600000"); }));
+}
+
+// A body is given back once, however often its handler says so, and from a copy of its request: what the next
+// body holds stays counted, and a third waits until the second's handler ends. A give-back after the client has
+// reset (its body is held by the handler all the same) frees its memory as well, once.
+TEST_F(HTTPServerLimitsTest, ABodyIsGivenBackOnceAlsoAfterItsClientHasGone) {
+    HTTPServerOptions options;
+    options.memoryBudget = 1'000'000;
+    startServer(options);
+    for (const bool resets : {false, true}) {
+        SCOPED_TRACE(resets ? "the client reset" : "the client waits");
+        held.clear();
+        Upload first(log.port(), "127.0.0.2", "/giveback-twice", 600'000);
+        ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
+        if (resets) {
+            first.client.reset();
+            ASSERT_TRUE(pumpUntil([&] { return held[0].isCancelled(); }));
+        }
+        Upload second(log.port(), "127.0.0.3", "/hold", 600'000);
+        advance(10s);
+        ASSERT_TRUE(second.until([&](const Upload&) { return held.size() == 2; })) << "the second body was not read";
+        Upload third(log.port(), "127.0.0.4", "/third", 600'000);
+        for (int i = 0; i < 2; ++i) {
+            third.push();
+            EXPECT_EQ(third.answer, "") << "read while the second body holds the memory";
+            advance(9s);
+        }
+        // It has waited long enough to be told to come back; the second is answered once its handler ends.
+        advance(20s);
+        EXPECT_TRUE(third.until([](const Upload& u) { return u.answer.starts_with("HTTP/1.1 503 "); }))
+            << visibleBytes(third.answer.substr(0, 100));
+        advance(100s);
+        EXPECT_TRUE(second.until([](const Upload& u) { return u.answer.ends_with("/hold 600000"); }));
+        if (!resets)
+            EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/giveback-twice 600000"); }));
     }
 }
 
