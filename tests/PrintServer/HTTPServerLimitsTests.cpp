@@ -70,6 +70,13 @@ protected:
         ASSERT_NE(log.port(), 0);
     }
 
+    // Room for one body of 600,000 bytes and a little more.
+    void startServerWithSmallBudget() {
+        HTTPServerOptions options;
+        options.memoryBudget = 1'000'000;
+        startServer(options);
+    }
+
     void advance(Duration by) {
         pump();
         clock.advance(by);
@@ -325,9 +332,7 @@ TEST_F(HTTPServerLimitsTest, AtTheBoundOfAllConnectionsTheSlowestReaderMakesRoom
 // The bodies in flight share one memory budget: a body that does not fit waits, unread, until an earlier one
 // gives its memory back, and the time it waits is not held against it. Small requests never wait for it.
 TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     RawClient first(log.port(), "127.0.0.2");
     RawClient second(log.port(), "127.0.0.3");
     const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 600000\r\n\r\n";
@@ -484,9 +489,7 @@ struct Upload {
 // that does not fit waits, unread, until one of them has been answered; one that would wait long is told to come
 // back later; one that could never fit is refused at once.
 TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsToldToComeBack) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     Upload first(log.port(), "127.0.0.2", "/hold", 600'000);
     ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
 
@@ -520,9 +523,7 @@ TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsTo
 // sent, not what they declared: an upload of 600,000 bytes beside them is read and answered at once, again and
 // again, while they go on at their pace.
 TEST_F(HTTPServerLimitsTest, SlowBodiesHoldAboutWhatTheySentNotWhatTheyDeclared) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 4; ++i) {
         slow.push_back(std::make_unique<RawClient>(log.port(), ("127.0.1." + std::to_string(i + 1)).c_str()));
@@ -545,9 +546,7 @@ TEST_F(HTTPServerLimitsTest, SlowBodiesHoldAboutWhatTheySentNotWhatTheyDeclared)
 // would wait longest (the last in line that holds a share) is told to come back at once, as after a long wait, and
 // its share goes to those before it; the first to come finishes. No clock moves: nothing waits for a time-out.
 TEST_F(HTTPServerLimitsTest, BodiesWaitingForOneAnotherAreToldToComeBackYoungestFirstAndTheOldestFinishes) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 900000\r\n\r\n";
     RawClient oldest(log.port(), "127.0.0.2");
     RawClient middle(log.port(), "127.0.0.3");
@@ -602,9 +601,7 @@ TEST_F(HTTPServerLimitsTest, BodiesAroundEachClaimAreReadWhole) {
 // A handler that has read its body may give it back before its end: the next body waiting for memory is read at
 // once, while the handler still runs.
 TEST_F(HTTPServerLimitsTest, ABodyGivenBackByItsHandlerLetsTheNextWaitingBodyInAtOnce) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     Upload first(log.port(), "127.0.0.2", "/giveback", 600'000);
     ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
     Upload second(log.port(), "127.0.0.3", "/second", 600'000);
@@ -624,9 +621,7 @@ TEST_F(HTTPServerLimitsTest, ABodyGivenBackByItsHandlerLetsTheNextWaitingBodyInA
 // body holds stays counted, and a third waits until the second's handler ends. A give-back after the client has
 // reset (its body is held by the handler all the same) frees its memory as well, once.
 TEST_F(HTTPServerLimitsTest, ABodyIsGivenBackOnceAlsoAfterItsClientHasGone) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     for (const bool resets : {false, true}) {
         SCOPED_TRACE(resets ? "the client reset" : "the client waits");
         held.clear();

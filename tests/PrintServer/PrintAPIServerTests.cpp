@@ -9,7 +9,6 @@
 #include "support/OversizedPictures.h"
 #include "support/TaskTesting.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -564,12 +563,7 @@ TEST(PrintAPIBodyRelease, APrintGivesItsBodyBackOnceItIsRenderedAndBeforeItPrint
     std::atomic<int> givenBack{0};
     auto backend = std::make_shared<BodyNotingBackend>(givenBack);
     const PrintAPI api{backend};
-    QImage image(100, 40, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QByteArray png = storedGreyPng(100, 40);
     for (const bool markdown : {true, false}) {
         SCOPED_TRACE(markdown ? "markdown" : "picture");
         givenBack = 0;
