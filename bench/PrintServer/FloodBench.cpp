@@ -318,7 +318,6 @@ void uploadsCase(benchmark::State& state, const std::string& program, const std:
 } // namespace
 
 int main(int argc, char** argv) {
-    ::signal(SIGPIPE, SIG_IGN);
     // The clients' own connections: far more than the default soft limit allows.
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -326,8 +325,7 @@ int main(int argc, char** argv) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
     const std::string jpeg = largeJPEG();
     const std::string markdown = markdownText(25'000'000);
-    using Case = std::function<void(benchmark::State&, const std::string&)>;
-    const std::vector<std::pair<std::string, Case>> cases = {
+    const std::vector<std::pair<std::string, ProgramCase>> cases = {
         {"Flood/descriptors_256_idle_400", descriptorsCase},
         {"Flood/held_512", heldCase},
         {"Flood/rolling_56_a_second", rollingCase},
@@ -341,9 +339,5 @@ int main(int argc, char** argv) {
              uploadsCase(state, program, "/api/print/markdown?dryRun=true", markdown, 40);
          }},
     };
-    registerOnEveryProgram(cases);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnEveryProgram(cases, argc, argv);
 }
