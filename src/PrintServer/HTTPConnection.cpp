@@ -207,7 +207,7 @@ void HTTPConnection::readRequestBytes() {
         phase_ = Phase::handling;
         timer_.cancel();
         endReading();
-        unread_ = {};
+        std::string().swap(unread_);
         // The body's buffer goes with the request; the rest of the memory held for it goes back.
         const std::size_t kept = std::max(std::min(reserved_, request->body.capacity()), freeBody);
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
@@ -252,7 +252,10 @@ void HTTPConnection::drainBytes() {
 
 void HTTPConnection::refuse(const HTTPResponse& response) {
     endReading();
-    unread_ = {};
+    // The bytes read go now, buffers and all: an assignment of an empty string would keep the buffer, and the
+    // memory given back below would stay taken until the connection ends.
+    std::string().swap(unread_);
+    std::string().swap(parser_.body());
     parser_ = HTTPRequestParser();
     if (onRelease && reserved_ > freeBody) onRelease(this, reserved_ - freeBody);
     reserved_ = 0;

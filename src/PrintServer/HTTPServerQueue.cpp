@@ -251,6 +251,10 @@ void HTTPServerQueue::accept(int descriptor, std::string address) {
     };
     connection->onRelease = [this](HTTPConnection* c, std::size_t bytes) {
         memory_.release(c->bodyId(), bytes);
+        // Only a body dropped unread gives so much back at once (a whole one keeps its buffer): its pages go back
+        // to the system, not only to the allocator, or the pages of the bodies dropped in a flood stay with the
+        // process beside those of the bodies read in their place.
+        if (bytes >= largeBody) ::malloc_trim(0);
         serveWaiting();
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
