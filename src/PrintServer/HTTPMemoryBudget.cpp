@@ -7,14 +7,14 @@ namespace quillop {
 
 HTTPMemoryBudget::Answer HTTPMemoryBudget::claim(std::uint64_t holder, std::size_t bytes, std::size_t most) {
     if (most > limit_ || bytes > limit_ - shareOf(holder)) return Answer::never;
-    if (waiting_.empty() && bytes <= limit_ - held_) {
-        take(holder, bytes);
-        return Answer::given;
-    }
-    waiting_.push_back({holder, bytes});
+    const std::uint64_t since = since_.try_emplace(holder, asked_).first->second;
+    if (since == asked_) ++asked_;
+    const auto later =
+        std::find_if(waiting_.begin(), waiting_.end(), [since](const Claim& c) { return c.since > since; });
+    waiting_.insert(later, {holder, bytes, since});
+    // Given at once when first in line and it fits. The claim may also tip the line into a wait that never ends,
+    // and this holder or another be the one to come back; what became of others is told by serve().
     settle();
-    // A claim that joins the line can tip it into a wait that never ends: then it is the last in line, and the
-    // one to come back. Whatever else changed is told by serve().
     auto decided = [&](std::vector<std::uint64_t>& list) {
         const auto found = std::find(list.begin(), list.end(), holder);
         if (found == list.end()) return false;
@@ -42,15 +42,19 @@ void HTTPMemoryBudget::release(std::uint64_t holder, std::size_t bytes) {
 }
 
 std::size_t HTTPMemoryBudget::releaseAll(std::uint64_t holder) {
-    std::erase_if(waiting_, [holder](const Claim& claim) { return claim.holder == holder; });
-    std::size_t bytes = 0;
-    if (auto share = shares_.find(holder); share != shares_.end()) {
-        bytes = share->second;
-        held_ -= bytes;
-        shares_.erase(share);
-    }
+    const std::size_t bytes = shareOf(holder);
+    forget(holder);
     settle();
     return bytes;
+}
+
+void HTTPMemoryBudget::forget(std::uint64_t holder) {
+    std::erase_if(waiting_, [holder](const Claim& claim) { return claim.holder == holder; });
+    if (auto share = shares_.find(holder); share != shares_.end()) {
+        held_ -= share->second;
+        shares_.erase(share);
+    }
+    since_.erase(holder);
 }
 
 void HTTPMemoryBudget::stopWaiting(std::uint64_t holder) {
@@ -89,11 +93,7 @@ void HTTPMemoryBudget::settle() {
                                        [this](const Claim& claim) { return shareOf(claim.holder) > 0; });
         if (last == waiting_.rend()) return;
         const std::uint64_t holder = last->holder;
-        waiting_.erase(std::next(last).base());
-        if (auto share = shares_.find(holder); share != shares_.end()) {
-            held_ -= share->second;
-            shares_.erase(share);
-        }
+        forget(holder);
         served_.toComeBack.push_back(holder);
     }
 }

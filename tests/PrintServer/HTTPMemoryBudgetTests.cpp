@@ -1,6 +1,6 @@
-// The server's budget of body memory on its own: claims given in the order made, never more than the limit held,
-// and a wait that could only end with a waiting holder's giving up broken by the last in line; and a handler's word
-// that it gives its body back, heard once.
+// The server's budget of body memory on its own: claims given in the order the bodies first asked, never more than
+// the limit held, and a wait that could only end with a waiting holder's giving up broken by the last in line; and a
+// handler's word that it gives its body back, heard once.
 #include "PrintServer/HTTPMemoryBudget.h"
 #include "PrintServer/HTTPRequest.h"
 
@@ -116,18 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
                {Step::claim, 1, 300, Answer::later, {}, {}, 800},
                {Step::claim, 3, 100, Answer::later, {}, {}, 800},
                {Step::claim, 2, 100, Answer::comeBack, {1, 3}, {}, 800}}},
-        // When the first in line leaves, the next may never fit beside the waiting shares: the last waiting
-        // holder comes back, not the one with no share yet behind it, whose going would free nothing.
+        // A body's next claim keeps the place of its first: it goes before those of bodies that asked later, and
+        // is given at once when it fits, though they wait.
+        Table{"ABodyKeepsItsPlaceInLine",
+              {{Step::claim, 1, 500, Answer::given, {}, {}, 500},
+               {Step::claim, 2, 400, Answer::given, {}, {}, 900},
+               {Step::claim, 3, 200, Answer::later, {}, {}, 900},
+               {Step::claim, 1, 100, Answer::given, {}, {}, 1000},
+               {Step::claim, 2, 100, Answer::later, {}, {}, 1000},
+               {Step::releaseAll, 1, 0, {}, {2, 3}, {}, 700}}},
+        // A body that asked first may tip the line by its next claim: the last in line that holds a share comes
+        // back, not the one behind it with no share yet, whose going would free nothing.
         Table{"ALastWaiterWithoutAShareStays",
               {{Step::claim, 1, 400, Answer::given, {}, {}, 400},
                {Step::claim, 2, 300, Answer::given, {}, {}, 700},
                {Step::claim, 3, 200, Answer::given, {}, {}, 900},
-               {Step::claim, 5, 150, Answer::later, {}, {}, 900},
-               {Step::claim, 1, 500, Answer::later, {}, {}, 900},
-               {Step::claim, 2, 100, Answer::later, {}, {}, 900},
-               {Step::claim, 4, 50, Answer::later, {}, {}, 900},
-               {Step::stopWaiting, 5, 0, {}, {}, {2}, 600},
-               {Step::releaseAll, 3, 0, {}, {1, 4}, {}, 950}}},
+               {Step::claim, 4, 150, Answer::later, {}, {}, 900},
+               {Step::claim, 3, 150, Answer::later, {}, {}, 900},
+               {Step::claim, 1, 500, Answer::later, {}, {3}, 700},
+               {Step::releaseAll, 2, 0, {}, {1}, {}, 900}}},
         // One claim beyond the whole budget is never given; a holder that stops reading leaves the line, and
         // the one behind it is served.
         Table{"NeverAndLeavingTheLine",
@@ -141,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Bodies of random lengths that grow as they arrive, twice as much at a time, in random order, some going or
 // being handled on the way: at every step the budget holds no more than its limit, no wait is one that only a
-// waiting holder's giving up could end, claims are given in the order made, and every body ends.
+// waiting holder's giving up could end, claims are given in the order the bodies first asked, and every body
+// ends.
 TEST(HTTPMemoryBudget, RandomBodiesNeverOverrunAndNeverWaitForEver) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -155,7 +163,14 @@ TEST(HTTPMemoryBudget, RandomBodiesNeverOverrunAndNeverWaitForEver) {
         };
         std::map<std::uint64_t, Body> bodies;
         std::uint64_t next = 1;
+        // The waiting bodies in the order they first asked.
         std::vector<std::uint64_t> order;
+        std::map<std::uint64_t, int> asked;
+        auto wait = [&](std::uint64_t holder) {
+            order.insert(std::find_if(order.begin(), order.end(),
+                                      [&](std::uint64_t other) { return asked.at(other) > asked.at(holder); }),
+                         holder);
+        };
         auto given = [&](std::uint64_t holder) {
             Body& body = bodies.at(holder);
             ASSERT_EQ(body.state, Body::waiting);
@@ -195,12 +210,19 @@ TEST(HTTPMemoryBudget, RandomBodiesNeverOverrunAndNeverWaitForEver) {
                     continue;
                 }
                 const std::size_t target = std::min(body.length, std::max<std::size_t>(2 * body.share, 25));
+                asked.try_emplace(holder, int(asked.size()));
                 const Answer answer = budget.claim(holder, target - body.share, body.length);
-                if (answer == Answer::given) body.share = target;
+                if (answer == Answer::given) {
+                    body.share = target;
+                    // Those that asked first were served (or sent away) on the way, or none waits.
+                    apply(budget.serve());
+                    EXPECT_TRUE(order.empty() || asked.at(order.front()) > asked.at(holder))
+                        << name << ": given before a body that asked first";
+                }
                 if (answer == Answer::later || answer == Answer::comeBack) {
                     body.claimed = target - body.share;
                     body.state = Body::waiting;
-                    order.push_back(holder);
+                    wait(holder);
                 }
                 if (answer == Answer::comeBack) comeBack(holder);
                 if (answer == Answer::never) body.state = Body::ended;

@@ -559,16 +559,16 @@ TEST_F(HTTPServerLimitsTest, BodiesWaitingForOneAnotherAreToldToComeBackYoungest
     pump();
     youngest.send(head + std::string(131'073, 'y'));
     pump();
-    // The oldest reaches its 512 KiB and waits in line for the rest; the middle one, doing the same, would leave
-    // the first in line no way in but a waiting body's giving up: it is the last in line with a share.
+    // The oldest reaches its 512 KiB and waits in line for the rest, ahead of the youngest: it asked first. The
+    // middle one, doing the same, leaves the oldest no way in but a waiting body's giving up: the youngest, last in
+    // line with a share, is told to come back, and then the middle one, which is the last now.
     oldest.send(std::string(524'289 - 300'000, 'o'));
     pump();
     middle.send(std::string(524'289 - 300'000, 'm'));
     const std::string busy = HTTPResponse::busy(30).serialized();
-    EXPECT_EQ(middle.readToEnd(2s), busy);
-    // Its share let the youngest on, but the youngest, wanting more in its turn, is now the last in line.
-    youngest.send(std::string(131'072, 'y'));
     EXPECT_EQ(youngest.readToEnd(2s), busy);
+    EXPECT_EQ(middle.readToEnd(2s), busy);
+    // Their shares let the oldest on.
     oldest.send(std::string(900'000 - 524'289, 'o'));
     EXPECT_TRUE(oldest.readToEnd(2s).ends_with("/body 900000"));
 }
