@@ -21,6 +21,14 @@
 //                   post 25 MB of markdown to /api/print/markdown?dryRun=true, all at once: the application's peak
 //                   memory above what it held before, and how many got each status ("none": no answer at all).
 //                   The markdown is far too long to print: it is refused as such once it is rendered that far.
+//   slow claims     four clients from one address that each declare a 25 MB markdown print, send its first 70 KB at
+//                   once (past what a body holds without asking for memory) and then 550 bytes a second (the least
+//                   rate the server takes, 500, and a tenth more, so that the slack of their own timer never leaves
+//                   one of the server's spans short), connecting again whenever they are closed; from another
+//                   address, four honest clients that each upload a 14 MB JPEG to /api/print/image?dryRun=true
+//                   three times, one after another: how many of the honest uploads got each status, the slowest,
+//                   how often the slow clients were closed, and the application's peak memory above what it held
+//                   before.
 //
 // For held, rolling and resets, GET /api/status from 127.0.9.9 every 100 ms: the share answered within a second
 // (the aim is 99 % at least), the worst wait, and those closed unanswered. QUILLOP_BENCH_SECONDS sets how long
@@ -315,10 +323,95 @@ void uploadsCase(benchmark::State& state, const std::string& program, const std:
     }
 }
 
+void slowClaimsCase(benchmark::State& state, const std::string& program, const std::string& jpeg) {
+    const std::string slowHead = "POST /api/print/markdown?dryRun=true HTTP/1.1\r\nHost: localhost\r\nContent-Length: "
+                                 "25000000\r\n\r\n" +
+                                 std::string(70'000, 'x');
+    const std::string upload = "POST /api/print/image?dryRun=true HTTP/1.1\r\nHost: localhost\r\nContent-Type: "
+                               "image/jpeg\r\nContent-Length: " +
+                               std::to_string(jpeg.size()) + "\r\n\r\n" + jpeg;
+    for (auto _ : state) {
+        Application app(program, freePort());
+        const long resting = app.residentKiB();
+        app.resetPeak();
+        std::atomic<bool> running{true};
+        std::atomic<int> slowClosed{0};
+        std::thread slow([&] {
+            struct Slow {
+                int fd = -1;
+                Clock::time_point since;
+                long sent = 0;
+            };
+            std::vector<Slow> clients(4);
+            auto open = [&](Slow& client) {
+                if (client.fd >= 0) ::close(client.fd);
+                client.fd = connectFrom("127.0.12.1", app.port(), true);
+                client.since = Clock::now();
+                client.sent = 0;
+                if (client.fd >= 0 && sendAll(client.fd, slowHead)) {
+                    ::fcntl(client.fd, F_SETFL, ::fcntl(client.fd, F_GETFL) | O_NONBLOCK);
+                } else if (client.fd >= 0) {
+                    ::close(client.fd);
+                    client.fd = -1;
+                }
+            };
+            for (Slow& client : clients) open(client);
+            const std::string bytes(550, 'x');
+            while (running) {
+                for (Slow& client : clients) {
+                    // What the server sent (an answer, or nothing before it closes) is dropped.
+                    char scratch[4096];
+                    ssize_t n = -1;
+                    if (client.fd >= 0)
+                        while ((n = ::recv(client.fd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0) {
+                        }
+                    if (client.fd < 0 || n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        ++slowClosed;
+                        open(client);
+                        continue;
+                    }
+                    // 550 bytes a second since the first burst, evenly; what the server does not take now waits.
+                    const long owed = std::min<long>(long(secondsSince(client.since) * 550) - client.sent, 550);
+                    if (owed <= 0) continue;
+                    const ssize_t sent =
+                        ::send(client.fd, bytes.data(), std::size_t(owed), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (sent > 0) client.sent += sent;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+            for (Slow& client : clients)
+                if (client.fd >= 0) ::close(client.fd);
+        });
+        // Their bursts are read, and what they hold set aside, before the honest clients come.
+        std::this_thread::sleep_for(3s);
+        std::vector<std::string> answers(12);
+        std::vector<double> times(12);
+        std::vector<std::thread> honest;
+        for (int i = 0; i < 4; ++i) {
+            honest.emplace_back([&, i] {
+                for (int round = 0; round < 3; ++round) {
+                    const std::size_t at = std::size_t(i * 3 + round);
+                    const auto start = Clock::now();
+                    answers[at] = exchange("127.0.13.1", app.port(), upload, 120s);
+                    times[at] = secondsSince(start);
+                }
+            });
+        }
+        for (auto& thread : honest) thread.join();
+        running = false;
+        slow.join();
+        std::map<std::string, int> statuses;
+        for (const std::string& answer : answers) ++statuses[answer.empty() ? "none" : answer.substr(9, 3)];
+        for (const auto& [status, count] : statuses) state.counters["honest answered " + status] = count;
+        state.counters["honest slowest_s"] = *std::max_element(times.begin(), times.end());
+        state.counters["slow closed"] = slowClosed.load();
+        state.counters["peak above resting_MiB"] = double(app.peakKiB() - resting) / 1024.0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    ::signal(SIGPIPE, SIG_IGN);
     // The clients' own connections: far more than the default soft limit allows.
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -326,8 +419,7 @@ int main(int argc, char** argv) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
     const std::string jpeg = largeJPEG();
     const std::string markdown = markdownText(25'000'000);
-    using Case = std::function<void(benchmark::State&, const std::string&)>;
-    const std::vector<std::pair<std::string, Case>> cases = {
+    const std::vector<std::pair<std::string, ProgramCase>> cases = {
         {"Flood/descriptors_256_idle_400", descriptorsCase},
         {"Flood/held_512", heldCase},
         {"Flood/rolling_56_a_second", rollingCase},
@@ -340,10 +432,8 @@ int main(int argc, char** argv) {
          [&markdown](benchmark::State& state, const std::string& program) {
              uploadsCase(state, program, "/api/print/markdown?dryRun=true", markdown, 40);
          }},
+        {"Uploads/slow_claims_25MB_x4_beside_jpeg_14MB",
+         [&jpeg](benchmark::State& state, const std::string& program) { slowClaimsCase(state, program, jpeg); }},
     };
-    registerOnEveryProgram(cases);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnEveryProgram(cases, argc, argv);
 }

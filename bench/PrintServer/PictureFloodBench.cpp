@@ -14,7 +14,7 @@
 //                   long the flood took to print and how many of its requests were refused on the way.
 //
 // QUILLOP_BENCH_PICTURES sets how many pictures the flood sends (default 520). Pin it to two cores with taskset.
-#include "BenchApplication.h"
+#include "RunningApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -156,6 +156,8 @@ public:
         }
         std::filesystem::remove_all(home_);
     }
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     int port() const { return port_; }
     long residentKiB() const { return statusKiB(pid_, "VmRSS:"); }
@@ -232,6 +234,7 @@ private:
     std::thread thread_;
 };
 
+// The builds to compare, by name.
 inline std::vector<std::pair<std::string, std::string>> programs() {
     std::vector<std::pair<std::string, std::string>> out;
     if (const char* list = std::getenv("QUILLOP_BENCH_PROGRAMS")) {
@@ -251,9 +254,13 @@ inline std::vector<std::pair<std::string, std::string>> programs() {
     return out;
 }
 
-// Registers each case once for every program, the programs in turn, so that they share the machine's load.
-inline void registerOnEveryProgram(
-    const std::vector<std::pair<std::string, std::function<void(benchmark::State&, const std::string&)>>>& cases) {
+// A case run once on one build.
+using ProgramCase = std::function<void(benchmark::State&, const std::string& program)>;
+
+// Registers each case once for every program, the programs in turn so that they share the machine's load, and
+// runs them.
+inline int runOnEveryProgram(const std::vector<std::pair<std::string, ProgramCase>>& cases, int argc, char** argv) {
+    ::signal(SIGPIPE, SIG_IGN);
     for (const auto& [title, run] : cases) {
         for (const auto& [name, program] : programs()) {
             benchmark::RegisterBenchmark((title + "/" + name).c_str(),
@@ -263,6 +270,10 @@ inline void registerOnEveryProgram(
                 ->UseRealTime();
         }
     }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace quillop::bench

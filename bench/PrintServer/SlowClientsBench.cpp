@@ -17,8 +17,8 @@
 //                   held before.
 //
 // QUILLOP_BENCH_SECONDS sets how long the slow clients run (default 90). Pin it to two cores with taskset.
-#include "BenchApplication.h"
 #include "PrintServer/IPPMessage.h"
+#include "RunningApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +38,6 @@
 using namespace quillop;
 using namespace quillop::bench;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -128,58 +126,6 @@ private:
     const std::string head_ = "POST /api/print/markdown HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n";
     std::atomic<bool> running_{true};
     std::atomic<int> reconnects_{0};
-    std::thread thread_;
-};
-
-// Quick requests from one address, one after another until stopped: the worst wait, and how many were closed
-// (or left) unanswered.
-class Prober {
-public:
-    Prober(std::string from, int port, std::string request, std::chrono::milliseconds pause)
-        : from_(std::move(from)), port_(port), request_(std::move(request)), pause_(pause) {}
-    void start() {
-        thread_ = std::thread([this] {
-            while (running_) {
-                const auto sent = Clock::now();
-                const std::string answer = exchange(from_, port_, request_, 100s);
-                const double waited = secondsSince(sent);
-                {
-                    std::lock_guard lock(mutex_);
-                    ++count_;
-                    if (answer.empty()) ++unanswered_;
-                    worst_ = std::max(worst_, waited);
-                    if (sent >= markedFrom_) worstFrom_ = std::max(worstFrom_, waited);
-                }
-                std::this_thread::sleep_for(pause_);
-            }
-        });
-    }
-    void stop() {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
-    double worst() const { return worst_; }
-    // The worst of the requests sent since `markFrom`.
-    double worstFrom() const { return worstFrom_; }
-    void markFrom() {
-        std::lock_guard lock(mutex_);
-        markedFrom_ = Clock::now();
-    }
-    int unanswered() const { return unanswered_; }
-    int count() const { return count_; }
-
-private:
-    std::string from_;
-    int port_;
-    std::string request_;
-    std::chrono::milliseconds pause_;
-    std::atomic<bool> running_{true};
-    std::mutex mutex_;
-    double worst_ = 0;
-    double worstFrom_ = 0;
-    Clock::time_point markedFrom_ = Clock::time_point::max();
-    int unanswered_ = 0;
-    int count_ = 0;
     std::thread thread_;
 };
 

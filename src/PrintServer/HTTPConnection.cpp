@@ -87,8 +87,7 @@ void HTTPConnection::startReading() {
 void HTTPConnection::memoryGiven() {
     if (!waitingForMemory_ || phase_ != Phase::reading) return;
     waitingForMemory_ = false;
-    reserved_ = bodyCeiling();
-    if (parser_.bodyLength()) parser_.body().reserve(reserved_);
+    grantBody(claimed_);
     // The wait was the server's: the client's time starts again.
     lastProgress_ = windowStart_ = clock_.now();
     windowReceived_ = received_;
@@ -110,36 +109,48 @@ std::size_t HTTPConnection::bodyCeiling() const {
     return declared ? std::size_t(std::min<std::uint64_t>(*declared, maxRequest)) : maxRequest;
 }
 
+void HTTPConnection::grantBody(std::size_t bytes) {
+    reserved_ = bytes;
+    // A body of a known length gets its whole buffer the first time it grows, so that it is never copied as it
+    // grows (pages that nothing is written to yet cost nothing); one that comes in chunks doubles it.
+    const std::optional<std::uint64_t> declared = parser_.bodyLength();
+    parser_.body().reserve(declared ? bodyCeiling() : bytes);
+}
+
 bool HTTPConnection::makeRoomForBody(std::size_t& want) {
-    std::string& body = parser_.body();
-    const std::size_t held = body.size() + unread_.size();
+    const std::size_t held = parser_.body().size() + unread_.size();
     const std::size_t length = bodyCeiling();
-    std::size_t allowed = std::max(reserved_, freeBody);
+    const std::size_t allowed = std::max(reserved_, freeBody);
     if (held >= allowed && allowed < length) {
-        // A body that outgrows the free bytes asks once for all it may come to hold: its declared length, or as
-        // much as a request may be when it comes in chunks. Had it asked bit by bit, bodies that each held a part
-        // of the memory could wait for one another for ever; a body that has its memory only waits for its client.
-        const Room room = onReserve ? onReserve(this, length - freeBody) : Room::given;
-        if (room == Room::never) {
+        // What a body may hold grows with what has arrived, twice as much at a time, up to its length: a body
+        // sent slowly holds about what it has sent, whatever length it claims. The server's budget is never
+        // overrun, and breaks the wait of bodies that each hold a part of it and wait for more.
+        const std::size_t target = std::min(length, 2 * held);
+        const Room room = onReserve ? onReserve(this, target - allowed, length - freeBody) : Room::given;
+        switch (room) {
+        case Room::never:
             refuse(HTTPResponse::error(413, "The request is larger than 25 MB."));
             return false;
-        }
-        if (room == Room::later) {
+        case Room::comeBack:
+            refuseAsBusy();
+            return false;
+        case Room::later:
             // The server's memory is taken: the client waits, unread, until some is given back, hearing only
             // whether it resets meanwhile.
+            claimed_ = target;
             waitingForMemory_ = true;
             waitingSince_ = clock_.now();
             watchForFailure();
             armTimer();
             return false;
+        case Room::given:
+            grantBody(target);
+            break;
         }
-        reserved_ = allowed = length;
-        // A body of a known length gets its whole buffer at once, so that it is never copied as it grows (pages
-        // that nothing is written to yet cost nothing).
-        if (parser_.bodyLength()) body.reserve(length);
     }
     // A read takes no more than the body may still hold.
-    if (held < allowed) want = std::min(want, allowed - held);
+    const std::size_t mayHold = std::max(reserved_, freeBody);
+    if (held < mayHold) want = std::min(want, mayHold - held);
     return true;
 }
 
@@ -196,7 +207,7 @@ void HTTPConnection::readRequestBytes() {
         phase_ = Phase::handling;
         timer_.cancel();
         endReading();
-        unread_ = {};
+        std::string().swap(unread_);
         // The body's buffer goes with the request; the rest of the memory held for it goes back.
         const std::size_t kept = std::max(std::min(reserved_, request->body.capacity()), freeBody);
         if (onRelease && reserved_ > kept) onRelease(this, reserved_ - kept);
@@ -241,11 +252,24 @@ void HTTPConnection::drainBytes() {
 
 void HTTPConnection::refuse(const HTTPResponse& response) {
     endReading();
-    unread_ = {};
+    // The bytes read go now, buffers and all: an assignment of an empty string would keep the buffer, and the
+    // memory given back below would stay taken until the connection ends.
+    std::string().swap(unread_);
+    std::string().swap(parser_.body());
     parser_ = HTTPRequestParser();
     if (onRelease && reserved_ > freeBody) onRelease(this, reserved_ - freeBody);
     reserved_ = 0;
     sendFinal(response.serialized());
+}
+
+void HTTPConnection::comeBackLater() {
+    if (waitingForMemory_ && phase_ == Phase::reading) refuseAsBusy();
+}
+
+void HTTPConnection::refuseAsBusy() {
+    // As after the longest wait: by then memory may have come free.
+    const double seconds = std::chrono::duration<double>(limits_.memoryWait).count();
+    refuse(HTTPResponse::busy(std::max(1, int(std::ceil(seconds)))));
 }
 
 void HTTPConnection::closeUnanswered() {
@@ -366,11 +390,8 @@ void HTTPConnection::checkTimer() {
     if (!due) return;
     const Instant now = clock_.now();
     if (now < *due) return armTimer();
-    if (phase_ == Phase::reading && waitingForMemory_) {
-        // Memory has not come free for so long that it is unlikely to soon: the client is told to come back.
-        const double seconds = std::chrono::duration<double>(limits_.memoryWait).count();
-        return refuse(HTTPResponse::busy(std::max(1, int(std::ceil(seconds)))));
-    }
+    // Memory has not come free for so long that it is unlikely to soon: the client is told to come back.
+    if (phase_ == Phase::reading && waitingForMemory_) return refuseAsBusy();
     // A span of the body that brought enough (the grace brings enough by being the grace) starts the next; one
     // that did not ends the connection.
     if (phase_ == Phase::reading && readingBody_) {

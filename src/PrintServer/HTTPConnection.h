@@ -54,8 +54,10 @@ public:
     // What the server says when a body asks for memory.
     enum class Room {
         given,
-        // The body waits, unread, until memoryGiven (or until it has waited too long).
+        // The body waits, unread, until memoryGiven (or comeBackLater, or until it has waited too long).
         later,
+        // The client is told to come back later, as after a long wait.
+        comeBack,
         // The body may never have that much: it is refused as too large.
         never,
     };
@@ -76,8 +78,8 @@ public:
     // The socket is closed; the owner drops the object (with deleteLater). Called once.
     std::function<void(HTTPConnection*)> onClosed;
     // Asks the server for `bytes` more memory for the body beyond the first `freeBody` bytes, which every request
-    // has.
-    std::function<Room(HTTPConnection*, std::size_t bytes)> onReserve;
+    // has; what the body holds beyond them may come to `most` in all.
+    std::function<Room(HTTPConnection*, std::size_t bytes, std::size_t most)> onReserve;
     // Gives memory back to the server.
     std::function<void(HTTPConnection*, std::size_t bytes)> onRelease;
 
@@ -85,6 +87,8 @@ public:
     void startReading();
     // The server has set aside the memory that the body waited for: reading goes on.
     void memoryGiven();
+    // The server cannot give the memory that the body waits for: its client is told to come back later.
+    void comeBackLater();
     bool isWaitingForMemory() const { return waitingForMemory_; }
     // Still reading its request at the client's pace.
     bool isReadingAtClientsPace() const { return phase_ == Phase::reading && !waitingForMemory_; }
@@ -121,6 +125,9 @@ private:
     // What the body may come to hold: its declared length, or a whole request's when it comes in chunks.
     std::size_t bodyCeiling() const;
     bool makeRoomForBody(std::size_t& want);
+    // The body may hold `bytes` now (the first `freeBody` of them without asking).
+    void grantBody(std::size_t bytes);
+    void refuseAsBusy();
     void drainBytes();
     void writable();
     void queue(std::string_view bytes);
@@ -144,8 +151,9 @@ private:
     std::size_t received_ = 0;
     HTTPRequestParser parser_;
     bool continueSent_ = false;
-    // Memory of the server held for the body.
+    // Memory of the server held for the body, and what it waits to hold.
     std::size_t reserved_ = 0;
+    std::size_t claimed_ = 0;
     bool waitingForMemory_ = false;
     Instant waitingSince_{};
     // Cancelled when the client goes while its request is handled.

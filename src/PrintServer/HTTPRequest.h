@@ -3,9 +3,13 @@
 #include "Runtime/Cancellation.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace quillop {
@@ -28,6 +32,21 @@ struct HTTPParseInvalid {
 // What the bytes received so far on a connection amount to.
 using HTTPParseResult = std::variant<HTTPParseIncomplete, HTTPRequest, HTTPParseInvalid>;
 
+// The word to the server that read a request that its body is no longer needed: shared by the request's copies,
+// said from any thread, and heard once.
+class HTTPBodyRelease {
+public:
+    explicit HTTPBodyRelease(std::function<void()> giveBack) : giveBack_(std::move(giveBack)) {}
+    // Runs the server's word the first time; later calls do nothing.
+    void giveBack();
+    // Nothing is told from now on: the server has taken the body back itself.
+    void forget();
+
+private:
+    std::mutex mutex_;
+    std::function<void()> giveBack_;
+};
+
 // One HTTP request as the server hands it on. Texts are UTF-8; `body` holds raw bytes.
 struct HTTPRequest {
     // The most header bytes we wait for while the blank line that ends them is missing.
@@ -49,6 +68,14 @@ struct HTTPRequest {
     // Cancelled once the client has gone (hung up or reset) before its answer was sent, so that work for it that
     // has not started can be dropped. Never cancelled for a request that did not come from a connection.
     Cancellation clientGone;
+    // Set by the server that read the request; see releaseBody.
+    std::shared_ptr<HTTPBodyRelease> bodyRelease;
+
+    // Frees the body at once, and gives its memory back to the server that read it, which otherwise counts the
+    // body against its bound on the bodies held at once until the handler has ended: for a handler that goes on
+    // long after it has read its body. Any thread; the server hears it once, from this request or a copy of it,
+    // and not after the handler has ended.
+    void releaseBody();
 
     // Parses every byte a client has sent on a connection so far (offset 0 is its first byte). Keeps no state;
     // HTTPRequestParser gives the same answers while reading each byte only once.

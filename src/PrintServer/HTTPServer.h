@@ -49,11 +49,14 @@ struct HTTPServerOptions {
     // While the answer goes out: closed after this long without the client taking a byte.
     Duration sendTimeout = std::chrono::seconds(60);
     // What the bodies being read and handled may hold together, beyond the first HTTPConnection::freeBody bytes
-    // of each request, counted until each request's handler has ended: a hard bound. A body that needs more
-    // asks for all it may come to hold at once (its length, or a whole request's when it comes in chunks) and
-    // waits, unread, in the order it asked, until that much is free; the time it waits is not held against its
-    // rate. One that has waited `memoryWait` is answered 503 with Retry-After. One larger than the whole budget
-    // is refused as too large.
+    // of each request, counted until each request's handler has ended or given its body back
+    // (HTTPRequest::releaseBody): a hard bound. What a body may hold grows with what has arrived, twice as much at
+    // a time, up to its length (a whole request's when it comes in chunks), so that a body sent slowly holds
+    // about what it has sent. A body whose next share does not fit waits, unread, until that much is free, in the
+    // order the bodies first asked (its later claims keep its place); the time it waits is not held against its
+    // rate. One that has waited `memoryWait` is answered 503 with Retry-After, and so, at once, is the last in
+    // line that holds a share when the first in line could otherwise only fit once a waiting body gave up. One
+    // larger than the whole budget is refused as too large.
     std::size_t memoryBudget = 4 * HTTPConnection::maxRequest;
     Duration memoryWait = std::chrono::seconds(30);
     // How long the rest of a client's bytes are dropped after its answer before the connection closes.

@@ -42,6 +42,7 @@ void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
 // handler thread the answer goes there to be sent, and with it the word that the request's body is gone.
 QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnection> connection, HTTPRequest request,
                      std::function<void(std::uint64_t)> handled, std::uint64_t body) {
+    const std::shared_ptr<HTTPBodyRelease> release = request.bodyRelease;
     std::optional<HTTPResponse> response;
     // A client that went before its request's turn came has nothing done for it.
     if (!request.clientGone.isCancelled()) {
@@ -55,8 +56,9 @@ QCoro::Task<> answer(std::shared_ptr<HTTPServerQueue> queue, QPointer<HTTPConnec
             response = HTTPResponse::error(500, "The request failed.");
         }
     }
-    // The body goes here at the latest, before its memory is counted free.
+    // The body goes here at the latest, before its memory is counted free; a copy the handler kept has no more say.
     request = HTTPRequest();
+    release->forget();
     std::string bytes = response ? response->serialized() : std::string();
     auto finish = [connection, handled = std::move(handled), body, bytes = std::move(bytes)]() mutable {
         if (connection && !bytes.empty()) connection->sendFinal(std::move(bytes));
@@ -244,13 +246,19 @@ void HTTPServerQueue::accept(int descriptor, std::string address) {
     }
     connection->onRequest = [this](HTTPConnection* c, HTTPRequest request) { dispatch(c, std::move(request)); };
     connection->onReadingEnded = [this](HTTPConnection* c) { readingEnded(c); };
-    connection->onReserve = [this](HTTPConnection* c, std::size_t bytes) { return reserve(c, bytes); };
+    connection->onReserve = [this](HTTPConnection* c, std::size_t bytes, std::size_t most) {
+        return reserve(c, bytes, most);
+    };
     connection->onRelease = [this](HTTPConnection* c, std::size_t bytes) {
         memory_.release(c->bodyId(), bytes);
-        released();
+        // Only a body dropped unread gives so much back at once (a whole one keeps its buffer): its pages go back
+        // to the system, not only to the allocator, or the pages of the bodies dropped in a flood stay with the
+        // process beside those of the bodies read in their place.
+        if (bytes >= largeBody) ::malloc_trim(0);
+        serveWaiting();
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
-    connections_.insert(connection);
+    connections_[connection->bodyId()] = connection;
     ++connectionsByPeer_[peer];
     if (!self_) self_ = shared_from_this();
     connection->startReading();
@@ -273,7 +281,7 @@ bool HTTPServerQueue::shed(const std::string* peer) {
         }
     };
     auto seconds = [](Instant instant) { return std::chrono::duration<double>(instant.time_since_epoch()).count(); };
-    for (HTTPConnection* connection : connections_) {
+    for (const auto& [body, connection] : connections_) {
         if (peer && connection->peer() != *peer) continue;
         if (connection->isDraining()) {
             consider(connection, 0, seconds(connection->drainingSince()));
@@ -284,10 +292,10 @@ bool HTTPServerQueue::shed(const std::string* peer) {
         }
     }
     if (!chosen) {
-        for (auto waiting = waitingForMemory_.rbegin(); waiting != waitingForMemory_.rend(); ++waiting) {
-            if (peer && waiting->first->peer() != *peer) continue;
-            chosen = waiting->first;
-            break;
+        const auto& waiting = memory_.waiting();
+        for (auto claim = waiting.rbegin(); claim != waiting.rend() && !chosen; ++claim) {
+            const auto found = connections_.find(claim->holder);
+            if (found != connections_.end() && (!peer || found->second->peer() == *peer)) chosen = found->second;
         }
     }
     if (!chosen) return false;
@@ -296,30 +304,37 @@ bool HTTPServerQueue::shed(const std::string* peer) {
 }
 
 void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
-    const auto waiting = std::find_if(waitingForMemory_.begin(), waitingForMemory_.end(),
-                                      [connection](const auto& entry) { return entry.first == connection; });
-    if (waiting == waitingForMemory_.end()) return;
-    waitingForMemory_.erase(waiting);
     // The bodies that waited behind it may fit now.
-    released();
+    memory_.stopWaiting(connection->bodyId());
+    serveWaiting();
 }
 
-HTTPConnection::Room HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes) {
-    // More than the whole budget can never be had.
-    if (bytes > memory_.limit()) return HTTPConnection::Room::never;
-    // First come, first served: a body never takes memory that one waiting before it is owed, or a large body
-    // could wait for ever behind smaller ones.
-    if (waitingForMemory_.empty() && memory_.reserve(connection->bodyId(), bytes)) return HTTPConnection::Room::given;
-    waitingForMemory_.emplace_back(connection, bytes);
-    return HTTPConnection::Room::later;
+HTTPConnection::Room HTTPServerQueue::reserve(HTTPConnection* connection, std::size_t bytes, std::size_t most) {
+    using Answer = HTTPMemoryBudget::Answer;
+    const Answer answer = memory_.claim(connection->bodyId(), bytes, most);
+    // The asking body is told by the answer; others may have been served by its claim.
+    serveWaiting();
+    switch (answer) {
+    case Answer::given:
+        return HTTPConnection::Room::given;
+    case Answer::later:
+        return HTTPConnection::Room::later;
+    case Answer::comeBack:
+        return HTTPConnection::Room::comeBack;
+    case Answer::never:
+        break;
+    }
+    return HTTPConnection::Room::never;
 }
 
-void HTTPServerQueue::released() {
-    while (!waitingForMemory_.empty()) {
-        const auto [waiting, bytes] = waitingForMemory_.front();
-        if (!memory_.reserve(waiting->bodyId(), bytes)) return;
-        waitingForMemory_.pop_front();
-        waiting->memoryGiven();
+void HTTPServerQueue::serveWaiting() {
+    // Telling one body may free memory and so serve others: each is told once, by the call that took its news.
+    const HTTPMemoryBudget::Served served = memory_.serve();
+    for (const std::uint64_t body : served.toComeBack) {
+        if (const auto found = connections_.find(body); found != connections_.end()) found->second->comeBackLater();
+    }
+    for (const std::uint64_t body : served.given) {
+        if (const auto found = connections_.find(body); found != connections_.end()) found->second->memoryGiven();
     }
 }
 
@@ -334,9 +349,12 @@ void HTTPServerQueue::dispatch(HTTPConnection* connection, HTTPRequest request) 
     QPointer<HTTPConnection> guarded(connection);
     std::shared_ptr<HTTPServerQueue> self = shared_from_this();
     // The body's memory stays counted while the request waits for its handler and runs it, whether or not its
-    // connection lasts: that is where the body is held.
+    // connection lasts: that is where the body is held, unless the handler gives it back sooner.
     const std::uint64_t body = connection->bodyId();
     handling_.insert(body);
+    // A handler that has read the body may give it back before its end, from its own thread.
+    request.bodyRelease =
+        std::make_shared<HTTPBodyRelease>([self, body] { self->post([self, body] { self->bodyGone(body); }); });
     std::function<void(std::uint64_t)> whenHandled = [self](std::uint64_t id) { self->handled(id); };
     if (quick) {
         answer(self, guarded, std::move(request), std::move(whenHandled), body);
@@ -359,11 +377,11 @@ void HTTPServerQueue::handled(std::uint64_t body) {
 void HTTPServerQueue::bodyGone(std::uint64_t body) {
     // A large body's memory goes back to the system, not only to the allocator, once its request is done.
     if (memory_.releaseAll(body) >= largeBody) ::malloc_trim(0);
-    released();
+    serveWaiting();
 }
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
-    connections_.erase(connection);
+    connections_.erase(connection->bodyId());
     lessOf(connectionsByPeer_, connection->peer());
     if (!handling_.contains(connection->bodyId())) bodyGone(connection->bodyId());
     // A descriptor has come free: a listener that lacked one takes connections again at once.

@@ -7,7 +7,6 @@
 #include <QThread>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,12 +57,13 @@ private:
     // Closes a connection, of one address or of all, to make room for a new one; false when none can go.
     bool shed(const std::string* peer);
     void readingEnded(HTTPConnection* connection);
-    HTTPConnection::Room reserve(HTTPConnection* connection, std::size_t bytes);
-    // Gives the memory that has come free to the bodies waiting for it, in the order they began to wait.
-    void released();
+    HTTPConnection::Room reserve(HTTPConnection* connection, std::size_t bytes, std::size_t most);
+    // Tells the bodies that waited for memory what has become of their claims.
+    void serveWaiting();
     void dispatch(HTTPConnection* connection, HTTPRequest request);
     // The handler of the request whose body is `body` has ended, and the body is gone with it.
     void handled(std::uint64_t body);
+    // The body is gone: its memory is free (the handler may have given it back before its end).
     void bodyGone(std::uint64_t body);
     void closed(HTTPConnection* connection);
 
@@ -82,11 +82,10 @@ private:
     // Queue state, touched only on the queue.
     HTTPListener* listener_ = nullptr;
     HTTPPoller* poller_ = nullptr;
-    std::set<HTTPConnection*> connections_;
+    // The open connections, by their bodies (which hold the memory).
+    std::map<std::uint64_t, HTTPConnection*> connections_;
     std::map<std::string, int> connectionsByPeer_;
     HTTPMemoryBudget memory_;
-    // Bodies waiting, unread, for memory, in the order they began to wait, with what each asked for.
-    std::deque<std::pair<HTTPConnection*, std::size_t>> waitingForMemory_;
     // The bodies whose requests are with the handler: their memory is counted until the handler has ended.
     std::set<std::uint64_t> handling_;
     std::shared_ptr<HTTPServerQueue> self_;

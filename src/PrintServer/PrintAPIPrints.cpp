@@ -109,6 +109,15 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
     }
 }
 
+// The job, or the answer to a failure, made from the request.
+std::variant<PrintJob, HTTPResponse> preparedJob(const HTTPRequest& request, bool markdown) {
+    try {
+        return markdown ? markdownJob(request) : imageJob(request);
+    } catch (...) {
+        return preparationAnswer(std::current_exception());
+    }
+}
+
 } // namespace
 
 QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
@@ -119,11 +128,10 @@ QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, boo
     std::optional<LongWork::Place> place = LongWork::shared().reserve(request.peer);
     LongWorkOutcome<std::variant<PrintJob, HTTPResponse>> turn = co_await longWork(
         std::move(place), request.clientGone, [&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
-            try {
-                return markdown ? markdownJob(request) : imageJob(request);
-            } catch (...) {
-                return preparationAnswer(std::current_exception());
-            }
+            std::variant<PrintJob, HTTPResponse> job = preparedJob(request, markdown);
+            // The body is read: the server may take its memory back while the job prints, which can take a minute.
+            request.releaseBody();
+            return job;
         });
     if (std::holds_alternative<LongWork::Skipped>(turn)) co_return HTTPResponse::busy(LongWork::retryAfterSeconds);
     auto prepared = std::get<std::variant<PrintJob, HTTPResponse>>(std::move(turn));

@@ -11,9 +11,12 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -27,8 +30,25 @@ namespace {
 
 // The path, and the body's size when there is one; the client's address on "/peer". "/hold" answers only once
 // the test's clock has gone 100 s on, and keeps the request's word of whether its client is still there in `held`.
+// "/giveback" does the same, but gives its body back to the server 10 s after it began; "/giveback-twice" gives it
+// back again then, and once more from a copy of the request.
 QCoro::Task<HTTPResponse> answerPath(VirtualClock* clock, std::vector<Cancellation>* held, HTTPRequest request) {
     if (request.path == "/peer") co_return HTTPResponse::text(request.peer);
+    if (request.path.starts_with("/giveback")) {
+        held->push_back(request.clientGone);
+        const std::size_t size = request.body.size();
+        const bool twice = request.path == "/giveback-twice";
+        std::optional<HTTPRequest> copy;
+        if (twice) copy = request;
+        co_await clock->sleep(std::chrono::seconds(10));
+        request.releaseBody();
+        if (twice) {
+            request.releaseBody();
+            copy->releaseBody();
+        }
+        co_await clock->sleep(std::chrono::seconds(100));
+        co_return HTTPResponse::text(request.path + " " + std::to_string(size));
+    }
     if (request.path == "/hold") {
         held->push_back(request.clientGone);
         co_await clock->sleep(std::chrono::seconds(100));
@@ -48,6 +68,13 @@ protected:
         server->start();
         pump();
         ASSERT_NE(log.port(), 0);
+    }
+
+    // Room for one body of 600,000 bytes and a little more.
+    void startServerWithSmallBudget() {
+        HTTPServerOptions options;
+        options.memoryBudget = 1'000'000;
+        startServer(options);
     }
 
     void advance(Duration by) {
@@ -305,9 +332,7 @@ TEST_F(HTTPServerLimitsTest, AtTheBoundOfAllConnectionsTheSlowestReaderMakesRoom
 // The bodies in flight share one memory budget: a body that does not fit waits, unread, until an earlier one
 // gives its memory back, and the time it waits is not held against it. Small requests never wait for it.
 TEST_F(HTTPServerLimitsTest, BodiesWaitForMemoryUnread) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     RawClient first(log.port(), "127.0.0.2");
     RawClient second(log.port(), "127.0.0.3");
     const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 600000\r\n\r\n";
@@ -439,8 +464,10 @@ struct Upload {
     std::string answer;
 
     Upload(std::uint16_t port, const char* from, const std::string& path, std::size_t bytes)
-        : client(port, from), rest("POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(bytes) +
-                                   "\r\n\r\n" + std::string(bytes, 'b')) {
+        : Upload(port, from,
+                 "POST " + path + " HTTP/1.1\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n" +
+                     std::string(bytes, 'b')) {}
+    Upload(std::uint16_t port, const char* from, std::string request) : client(port, from), rest(std::move(request)) {
         push();
     }
     void push() {
@@ -462,9 +489,7 @@ struct Upload {
 // that does not fit waits, unread, until one of them has been answered; one that would wait long is told to come
 // back later; one that could never fit is refused at once.
 TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsToldToComeBack) {
-    HTTPServerOptions options;
-    options.memoryBudget = 1'000'000;
-    startServer(options);
+    startServerWithSmallBudget();
     Upload first(log.port(), "127.0.0.2", "/hold", 600'000);
     ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
 
@@ -492,6 +517,138 @@ TEST_F(HTTPServerLimitsTest, BodiesWithTheHandlerKeepTheirMemoryAndALongWaitIsTo
     EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/hold 600000"); }));
     EXPECT_TRUE(third.until([](const Upload& u) { return u.answer.ends_with("/third 600000"); }))
         << visibleBytes(third.answer.substr(0, 100));
+}
+
+// Four clients that each declare a body of 900,000 bytes and send it at the least rate hold about what they have
+// sent, not what they declared: an upload of 600,000 bytes beside them is read and answered at once, again and
+// again, while they go on at their pace.
+TEST_F(HTTPServerLimitsTest, SlowBodiesHoldAboutWhatTheySentNotWhatTheyDeclared) {
+    startServerWithSmallBudget();
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<RawClient>(log.port(), ("127.0.1." + std::to_string(i + 1)).c_str()));
+        slow.back()->send("POST /slow HTTP/1.1\r\nContent-Length: 900000\r\n\r\n" + std::string(70'000, 's'));
+        pump();
+    }
+    for (int second = 0; second <= 100; ++second) {
+        if (second % 20 == 0) {
+            Upload honest(log.port(), "127.0.0.9", "/honest", 600'000);
+            EXPECT_TRUE(honest.until([](const Upload& u) { return u.answer.ends_with("/honest 600000"); }))
+                << "at " << second << " s: " << visibleBytes(honest.answer.substr(0, 100));
+        }
+        for (auto& client : slow) client->send(std::string(500, 's'));
+        advance(1s);
+    }
+    for (auto& client : slow) EXPECT_EQ(client->readAvailable(), "") << "a slow body was refused or closed";
+}
+
+// Bodies that each hold part of the budget and each wait for more would wait for one another for ever. The one that
+// would wait longest (the last in line that holds a share) is told to come back at once, as after a long wait, and
+// its share goes to those before it; the first to come finishes. No clock moves: nothing waits for a time-out.
+TEST_F(HTTPServerLimitsTest, BodiesWaitingForOneAnotherAreToldToComeBackYoungestFirstAndTheOldestFinishes) {
+    startServerWithSmallBudget();
+    const std::string head = "POST /body HTTP/1.1\r\nContent-Length: 900000\r\n\r\n";
+    RawClient oldest(log.port(), "127.0.0.2");
+    RawClient middle(log.port(), "127.0.0.3");
+    RawClient youngest(log.port(), "127.0.0.4");
+    // What each reads grows twice as much at a time: the first two hold 512 KiB of which 448 KiB are of the
+    // budget; the third gets 64 KiB more, and the byte past 128 KiB makes it wait for another 128 KiB.
+    oldest.send(head + std::string(300'000, 'o'));
+    pump();
+    middle.send(head + std::string(300'000, 'm'));
+    pump();
+    youngest.send(head + std::string(131'073, 'y'));
+    pump();
+    // The oldest reaches its 512 KiB and waits in line for the rest, ahead of the youngest: it asked first. The
+    // middle one, doing the same, leaves the oldest no way in but a waiting body's giving up: the youngest, last in
+    // line with a share, is told to come back, and then the middle one, which is the last now.
+    oldest.send(std::string(524'289 - 300'000, 'o'));
+    pump();
+    middle.send(std::string(524'289 - 300'000, 'm'));
+    const std::string busy = HTTPResponse::busy(30).serialized();
+    EXPECT_EQ(youngest.readToEnd(2s), busy);
+    EXPECT_EQ(middle.readToEnd(2s), busy);
+    // Their shares let the oldest on.
+    oldest.send(std::string(900'000 - 524'289, 'o'));
+    EXPECT_TRUE(oldest.readToEnd(2s).ends_with("/body 900000"));
+}
+
+// The bodies of every length around their claims are read whole, with a declared length or in chunks: at the free
+// bytes, one past them, at twice them, and beyond.
+TEST_F(HTTPServerLimitsTest, BodiesAroundEachClaimAreReadWhole) {
+    startServer();
+    for (const std::size_t length : {65'536u, 65'537u, 131'072u, 131'073u, 262'144u, 600'000u}) {
+        for (const bool chunked : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (chunked ? " in chunks" : ""));
+            const std::string body(length, 'c');
+            std::string request = "POST /c HTTP/1.1\r\n";
+            if (chunked) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx", length - 1);
+                request += "Transfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body.substr(1) +
+                           "\r\n1\r\nc\r\n0\r\n\r\n";
+            } else {
+                request += "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+            }
+            Upload upload(log.port(), "127.0.0.2", request);
+            EXPECT_TRUE(upload.until([&](const Upload& u) {
+                return u.answer.ends_with("/c " + std::to_string(length));
+            })) << visibleBytes(upload.answer.substr(0, 100));
+        }
+    }
+}
+
+// A handler that has read its body may give it back before its end: the next body waiting for memory is read at
+// once, while the handler still runs.
+TEST_F(HTTPServerLimitsTest, ABodyGivenBackByItsHandlerLetsTheNextWaitingBodyInAtOnce) {
+    startServerWithSmallBudget();
+    Upload first(log.port(), "127.0.0.2", "/giveback", 600'000);
+    ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
+    Upload second(log.port(), "127.0.0.3", "/second", 600'000);
+    advance(9s);
+    second.push();
+    EXPECT_EQ(second.answer, "") << "read while the first body is still held";
+    advance(1s);
+    EXPECT_TRUE(second.until([](const Upload& u) { return u.answer.ends_with("/second 600000"); }))
+        << visibleBytes(second.answer.substr(0, 100));
+    first.push();
+    EXPECT_EQ(first.answer, "");
+    advance(100s);
+    EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/giveback 600000"); }));
+}
+
+// A body is given back once, however often its handler says so, and from a copy of its request: what the next
+// body holds stays counted, and a third waits until the second's handler ends. A give-back after the client has
+// reset (its body is held by the handler all the same) frees its memory as well, once.
+TEST_F(HTTPServerLimitsTest, ABodyIsGivenBackOnceAlsoAfterItsClientHasGone) {
+    startServerWithSmallBudget();
+    for (const bool resets : {false, true}) {
+        SCOPED_TRACE(resets ? "the client reset" : "the client waits");
+        held.clear();
+        Upload first(log.port(), "127.0.0.2", "/giveback-twice", 600'000);
+        ASSERT_TRUE(first.until([&](const Upload&) { return held.size() == 1; })) << "the first body was not read";
+        if (resets) {
+            first.client.reset();
+            ASSERT_TRUE(pumpUntil([&] { return held[0].isCancelled(); }));
+        }
+        Upload second(log.port(), "127.0.0.3", "/hold", 600'000);
+        advance(10s);
+        ASSERT_TRUE(second.until([&](const Upload&) { return held.size() == 2; })) << "the second body was not read";
+        Upload third(log.port(), "127.0.0.4", "/third", 600'000);
+        for (int i = 0; i < 2; ++i) {
+            third.push();
+            EXPECT_EQ(third.answer, "") << "read while the second body holds the memory";
+            advance(9s);
+        }
+        // It has waited long enough to be told to come back; the second is answered once its handler ends.
+        advance(20s);
+        EXPECT_TRUE(third.until([](const Upload& u) { return u.answer.starts_with("HTTP/1.1 503 "); }))
+            << visibleBytes(third.answer.substr(0, 100));
+        advance(100s);
+        EXPECT_TRUE(second.until([](const Upload& u) { return u.answer.ends_with("/hold 600000"); }));
+        if (!resets)
+            EXPECT_TRUE(first.until([](const Upload& u) { return u.answer.ends_with("/giveback-twice 600000"); }));
+    }
 }
 
 // A body at exactly the least rate keeps up: 5,000 bytes in each span of 10 s are enough.

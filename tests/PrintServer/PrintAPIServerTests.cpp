@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -538,6 +539,49 @@ TEST(PrintAPIClientGone, APrintWhoseClientHasGoneBeforeItsTurnIsDropped) {
     ASSERT_TRUE(pumpUntil([] { return LongWork::shared().running() == 0; }));
     pump();
     EXPECT_TRUE(backend->jobs().empty());
+}
+
+// A backend that notes, as each print begins, how often its request's body had been given back by then.
+class BodyNotingBackend final : public PrintBackend {
+public:
+    explicit BodyNotingBackend(const std::atomic<int>& givenBack) : givenBack_(givenBack) {}
+    QCoro::Task<std::optional<PrinterReport>> status(std::optional<std::string>) override { co_return std::nullopt; }
+    std::shared_ptr<const PrinterReport> currentReport() override { return nullptr; }
+    QCoro::Task<PrintOutcome> print(PrintJob) override {
+        atPrint.push_back(givenBack_.load());
+        co_return PrintOutcome::printed;
+    }
+    std::vector<int> atPrint;
+
+private:
+    const std::atomic<int>& givenBack_;
+};
+
+// A print gives its body back to the server once the job has been made from it, before the printer prints (which
+// may take a minute), and once: the server need not count a 25 MB upload while it prints.
+TEST(PrintAPIBodyRelease, APrintGivesItsBodyBackOnceItIsRenderedAndBeforeItPrints) {
+    std::atomic<int> givenBack{0};
+    auto backend = std::make_shared<BodyNotingBackend>(givenBack);
+    const PrintAPI api{backend};
+    const QByteArray png = storedGreyPng(100, 40);
+    for (const bool markdown : {true, false}) {
+        SCOPED_TRACE(markdown ? "markdown" : "picture");
+        givenBack = 0;
+        HTTPRequest request;
+        request.method = "POST";
+        request.path = markdown ? "/api/print/markdown" : "/api/print/image";
+        request.body = markdown ? std::string("# Given back") : png.toStdString();
+        request.peer = "192.0.2.8";
+        request.bodyRelease = std::make_shared<HTTPBodyRelease>([&givenBack] { ++givenBack; });
+        auto outcome = std::make_shared<TaskOutcome<HTTPResponse>>();
+        captureOutcome(api.handle(request), outcome);
+        ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+        ASSERT_TRUE(outcome->value);
+        EXPECT_EQ(outcome->value->status, 200) << outcome->value->body;
+        ASSERT_FALSE(backend->atPrint.empty());
+        EXPECT_EQ(backend->atPrint.back(), 1);
+        EXPECT_EQ(givenBack, 1);
+    }
 }
 
 // A title is cut where it comes in, at a character boundary, so that the history it lands in stays small.
