@@ -72,8 +72,6 @@ private:
     void placeRoot();
     // Sets the window's shape to what the layers cover now, if that changed or `always`.
     void reshape(bool always = false);
-    // Makes what `painter` has just painted opaque or transparent, and the window's shape follow.
-    void settleOpaque(QPainter& painter);
 
     std::shared_ptr<Layer> root_;
     Vec2 origin_;

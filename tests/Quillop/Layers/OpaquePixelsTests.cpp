@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
@@ -81,6 +82,68 @@ TEST(OpaquePixelsTest, TheRegionHoldsExactlyTheOpaquePixelsOfTheArea) {
     // The part of the square inside the area, and none of it outside.
     EXPECT_TRUE(opaque.contains(QRect(28, 4, 4, 8)));
     EXPECT_FALSE(opaque.intersects(QRect(32, 0, 8, 30)));
+}
+
+// A large picture of sheets turned every which way over soft edges and clear gaps, and of an upright one, settled over
+// an area of several bands, as a repainted window's is: large enough to be shared between two threads. The region is
+// the very one that a pixel-by-pixel reckoning gives, rectangle for rectangle (so a shape compares equal to the same
+// shape sent before), and the pixels outside the area are left as they were.
+TEST(OpaquePixelsTest, ALargeAreaOfManyBandsSettlesAsItsPixelsDo) {
+    QImage image(700, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 9; ++i) {
+            painter.save();
+            painter.translate(80 + 70 * i, 60 + 55 * i);
+            painter.rotate(17.0 * i - 40);
+            painter.setOpacity(i == 4 ? 0.4 : 1);
+            painter.fillRect(QRectF(-60, -45, 120 + 3 * i, 90), QColor(250 - 10 * i, 248, 240));
+            painter.restore();
+        }
+        // Rows alike across the middle, where the two threads' shares meet.
+        painter.fillRect(QRect(20, 240, 600, 140), QColor(240, 240, 230));
+    }
+    const QImage before = image.copy();
+    QRegion area = QRegion(0, 0, 700, 600).subtracted(QRect(300, 0, 40, 600)).subtracted(QRect(0, 200, 700, 3));
+    area = area.subtracted(QRegion(500, 400, 120, 120, QRegion::Ellipse));
+    const QRegion opaque = makeOpaque(image, area);
+
+    // The opaque runs of each row, and rows alike one below the other as one band.
+    QRegion expected;
+    std::vector<QRect> bands;
+    std::vector<std::pair<int, int>> last;
+    int lastRow = -2;
+    for (int y = 0; y < image.height(); ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb now = image.pixel(x, y);
+            if (!area.contains(QPoint(x, y))) {
+                ASSERT_EQ(now, before.pixel(x, y)) << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(qAlpha(now) == 255, qAlpha(before.pixel(x, y)) >= 128) << x << "," << y;
+            ASSERT_TRUE(qAlpha(now) == 0 || qAlpha(now) == 255) << x << "," << y;
+            if (qAlpha(now) != 255) continue;
+            expected += QRect(x, y, 1, 1);
+            if (!runs.empty() && runs.back().second == x)
+                ++runs.back().second;
+            else
+                runs.emplace_back(x, x + 1);
+        }
+        if (runs.empty()) continue;
+        if (lastRow == y - 1 && runs == last) {
+            for (std::size_t i = 0; i < runs.size(); ++i) bands[bands.size() - 1 - i].setBottom(y);
+        } else {
+            for (const auto& [left, right] : runs) bands.emplace_back(left, y, right - left, 1);
+        }
+        last = runs;
+        lastRow = y;
+    }
+    EXPECT_TRUE(opaque.xored(expected).isEmpty()) << "pixels in one and not the other";
+    EXPECT_EQ(opaque.rectCount(), int(bands.size()));
+    EXPECT_TRUE(std::equal(opaque.begin(), opaque.end(), bands.begin(), bands.end()));
 }
 
 } // namespace
