@@ -141,6 +141,15 @@ void LayerView::reapplyOpaqueShape() {
     if (opaque_) X11WindowState::setShape(*window(), opaqueShape_);
 }
 
+std::optional<QRegion> LayerView::opaqueShape() const {
+    if (!opaque_) return std::nullopt;
+    return opaqueShape_;
+}
+
+void LayerView::opaqueShapeGiven(const QRegion& shape) {
+    if (opaque_) opaqueShape_ = shape;
+}
+
 void LayerView::reshape(bool always) {
     QRegion covered;
     addCovered(*root_, covered);

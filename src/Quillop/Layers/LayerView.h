@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillop {
@@ -54,6 +55,11 @@ public:
     bool isOpaqueOnly() const { return opaque_; }
     // Gives the window that shape once more: for a window that Qt has made since, which has none.
     void reapplyOpaqueShape();
+    // What of the window shows, in its pixels, while only what is opaque is drawn; none (all of it) otherwise.
+    std::optional<QRegion> opaqueShape() const;
+    // The display was given the window's shape elsewhere, with its pixels (a window sized with a bit gravity, whose
+    // pixels the display moved): the view goes on from that one.
+    void opaqueShapeGiven(const QRegion& shape);
     // Paints `area` of a shaped view (in its own coordinates) once, with nothing in it, shown for that moment
     // only, transparent, then out of the shape again. The first paint into a part of a window's memory costs
     // the display many times what later ones do, the memory being touched for the first time on both sides of
