@@ -46,11 +46,11 @@ public:
     bool isShapedToLayers() const { return shaped_; }
 
     // Draws only what is opaque, and gives the view's window the shape of just that, kept up at every paint: for a
-    // translucent window on a display that no compositor blends (`makeOpaque` says why). Shadows are left out, and
-    // a pixel drawn at least half opaque shows wholly so, in its own colour, any other not at all; the window takes
-    // the pointer only where it shows something. Nothing shows until the view has painted. Meanwhile a shape to the
-    // layers counts for nothing; it comes back once the view draws translucent again. For a view that is all its
-    // window shows.
+    // translucent window on a display that no compositor blends (`makeOpaque` says why). Shadows are left out, and a
+    // pixel drawn at least half opaque shows wholly so, in its own colour, any other not at all (at two pixels a point
+    // and more, a pixel only where its point's other rows show there too); the window takes the pointer only where it
+    // shows something. Nothing shows until the view has painted. Meanwhile a shape to the layers counts for nothing; it
+    // comes back once the view draws translucent again. For a view that is all its window shows.
     void setOpaqueOnly(bool opaque);
     bool isOpaqueOnly() const { return opaque_; }
     // Gives the window that shape once more: for a window that Qt has made since, which has none.

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <semaphore>
@@ -100,21 +101,47 @@ void append(std::vector<Band>& to, Band band) {
         to.push_back(std::move(band));
 }
 
-// Settles the rows of `area` from `top` to `bottom` (past the last), and answers their bands from the top.
-std::vector<Band> settleRows(const QImage& image, const std::vector<AreaBand>& area, int top, int bottom) {
+// The columns in both of two lists of runs.
+void intersect(const std::vector<int>& a, const std::vector<int>& b, std::vector<int>& both) {
+    both.clear();
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int left = std::max(a[i], b[j]);
+        const int right = std::min(a[i + 1], b[j + 1]);
+        if (left < right) {
+            both.push_back(left);
+            both.push_back(right);
+        }
+        if (a[i + 1] < b[j + 1])
+            i += 2;
+        else
+            j += 2;
+    }
+}
+
+// Settles the rows of `area` from `top` to `bottom` (past the last), and answers their bands from the top, each
+// `step` rows (from a row a multiple of it) holding the columns opaque in all of its rows that are in `area`.
+std::vector<Band> settleRows(const QImage& image, const std::vector<AreaBand>& area, int top, int bottom, int step) {
     std::vector<Band> bands;
-    std::vector<int> runs;
+    std::vector<int> row;
+    std::vector<int> both;
+    Band group{-1, -1, {}};
     for (const AreaBand& band : area) {
         for (int y = std::max(top, band.top); y < std::min(bottom, band.bottom); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constScanLine(y)));
-            runs.clear();
-            for (const QRect& r : band.rects) settleRow(row, r.left(), r.right() + 1, runs);
-            if (!bands.empty() && bands.back().bottom == y && bands.back().runs == runs)
-                ++bands.back().bottom;
-            else
-                append(bands, Band{y, y + 1, runs});
+            auto* pixels = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constScanLine(y)));
+            row.clear();
+            for (const QRect& r : band.rects) settleRow(pixels, r.left(), r.right() + 1, row);
+            if (group.top >= 0 && group.bottom == y && y % step != 0) {
+                intersect(group.runs, row, both);
+                group.runs.swap(both);
+                ++group.bottom;
+                continue;
+            }
+            if (group.top >= 0) append(bands, std::move(group));
+            group = Band{y, y + 1, row};
         }
     }
+    if (group.top >= 0) append(bands, std::move(group));
     return bands;
 }
 
@@ -134,7 +161,7 @@ int middleRow(const std::vector<AreaBand>& area, qint64 pixels) {
 
 } // namespace
 
-QRegion makeOpaque(const QImage& image, const QRegion& area) {
+QRegion makeOpaque(const QImage& image, const QRegion& area, int step) {
     const QRegion inside = area & image.rect();
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return inside;
     if (inside.isEmpty()) return {};
@@ -146,19 +173,20 @@ QRegion makeOpaque(const QImage& image, const QRegion& area) {
     std::vector<Band> settled;
     // The lower half on a thread of the pool, the upper one here. The rows are apart: the two threads write
     // different pixels.
-    const int middle = pixels >= sharedFrom ? middleRow(bands, pixels) : bottom;
+    step = std::max(1, step);
+    const int middle = pixels >= sharedFrom ? middleRow(bands, pixels) / step * step : bottom;
     std::vector<Band> lower;
     std::binary_semaphore done(0);
     std::exception_ptr failure;
     const bool shared = middle < bottom && QThreadPool::globalInstance()->tryStart([&] {
         try {
-            lower = settleRows(image, bands, middle, bottom);
+            lower = settleRows(image, bands, middle, bottom, step);
         } catch (...) {
             failure = std::current_exception();
         }
         done.release();
     });
-    settled = settleRows(image, bands, top, shared ? middle : bottom);
+    settled = settleRows(image, bands, top, shared ? middle : bottom, step);
     if (shared) {
         done.acquire();
         if (failure) std::rethrow_exception(failure);
@@ -190,8 +218,14 @@ QRegion paintOpaqueInPool(QPainter& painter, const QRect& drawn, const QRegion& 
         const auto& pixels = *static_cast<const QImage*>(device);
         QRegion painted = engine->systemClip();
         if (painted.isEmpty()) painted = pixels.rect();
-        const QRegion opaque = makeOpaque(pixels, painted & toPixels.mapRect(QRectF(drawn)).toAlignedRect());
         const QPoint offset = origin - toPixels.map(QPoint(0, 0));
+        // At a whole number of pixels a point, the shape goes by whole points, as the view's own layers do: the X
+        // server then has half or less of the rectangles to clip to and to uncover what lies below by, in every
+        // frame, at the cost of an edge's pixel opaque in only one row of its point.
+        const double scale = toPixels.m22();
+        int step = toPixels.type() <= QTransform::TxScale && scale == std::floor(scale) && scale >= 1 ? int(scale) : 1;
+        if (offset.y() % step != 0) step = 1;
+        const QRegion opaque = makeOpaque(pixels, painted & toPixels.mapRect(QRectF(drawn)).toAlignedRect(), step);
         settled = shape.subtracted(painted.translated(offset)).united(opaque.translated(offset));
     });
     return settled;
