@@ -144,6 +144,9 @@ protected:
         bool letGone = false;
     };
 
+    // The case of a window growing for a zoom, below, once more after a zoom in and out if `zoomedBefore`.
+    void growForZoomWithNothingMoving(bool zoomedBefore);
+
     test::Desktop desktop;
     RealClock clock;
     FrameClock frames{clock, FrameClock::displayInterval()};
@@ -463,13 +466,22 @@ TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
 // While the pointer rests on a pin before its zoom, the window grows for the zoom, on the display first and then in
 // Qt, whose new memory for it is made ready on the work pool before it paints again. With the pool held, the grown
 // window waits there, showing what the display kept of it: the sheet where it was, and the desktop around it.
-TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
+void PinsX11Test::growForZoomWithNothingMoving(bool zoomedBefore) {
     PinPanel* hung = hang(400, "Note");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
     const QRect rest = panel.geometry();
     // Once it has faded in.
     test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    if (zoomedBefore) {
+        move(640, rest.top() + 20);
+        ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+        move(5, 795);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return panel.zoom() == 1 && !panel.isResizing() && panel.geometry() == rest && panel.updatesEnabled();
+        }));
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
     const QImage before = x().grabRoot();
     ASSERT_FALSE(before.isNull());
 
@@ -491,10 +503,24 @@ TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
     for (int y = window.top(); y <= window.bottom(); ++y)
         for (int x = window.left(); x <= window.right(); ++x) moved += before.pixel(x, y) != grown.pixel(x, y);
     EXPECT_EQ(moved, 0) << "pixels that changed in the grown window's place";
+    EXPECT_EQ(test::blackBeyond(grown), 0) << "pixels that show black";
 
     ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     EXPECT_TRUE(panel.updatesEnabled());
     EXPECT_EQ(panel.geometry(), window) << "the zoom took the window as it had grown";
+}
+
+TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
+    growForZoomWithNothingMoving(false);
+}
+
+// Without a compositor too, where the window shows only its opaque pixels, after a zoom in and out: the display moves
+// them and their shape together. What the sheet leaves clear (the torn edge's teeth, the pin head's shadow) shows
+// the desktop meanwhile, not black nor what the display kept there of the zoomed sheet.
+TEST_F(PinsX11Test, WithoutACompositorAPinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
+    ASSERT_TRUE(x().stopCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    growForZoomWithNothingMoving(true);
 }
 
 // The swings' window grows for a longer pin with its new memory readied on the work pool, and paints nothing until
@@ -757,6 +783,62 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
     EXPECT_TRUE(swung.hidden) << "the pin's own window showed while its swing did";
     EXPECT_TRUE(swungComposited.hidden);
     rest("dropped-bare");
+}
+
+// Without a compositor a long pin zoomed in, its window grown for the zoom on the display with the sheet kept in its
+// place, and then dragged away: where its sheet lay before the zoom, beside the swinging sheet, the screen shows the
+// desktop, not a picture that the display kept of the pin.
+TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
+    ASSERT_TRUE(x().stopCompositor());
+    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    PinPanel* hung = hang(65535, "Long");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
+    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
+    const QRect unzoomed = panel.geometry();
+    const int top = unzoomed.top();
+    move(640, top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_GT(panel.geometry().width(), unzoomed.width()) << "the window grew for the zoom";
+    QImage zoomed;
+    EXPECT_TRUE(test::waitUntil([&] {
+        zoomed = x().grabRoot();
+        return !zoomed.isNull() && zoomed.pixelColor(unzoomed.left() - 8, top + 60) != test::Desktop::colour();
+    })) << "the zoomed sheet shows";
+    test::saveGrab("zoomed", zoomed);
+
+    press();
+    for (int x = 636; x >= 620; x -= 4) move(x, top + 20);
+    for (int x = 600; x >= 400; x -= 20) move(x, top + 20);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return panel.swing() != nullptr && std::abs(panel.swing()->motion().angle) < 0.002 &&
+               std::abs(panel.swing()->motion().spin) < 0.02;
+    }));
+    const PaperPanel& swing = panel.swing()->window();
+    const CanvasRect sheet = panel.swing()->sheet()->frame();
+    const int sheetRight = swing.geometry().left() + int(std::ceil(sheet.maxX()));
+    // The unzoomed sheet's place right of the swinging sheet, a few rows from the top to near the screen's bottom.
+    const QRect left = QRect(QPoint(std::max(unzoomed.left(), sheetRight + 4), top + 4),
+                             QPoint(unzoomed.right() - 1, x().size().height() - 4));
+    ASSERT_FALSE(left.isEmpty());
+    QImage screen;
+    int kept = -1;
+    const auto picturesLeft = [&] {
+        int shown = 0;
+        for (int y = left.top(); y <= left.bottom(); y += 2)
+            for (int x = left.left(); x <= left.right(); x += 2)
+                shown += screen.pixelColor(x, y) != test::Desktop::colour();
+        return shown;
+    };
+    EXPECT_TRUE(test::waitUntil([&] {
+        screen = x().grabRoot();
+        kept = screen.isNull() ? -1 : picturesLeft();
+        return kept == 0;
+    })) << kept
+        << " pixels of the pin's place show something other than the desktop";
+    test::saveGrab("swinging-away", screen);
+    release();
+    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
 }
 
 // The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its

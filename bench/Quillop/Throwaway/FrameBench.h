@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -86,18 +87,25 @@ struct Stage {
     }
 
     void paint(const Layer& root, const QRectF& area) {
-        QPainter painter(&screen);
         const QRectF clip = area & QRectF(0, 0, width, height);
-        paintInPool(painter, [&](QPainter& p) {
+        const auto draw = [&](QPainter& p) {
             p.setClipRect(clip);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.fillRect(clip, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             LayerPainter::paint(p, root, height, clip, !opaqueOnly());
-        });
-        if (!opaqueOnly()) return;
-        const QRect pixels = QRectF(clip.topLeft() * scale, clip.size() * scale).toAlignedRect();
-        shape = shape.subtracted(pixels).united(makeOpaque(screen, pixels));
+        };
+        if (!opaqueOnly()) {
+            QPainter painter(&screen);
+            paintInPool(painter, draw);
+            return;
+        }
+        // Qt tells the window's painter which pixels it repaints, as its clip: what is settled after.
+        screen.paintEngine()->setSystemClip(QRectF(clip.topLeft() * scale, clip.size() * scale).toAlignedRect());
+        QPainter painter(&screen);
+        shape = paintOpaqueInPool(painter, clip.toAlignedRect(), shape, draw);
+        painter.end();
+        screen.paintEngine()->setSystemClip(QRegion());
     }
     void paintAll(const Layer& root) { paint(root, QRectF(0, 0, width, height)); }
     // The part of the view a layer covers, in its painter's points (y downward).

@@ -8,7 +8,6 @@
 #include "Quillop/Layers/PoolPainting.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -21,6 +20,12 @@ namespace {
 void addCovered(const Layer& layer, QRegion& region) {
     region += layer.cache().onScreen;
     for (const auto& sublayer : layer.sublayers()) addCovered(*sublayer, region);
+}
+
+// Adds the bounds of the parts that a layer and its sublayers covered when last worked out.
+void addCoveredBounds(const Layer& layer, QRect& bounds) {
+    bounds |= layer.cache().onScreen.boundingRect();
+    for (const auto& sublayer : layer.sublayers()) addCoveredBounds(*sublayer, bounds);
 }
 
 // Works out anew what a layer and its sublayers cover, given the map from the layer's superlayer to the view
@@ -136,6 +141,15 @@ void LayerView::reapplyOpaqueShape() {
     if (opaque_) X11WindowState::setShape(*window(), opaqueShape_);
 }
 
+std::optional<QRegion> LayerView::opaqueShape() const {
+    if (!opaque_) return std::nullopt;
+    return opaqueShape_;
+}
+
+void LayerView::opaqueShapeGiven(const QRegion& shape) {
+    if (opaque_) opaqueShape_ = shape;
+}
+
 void LayerView::reshape(bool always) {
     QRegion covered;
     addCovered(*root_, covered);
@@ -198,33 +212,20 @@ void LayerView::paintEvent(QPaintEvent* event) {
     if (shaped_ && !opaque_) region &= shape_ + ahead_;
     if (region.isEmpty()) return;
     QPainter painter(this);
-    paintInPool(painter, [&](QPainter& p) {
+    const auto draw = [&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : region) p.fillRect(r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         LayerPainter::paint(p, *root_, height(), region.boundingRect(), !opaque_);
-    });
-    if (opaque_) settleOpaque(painter);
-}
-
-void LayerView::settleOpaque(QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) return;
-    // The window's pixels, and the part of them just painted: the clip that Qt gave the painter's device. Without
-    // one, all of them: pixels already settled stay as they are.
-    const auto& pixels = *static_cast<const QImage*>(device);
-    QRegion painted = engine->systemClip();
-    if (painted.isEmpty()) painted = pixels.rect();
+    };
+    if (!opaque_) {
+        paintInPool(painter, draw);
+        return;
+    }
     // What no layer covers was only cleared: it is looked at no more (a window painted ahead, or shown empty).
-    QRegion covered;
-    addCovered(*root_, covered);
-    const QTransform toPixels = painter.deviceTransform();
-    QRegion drawn;
-    for (const QRect& r : covered) drawn += toPixels.mapRect(QRectF(r)).toAlignedRect();
-    QRegion opaque;
-    for (const QRect& r : painted& drawn) opaque += makeOpaque(pixels, r);
-    const QRegion shape = opaqueShape_.subtracted(painted).united(opaque);
+    QRect drawn;
+    addCoveredBounds(*root_, drawn);
+    const QRegion shape = paintOpaqueInPool(painter, drawn, opaqueShape_, draw);
     // Only a shape that changed costs the display anything; it has the new one before the new pixels.
     if (shape == opaqueShape_) return;
     opaqueShape_ = shape;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillop {
@@ -45,15 +46,20 @@ public:
     bool isShapedToLayers() const { return shaped_; }
 
     // Draws only what is opaque, and gives the view's window the shape of just that, kept up at every paint: for a
-    // translucent window on a display that no compositor blends (`makeOpaque` says why). Shadows are left out, and
-    // a pixel drawn at least half opaque shows wholly so, in its own colour, any other not at all; the window takes
-    // the pointer only where it shows something. Nothing shows until the view has painted. Meanwhile a shape to the
-    // layers counts for nothing; it comes back once the view draws translucent again. For a view that is all its
-    // window shows.
+    // translucent window on a display that no compositor blends (`makeOpaque` says why). Shadows are left out, and a
+    // pixel drawn at least half opaque shows wholly so, in its own colour, any other not at all (at two pixels a point
+    // and more, a pixel only where its point's other rows show there too); the window takes the pointer only where it
+    // shows something. Nothing shows until the view has painted. Meanwhile a shape to the layers counts for nothing; it
+    // comes back once the view draws translucent again. For a view that is all its window shows.
     void setOpaqueOnly(bool opaque);
     bool isOpaqueOnly() const { return opaque_; }
     // Gives the window that shape once more: for a window that Qt has made since, which has none.
     void reapplyOpaqueShape();
+    // What of the window shows, in its pixels, while only what is opaque is drawn; none (all of it) otherwise.
+    std::optional<QRegion> opaqueShape() const;
+    // The display was given the window's shape elsewhere, with its pixels (a window sized with a bit gravity, whose
+    // pixels the display moved): the view goes on from that one.
+    void opaqueShapeGiven(const QRegion& shape);
     // Paints `area` of a shaped view (in its own coordinates) once, with nothing in it, shown for that moment
     // only, transparent, then out of the shape again. The first paint into a part of a window's memory costs
     // the display many times what later ones do, the memory being touched for the first time on both sides of
@@ -72,8 +78,6 @@ private:
     void placeRoot();
     // Sets the window's shape to what the layers cover now, if that changed or `always`.
     void reshape(bool always = false);
-    // Makes what `painter` has just painted opaque or transparent, and the window's shape follow.
-    void settleOpaque(QPainter& painter);
 
     std::shared_ptr<Layer> root_;
     Vec2 origin_;

@@ -146,15 +146,15 @@ void PinPanel::reframeAhead(ScreenSize held, std::function<void()> done) {
                 self->checkHover();
         });
     };
-    // Without a compositor the X server copies a translucent window to the screen itself, and one that it moved and
-    // resized at once with this gravity left its old picture there, once the pin hid for a swing after a zoom (six
-    // runs in ten): such a window takes its frame from Qt, as any other.
-    if (from == to || !isVisible() || view_->isOpaqueOnly() ||
-        !X11WindowState::reframeAroundTop(*this, from, to, given)) {
+    // Without a compositor the display keeps showing just the window's opaque pixels, moved with them, until the
+    // window paints again: the view then goes on from that shape.
+    const std::optional<QRegion> shown = view_->opaqueShape();
+    if (from == to || !isVisible() || !X11WindowState::reframeAroundTop(*this, from, to, shown, given)) {
         apply();
         done();
         return;
     }
+    if (shown) view_->opaqueShapeGiven(X11WindowState::keptAroundTop(from.size(), to.size(), shown));
     reframing_ = held;
     // Qt, once it has the new size, would paint the whole window into new memory at once.
     setUpdatesEnabled(false);

@@ -213,7 +213,15 @@ bool resize(QWidget& window, QSize pixels, std::function<void()> then) {
     return true;
 }
 
-bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::function<void()> then) {
+QRegion keptAroundTop(QSize from, QSize to, const std::optional<QRegion>& shown) {
+    // The server puts the contents in by half the change in width, as X rounds it (towards zero).
+    const QPoint by((to.width() - from.width()) / 2, 0);
+    const QRect whole(QPoint(0, 0), from);
+    return (shown ? *shown & whole : QRegion(whole)).translated(by) & QRect(QPoint(0, 0), to);
+}
+
+bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, const std::optional<QRegion>& shown,
+                      std::function<void()> then) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created) || from.isEmpty() || to.isEmpty())
         return false;
@@ -229,11 +237,7 @@ bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::
     xcb_configure_window(connection, id,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          place.data());
-    // Where the server put the contents: in by half the change in width, as X rounds it (towards zero).
-    const xcb_rectangle_t kept{std::int16_t((to.width() - from.width()) / 2), 0, std::uint16_t(from.width()),
-                               std::uint16_t(from.height())};
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 1,
-                         &kept);
+    setShape(window, keptAroundTop(from.size(), to.size(), shown));
     const std::uint32_t northWest = XCB_GRAVITY_NORTH_WEST;
     xcb_change_window_attributes(connection, id, XCB_CW_BIT_GRAVITY, &northWest);
     xcb_flush(connection);

@@ -49,8 +49,13 @@ bool resize(QWidget& window, QSize pixels, std::function<void()> then);
 // server alone, ahead of Qt, and calls `then` once the server has done it, as `resize` does, Qt not hearing of the
 // new frame meanwhile; Qt is then to be given the same frame. What the window shows keeps its top centre where it
 // is on the screen, and the window shows only that until Qt shapes it again: none of what newly shows was ever
-// painted. False, with nothing done, off X11.
-bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, std::function<void()> then);
+// painted. `shown` is what of the window shows now, in its pixels (none: all of it). False, with nothing done, off
+// X11.
+bool reframeAroundTop(QWidget& window, const QRect& from, const QRect& to, const std::optional<QRegion>& shown,
+                      std::function<void()> then);
+// What a window of `from` pixels that shows `shown` of itself (none: all of it) shows once `reframeAroundTop` has
+// given it `to`'s size, in its new pixels.
+QRegion keptAroundTop(QSize from, QSize to, const std::optional<QRegion>& shown);
 
 // Calls `then` on the event loop once the X server has handled all that the application asked of it so far,
 // looking for its answer every other millisecond rather than waiting for it; never once `context` is gone. At

@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace quillop;
@@ -81,6 +84,101 @@ TEST(OpaquePixelsTest, TheRegionHoldsExactlyTheOpaquePixelsOfTheArea) {
     // The part of the square inside the area, and none of it outside.
     EXPECT_TRUE(opaque.contains(QRect(28, 4, 4, 8)));
     EXPECT_FALSE(opaque.intersects(QRect(32, 0, 8, 30)));
+}
+
+// Sheets turned every which way over soft edges and clear gaps, and an upright one across the middle.
+QImage sheets() {
+    QImage image(700, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 9; ++i) {
+        painter.save();
+        painter.translate(80 + 70 * i, 60 + 55 * i);
+        painter.rotate(17.0 * i - 40);
+        painter.setOpacity(i == 4 ? 0.4 : 1);
+        painter.fillRect(QRectF(-60, -45, 120 + 3 * i, 90), QColor(250 - 10 * i, 248, 240));
+        painter.restore();
+    }
+    // Rows alike across the middle, where the two threads' shares meet.
+    painter.fillRect(QRect(20, 240, 600, 140), QColor(240, 240, 230));
+    return image;
+}
+
+using Runs = std::vector<std::pair<int, int>>;
+
+// The columns in both lists of runs.
+Runs both(const Runs& a, const Runs& b) {
+    Runs in;
+    for (const auto& [left, right] : a)
+        for (const auto& [l, r] : b)
+            if (std::max(left, l) < std::min(right, r)) in.emplace_back(std::max(left, l), std::min(right, r));
+    return in;
+}
+
+// A large picture settled over an area of several bands, as a repainted window's is, large enough to be shared
+// between two threads; in steps of one row, and of two (a screen at two pixels a point, whose window's shape then
+// changes by whole points). Each pixel settles as it does alone, and those outside the area stay as they were. The
+// region holds, for each step of rows, the pixels opaque in every one of its rows that the area holds (none that is
+// not opaque), and is the very one that such a reckoning gives, rectangle for rectangle, so that a shape compares
+// equal to the same shape sent before.
+TEST(OpaquePixelsTest, ALargeAreaSettlesAsItsPixelsDoInStepsOfRows) {
+    QRegion area = QRegion(0, 0, 700, 600).subtracted(QRect(300, 0, 40, 600)).subtracted(QRect(0, 200, 700, 3));
+    area = area.subtracted(QRegion(500, 400, 120, 120, QRegion::Ellipse));
+    for (const int step : {1, 2}) {
+        SCOPED_TRACE(step);
+        QImage image = sheets();
+        const QImage before = image.copy();
+        const QRegion opaque = makeOpaque(image, area, step);
+
+        // The opaque runs of each row of the area.
+        std::vector<std::optional<Runs>> rows(std::size_t(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            Runs runs;
+            bool inArea = false;
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb now = image.pixel(x, y);
+                if (!area.contains(QPoint(x, y))) {
+                    ASSERT_EQ(now, before.pixel(x, y)) << x << "," << y;
+                    continue;
+                }
+                inArea = true;
+                ASSERT_EQ(qAlpha(now) == 255, qAlpha(before.pixel(x, y)) >= 128) << x << "," << y;
+                ASSERT_TRUE(qAlpha(now) == 0 || qAlpha(now) == 255) << x << "," << y;
+                if (qAlpha(now) != 255) continue;
+                if (!runs.empty() && runs.back().second == x)
+                    ++runs.back().second;
+                else
+                    runs.emplace_back(x, x + 1);
+            }
+            if (inArea) rows[std::size_t(y)] = runs;
+        }
+        // Each step's runs, and steps alike one below the other as one band.
+        std::vector<QRect> bands;
+        Runs last;
+        int lastBottom = -1;
+        for (int top = 0; top < image.height(); top += step) {
+            std::optional<Runs> runs;
+            int first = -1, bottom = -1;
+            for (int y = top; y < top + step; ++y) {
+                if (!rows[std::size_t(y)]) continue;
+                runs = runs ? both(*runs, *rows[std::size_t(y)]) : *rows[std::size_t(y)];
+                if (first < 0) first = y;
+                bottom = y + 1;
+            }
+            if (!runs || runs->empty()) continue;
+            if (lastBottom == first && *runs == last) {
+                for (std::size_t i = 0; i < runs->size(); ++i) bands[bands.size() - 1 - i].setBottom(bottom - 1);
+            } else {
+                for (const auto& [left, right] : *runs) bands.emplace_back(left, first, right - left, bottom - first);
+            }
+            last = *runs;
+            lastBottom = bottom;
+        }
+        EXPECT_FALSE(opaque.isEmpty());
+        EXPECT_EQ(opaque.rectCount(), int(bands.size()));
+        EXPECT_TRUE(std::equal(opaque.begin(), opaque.end(), bands.begin(), bands.end()));
+    }
 }
 
 } // namespace
