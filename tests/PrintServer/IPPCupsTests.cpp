@@ -38,7 +38,7 @@ public:
         write("cups-files.conf", QString("User lp\nGroup lp\nSystemGroup root\nServerRoot %1\nRequestRoot %1/spool\n"
                                          "TempDir %1/spool/tmp\nCacheDir %1/cache\nStateDir %1/state\n"
                                          "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                                         "PageLog %1/log/page_log\nFileDevice No\n")
+                                         "PageLog %1/log/page_log\nPrintcap %1/printcap\nFileDevice No\n")
                                      .arg(root_));
         write("cupsd.conf", QString("LogLevel debug\nListen 127.0.0.1:%1\nListen %2/cups.sock\nBrowsing No\n"
                                     "DefaultAuthType None\nWebInterface No\n"
