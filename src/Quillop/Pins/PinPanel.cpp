@@ -137,7 +137,7 @@ void PinPanel::reframeAhead(ScreenSize held, std::function<void()> done) {
             self->reframing_.reset();
             // Where the sheet went meanwhile.
             self->applySheet(self->sheet_);
-            self->setUpdatesEnabled(true);
+            paintAgain(*self);
             done();
             if (!self || self->reframing_) return;
             if (self->afterReframe_)

@@ -56,4 +56,10 @@ std::shared_future<void> readyWindowMemory(QWidget& window, QSize before, std::f
     return done;
 }
 
+void paintAgain(QWidget& window) {
+    window.setUpdatesEnabled(true);
+    // The request that Qt sends a window to paint what it was asked to: one that waits already takes this one in.
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
 } // namespace quillop

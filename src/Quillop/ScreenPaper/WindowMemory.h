@@ -18,4 +18,10 @@ namespace quillop {
 // The window must not go before the future it gives is ready.
 std::shared_future<void> readyWindowMemory(QWidget& window, QSize before, std::function<void()> then);
 
+// Turns a top-level window's updates back on, which were off while its memory was readied, and has Qt paint all of
+// it at the next turn of the event loop. Qt alone may paint it no more: a paint that it had asked itself for before
+// the updates went off is dropped when its turn comes while they are off, and Qt then takes every later paint asked
+// of the window for already asked, until the display exposes some of the window again.
+void paintAgain(QWidget& window);
+
 } // namespace quillop
