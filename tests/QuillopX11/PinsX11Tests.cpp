@@ -1021,5 +1021,105 @@ TEST_F(PinsX11Test, APinTurnedRightAfterItWasPinnedShowsItsTurnedSheet) {
     test::saveGrab("at-rest", screen);
 }
 
+// A pin turned from its menu while its hover zoom runs, halfway through the zoom in (the menu opened from the
+// keyboard, the pointer resting on the sheet) or through the zoom out (the pointer gone to the menu's item beside
+// the sheet). The zoom goes on from where it was to the turned sheet's frame: at every frame the sheet has the turned
+// picture's proportions, at the zoom it had reached, and lies whole within its window; at the end the window has the
+// turned sheet's frame and the screen shows the turned sheet as it shows turned at rest, or zoomed in, pixel for pixel.
+TEST_F(PinsX11Test, APinTurnedDuringItsZoomEndsAtTheTurnedSheetsFrame) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    struct Case {
+        const char* name;
+        bool zoomingIn;
+        // Where the pin's window ends, and the sheet it shows there.
+        QRect window;
+        double zoom;
+    };
+    for (const Case& c :
+         {Case{"in", true, QRect(400 - 92, 100, 184, 468), 2}, Case{"out", false, QRect(400 - 46, 100, 92, 234), 1}}) {
+        SCOPED_TRACE(c.name);
+        VirtualPin pin;
+        PinPanel& panel = pin.panel;
+        panel.fadeIn();
+        ASSERT_TRUE(x().waitForViewable(panel.winId()));
+        pin.time.advance(seconds(0.3));
+        ASSERT_TRUE(pin.shows(QRect(400 - 117, 100, 234, 92), QPoint(400 - 117, 100), VirtualPin::sheet(0)))
+            << pin.differing << " pixels differ at rest";
+
+        // The pointer rests on the sheet: its window grows for the zoom, which comes once the pointer has rested
+        // there 0.35 s.
+        pin.pointer->at = {400, 640};
+        panel.checkHover();
+        pin.time.advance(seconds(0.1));
+        ASSERT_TRUE(test::waitUntil([&] { return panel.updatesEnabled(); }));
+        pin.time.advance(seconds(0.25));
+        ASSERT_TRUE(test::waitUntil([&] {
+            pin.time.runDue();
+            return panel.isResizing();
+        })) << "the zoom in starts";
+        if (!c.zoomingIn) {
+            pin.time.advance(seconds(0.25));
+            ASSERT_TRUE(pin.shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 234, 100), VirtualPin::sheet(0, 2)))
+                << pin.differing << " pixels differ zoomed in";
+            // The pointer leaves for the menu's item.
+            pin.pointer->at = {700, 500};
+            panel.checkHover();
+            pin.time.runDue();
+            ASSERT_TRUE(panel.isResizing()) << "the zoom out starts";
+        }
+        // Halfway.
+        pin.time.advance(seconds(0.1));
+        ASSERT_TRUE(panel.isResizing());
+        const double before = panel.sheetFrame().width / 234;
+        ASSERT_GT(before, 1.1);
+        ASSERT_LT(before, 1.9);
+
+        // "Rotate Right".
+        panel.setPicture(VirtualPin::picture(1));
+        const double after = panel.sheetFrame().height / 234;
+        EXPECT_NEAR(after, before, 1.0 / 234) << "the turned sheet shows at the zoom reached";
+        double reached = after;
+        for (int frame = 0; frame < 60 && panel.isResizing(); ++frame) {
+            // What the view draws: the sheet at the picture's proportions, whole within the window.
+            const CanvasRect paper = panel.view()->paper()->bounds();
+            const RgbaPicture& turned = panel.view()->picture();
+            EXPECT_NEAR(paper.width, paper.height * turned.width() / turned.height(), 2)
+                << "a sheet " << paper.width << " × " << paper.height << " at frame " << frame;
+            EXPECT_LE(paper.width, panel.frame().width) << frame;
+            EXPECT_LE(paper.height, panel.frame().height) << frame;
+            const double zoom = paper.height / 234;
+            EXPECT_TRUE(c.zoomingIn ? zoom >= reached : zoom <= reached) << zoom << " after " << reached;
+            reached = zoom;
+            if (frame == 3) {
+                // On the screen, the cross-fade under way: the row through the middle of the sheet shows paper
+                // from one side of it to the other, and the desktop beside it.
+                const QColor desktop = test::Desktop::colour();
+                const int left = int(400 - paper.width / 2);
+                const int right = int(std::ceil(400 + paper.width / 2));
+                const int middle = int(100 + paper.height / 2);
+                QImage screen;
+                EXPECT_TRUE(test::waitUntil([&] {
+                    screen = x().grabRoot();
+                    return !screen.isNull() && screen.pixelColor(left - 3, middle) == desktop &&
+                           screen.pixelColor(right + 3, middle) == desktop &&
+                           screen.pixelColor(left + 8, middle) != desktop &&
+                           screen.pixelColor(right - 8, middle) != desktop;
+                })) << "a sheet "
+                    << paper.width << " wide on the screen";
+                test::saveGrab(QString("turning-zooming-") + c.name, screen);
+            }
+            pin.time.advance(seconds(1.0 / 60));
+        }
+        EXPECT_FALSE(panel.isResizing());
+        EXPECT_EQ(panel.zoom(), c.zoom);
+
+        // Once the turn's cross-fade is over.
+        pin.time.advance(seconds(0.2));
+        EXPECT_TRUE(pin.shows(c.window, c.window.topLeft(), VirtualPin::sheet(1, c.zoom)))
+            << pin.differing << " pixels differ " << panel.geometry().width() << " × " << panel.geometry().height();
+        test::saveGrab(QString("turned-zooming-") + c.name, pin.screen);
+    }
+}
+
 } // namespace
 } // namespace quillop
