@@ -928,42 +928,60 @@ struct PlacedPointer final : Pointer {
     ScreenPoint at{5, 5};
 };
 
+// A pin of a print of 100 rows of checks, hung with its pin head 100 pixels below the screen's top at x 400, whose
+// time runs on a virtual clock, so that its steps come in the order a case gives them every time; what the display
+// and the work pool do meanwhile is waited for. Its pointer is where the case puts it.
+struct VirtualPin {
+    static std::shared_ptr<const RgbaPicture> picture(int turns) {
+        return std::make_shared<const RgbaPicture>(
+            *PaperPicture::image(checks(100, "").rows, 1, Pins::paperWidth, turns));
+    }
+    // The sheet as it shows at rest (its picture halved) or zoomed in (the picture itself, a pixel a dot).
+    static QImage sheet(int turns, double zoom = 1) {
+        return zoom == 1 ? toImage(*PaperPicture::halve(*picture(turns))) : toImage(*picture(turns));
+    }
+
+    // Whether the screen comes to show `expected` with its top left corner at `at`, pixel for pixel but for the pin
+    // head, once the pin's window has settled at `window`; the virtual clock's due callbacks run meanwhile.
+    bool shows(const QRect& window, QPoint at, const QImage& expected) {
+        differing = -1;
+        if (!test::waitUntil([&] {
+                time.runDue();
+                return !panel.isResizing() && panel.updatesEnabled() && panel.geometry() == window;
+            }))
+            return false;
+        // 14 points below the sheet's top at rest, twice that zoomed in.
+        const int drop = int(14 * panel.zoom());
+        const QRect head(expected.width() / 2 - 9, drop - 9, 18, 18);
+        return test::waitUntil([&] {
+            screen = test::XServer::shared().grabRoot();
+            differing = screen.isNull() ? -1 : test::differingOpaque(screen, at, expected, head);
+            return differing == 0;
+        });
+    }
+
+    VirtualClock time;
+    FrameClock steps{time, seconds(1.0 / 60)};
+    const std::shared_ptr<PlacedPointer> pointer = std::make_shared<PlacedPointer>();
+    PinPanel panel{picture(0), 1, ScreenPoint{400, 700}, steps, pointer};
+    // The latest grab of `shows`, and how many of its pixels differed.
+    QImage screen;
+    int differing = -1;
+};
+
 // A pin turned from its menu right after it was pinned, as in the case above, on a loaded machine: the pointer comes
 // to rest on the pin as it fades in, and a frame of the fade comes due in the same turn of the event loop as the
 // growth of its window for the zoom, so that Qt handles the paint that the frame asked for while the window's updates
 // are off for its new memory; the pin turns before the zoom's wait is over, the pointer on the menu beside the turned
 // sheet; the menu closes, and the window takes the turned sheet's frame on the display. The screen shows the sheet as
-// it is at each step. The pin's time runs on a virtual clock, so that its steps come in this order every time; what
-// the display and the work pool do meanwhile is waited for.
+// it is at each step.
 TEST_F(PinsX11Test, APinTurnedRightAfterItWasPinnedShowsItsTurnedSheet) {
     ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
-    VirtualClock virtualTime;
-    FrameClock steps(virtualTime, seconds(1.0 / 60));
-    const auto picture = [](int turns) {
-        return std::make_shared<const RgbaPicture>(
-            *PaperPicture::image(checks(100, "").rows, 1, Pins::paperWidth, turns));
-    };
-    // The sheet as it shows at rest: its picture halved.
-    const auto sheet = [&](int turns) { return toImage(*PaperPicture::halve(*picture(turns))); };
-    const auto pointer = std::make_shared<PlacedPointer>();
-    PinPanel panel(picture(0), 1, ScreenPoint{400, 700}, steps, pointer);
-    // Whether the screen comes to show `expected` with its top left corner at `at`, pixel for pixel but for the pin
-    // head, once the pin's window has settled at `window`; the virtual clock's due callbacks run meanwhile.
-    QImage screen;
-    int differing = -1;
-    const auto shows = [&](const QRect& window, QPoint at, const QImage& expected) {
-        if (!test::waitUntil([&] {
-                virtualTime.runDue();
-                return !panel.isResizing() && panel.updatesEnabled() && panel.geometry() == window;
-            }))
-            return false;
-        const QRect head(expected.width() / 2 - 9, 14 - 9, 18, 18);
-        return test::waitUntil([&] {
-            screen = x().grabRoot();
-            differing = screen.isNull() ? -1 : test::differingOpaque(screen, at, expected, head);
-            return differing == 0;
-        });
-    };
+    VirtualPin pin;
+    PinPanel& panel = pin.panel;
+    VirtualClock& virtualTime = pin.time;
+    QImage& screen = pin.screen;
+    const int& differing = pin.differing;
 
     panel.fadeIn();
     ASSERT_TRUE(x().waitForViewable(panel.winId()));
@@ -974,32 +992,133 @@ TEST_F(PinsX11Test, APinTurnedRightAfterItWasPinnedShowsItsTurnedSheet) {
         return !screen.isNull() && screen.pixelColor(300, 150) != test::Desktop::colour();
     }));
     // The right click: the pointer rests on the sheet, 60 pixels below its top.
-    pointer->at = {400, 640};
+    pin.pointer->at = {400, 640};
     panel.checkHover();
     virtualTime.advance(seconds(0.1));
     ASSERT_FALSE(panel.updatesEnabled()) << "the window grows for the zoom, its memory readied";
     ASSERT_TRUE(test::waitUntil([&] { return panel.updatesEnabled(); }));
     // Faded in, before the zoom: the grown window shows the sheet in its place.
     virtualTime.advance(seconds(0.2));
-    EXPECT_TRUE(shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 117, 100), sheet(0)))
+    EXPECT_TRUE(pin.shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 117, 100), VirtualPin::sheet(0)))
         << differing << " pixels differ faded in";
     test::saveGrab("grown", screen);
 
     // "Rotate Right", chosen with the pointer right of the turned sheet: the zoom does not come, and the window keeps
     // its size while the menu is open. The turned sheet's part within it shows.
-    pointer->at = {485, 562};
-    panel.setPicture(picture(1));
+    pin.pointer->at = {485, 562};
+    panel.setPicture(VirtualPin::picture(1));
     virtualTime.advance(seconds(0.3));
     EXPECT_EQ(panel.zoom(), 1);
-    EXPECT_TRUE(shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 46, 100), sheet(1).copy(0, 0, 92, 184)))
+    EXPECT_TRUE(
+        pin.shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 46, 100), VirtualPin::sheet(1).copy(0, 0, 92, 184)))
         << differing << " pixels differ turned";
     test::saveGrab("turned", screen);
 
     // The menu closes: the window takes the turned sheet's frame.
     panel.checkHover();
-    EXPECT_TRUE(shows(QRect(400 - 46, 100, 92, 234), QPoint(400 - 46, 100), sheet(1)))
+    EXPECT_TRUE(pin.shows(QRect(400 - 46, 100, 92, 234), QPoint(400 - 46, 100), VirtualPin::sheet(1)))
         << differing << " pixels differ at rest";
     test::saveGrab("at-rest", screen);
+}
+
+// A pin turned from its menu while its hover zoom runs, halfway through the zoom in (the menu opened from the
+// keyboard, the pointer resting on the sheet) or through the zoom out (the pointer gone to the menu's item beside
+// the sheet). The zoom goes on from where it was to the turned sheet's frame: at every frame the sheet has the turned
+// picture's proportions, at the zoom it had reached, and lies whole within its window; at the end the window has the
+// turned sheet's frame and the screen shows the turned sheet as it shows turned at rest, or zoomed in, pixel for pixel.
+TEST_F(PinsX11Test, APinTurnedDuringItsZoomEndsAtTheTurnedSheetsFrame) {
+    ASSERT_TRUE(x().xdotool({"mousemove", "5", "795"}).ok());
+    struct Case {
+        const char* name;
+        bool zoomingIn;
+        // Where the pin's window ends, and the sheet it shows there.
+        QRect window;
+        double zoom;
+    };
+    for (const Case& c :
+         {Case{"in", true, QRect(400 - 92, 100, 184, 468), 2}, Case{"out", false, QRect(400 - 46, 100, 92, 234), 1}}) {
+        SCOPED_TRACE(c.name);
+        VirtualPin pin;
+        PinPanel& panel = pin.panel;
+        panel.fadeIn();
+        ASSERT_TRUE(x().waitForViewable(panel.winId()));
+        pin.time.advance(seconds(0.3));
+        ASSERT_TRUE(pin.shows(QRect(400 - 117, 100, 234, 92), QPoint(400 - 117, 100), VirtualPin::sheet(0)))
+            << pin.differing << " pixels differ at rest";
+
+        // The pointer rests on the sheet: its window grows for the zoom, which comes once the pointer has rested
+        // there 0.35 s.
+        pin.pointer->at = {400, 640};
+        panel.checkHover();
+        pin.time.advance(seconds(0.1));
+        ASSERT_TRUE(test::waitUntil([&] { return panel.updatesEnabled(); }));
+        pin.time.advance(seconds(0.25));
+        ASSERT_TRUE(test::waitUntil([&] {
+            pin.time.runDue();
+            return panel.isResizing();
+        })) << "the zoom in starts";
+        if (!c.zoomingIn) {
+            pin.time.advance(seconds(0.25));
+            ASSERT_TRUE(pin.shows(QRect(400 - 234, 100, 468, 184), QPoint(400 - 234, 100), VirtualPin::sheet(0, 2)))
+                << pin.differing << " pixels differ zoomed in";
+            // The pointer leaves for the menu's item.
+            pin.pointer->at = {700, 500};
+            panel.checkHover();
+            pin.time.runDue();
+            ASSERT_TRUE(panel.isResizing()) << "the zoom out starts";
+        }
+        // Halfway.
+        pin.time.advance(seconds(0.1));
+        ASSERT_TRUE(panel.isResizing());
+        const double before = panel.sheetFrame().width / 234;
+        ASSERT_GT(before, 1.1);
+        ASSERT_LT(before, 1.9);
+
+        // "Rotate Right".
+        panel.setPicture(VirtualPin::picture(1));
+        const double after = panel.sheetFrame().height / 234;
+        EXPECT_NEAR(after, before, 1.0 / 234) << "the turned sheet shows at the zoom reached";
+        double reached = after;
+        for (int frame = 0; frame < 60 && panel.isResizing(); ++frame) {
+            // What the view draws: the sheet at the picture's proportions, whole within the window.
+            const CanvasRect paper = panel.view()->paper()->bounds();
+            const RgbaPicture& turned = panel.view()->picture();
+            EXPECT_NEAR(paper.width, paper.height * turned.width() / turned.height(), 2)
+                << "a sheet " << paper.width << " × " << paper.height << " at frame " << frame;
+            EXPECT_LE(paper.width, panel.frame().width) << frame;
+            EXPECT_LE(paper.height, panel.frame().height) << frame;
+            const double zoom = paper.height / 234;
+            EXPECT_TRUE(c.zoomingIn ? zoom >= reached : zoom <= reached) << zoom << " after " << reached;
+            reached = zoom;
+            if (frame == 3) {
+                // On the screen, the cross-fade under way: the row through the middle of the sheet shows paper
+                // from one side of it to the other, and the desktop beside it.
+                const QColor desktop = test::Desktop::colour();
+                const int left = int(400 - paper.width / 2);
+                const int right = int(std::ceil(400 + paper.width / 2));
+                const int middle = int(100 + paper.height / 2);
+                QImage screen;
+                EXPECT_TRUE(test::waitUntil([&] {
+                    screen = x().grabRoot();
+                    return !screen.isNull() && screen.pixelColor(left - 3, middle) == desktop &&
+                           screen.pixelColor(right + 3, middle) == desktop &&
+                           screen.pixelColor(left + 8, middle) != desktop &&
+                           screen.pixelColor(right - 8, middle) != desktop;
+                })) << "a sheet "
+                    << paper.width << " wide on the screen";
+                test::saveGrab(QString("turning-zooming-") + c.name, screen);
+            }
+            pin.time.advance(seconds(1.0 / 60));
+        }
+        EXPECT_FALSE(panel.isResizing());
+        EXPECT_EQ(panel.zoom(), c.zoom);
+
+        // Once the turn's cross-fade is over.
+        pin.time.advance(seconds(0.2));
+        EXPECT_TRUE(pin.shows(c.window, c.window.topLeft(), VirtualPin::sheet(1, c.zoom)))
+            << pin.differing << " pixels differ " << panel.geometry().width() << " × " << panel.geometry().height();
+        test::saveGrab(QString("turned-zooming-") + c.name, pin.screen);
+    }
 }
 
 } // namespace

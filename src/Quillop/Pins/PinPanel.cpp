@@ -73,8 +73,13 @@ void PinPanel::setMost(std::optional<ScreenSize> most) {
 
 void PinPanel::reframe() {
     hiddenMove_ = false;
-    const ScreenRect sheet = frameRule(anchor_, dots_, zoom_, scale_);
-    applySheet({sheet.width, sheet.height});
+    // A zoom under way goes on from where it has come.
+    applySheet(zooming_ ? zoomingSheet() : sheetAt(zoom_));
+}
+
+ScreenSize PinPanel::sheetAt(double zoom) const {
+    const ScreenRect sheet = frameRule(anchor_, dots_, zoom, scale_);
+    return {sheet.width, sheet.height};
 }
 
 ScreenRect PinPanel::shownFrame(ScreenSize sheet) const {
@@ -209,7 +214,15 @@ void PinPanel::fadeOut(std::function<void()> done) {
 void PinPanel::setPicture(std::shared_ptr<const RgbaPicture> picture) {
     dots_ = {picture->width(), picture->height()};
     view_->setPicture(std::move(picture));
-    reframe();
+    if (!zooming_) {
+        reframe();
+        return;
+    }
+    // A zoom under way goes on from where it has come to the turned sheet's frame, in a window held at the larger of
+    // the turned sheet's two frames: it takes that size at once, as the window of a pin at rest takes its turned
+    // frame.
+    sheet_ = zoomingSheet();
+    hold(zoomingHold());
 }
 
 void PinPanel::scaleChanged(double scale) {

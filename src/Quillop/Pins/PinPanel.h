@@ -109,6 +109,12 @@ private:
     void grownForZoom();
     void startZoom(double zoom);
     void animateZoom(double zoom, std::function<void()> done);
+    // The size of the sheet at a zoom, by the rule.
+    ScreenSize sheetAt(double zoom) const;
+    // The sheet of a zoom under way, as far as it has come, and the window it holds: the larger of its two frames.
+    // Both go by the picture as it is now.
+    ScreenSize zoomingSheet() const;
+    ScreenSize zoomingHold() const;
     // Gives the window the frame of a hold at `held` (none: the sheet's own) on the display first, and in Qt once
     // the display has it, with the window's new memory readied off the main thread before it paints again; then
     // `done`. A large translucent window's new size costs the display tens of milliseconds, and the first paint of
@@ -135,6 +141,9 @@ private:
     ScreenSize sheet_;
     PinView* view_;
     double zoom_ = 1;
+    // The zoom that a zoom under way started from, and how far it has eased from there to `zoom_` (0 to 1).
+    double zoomFrom_ = 1;
+    double zoomEased_ = 0;
     TimerHandle hovering_;
     TimerHandle growing_;
     bool resizing_ = false;

@@ -92,10 +92,9 @@ void PinPanel::grownForZoom() {
 }
 
 void PinPanel::startZoom(double zoom) {
-    zoom_ = zoom;
     resizing_ = true;
     QPointer<PinPanel> self(this);
-    animateZoom(zoom_, [self] {
+    animateZoom(zoom, [self] {
         if (!self) return;
         self->resizing_ = false;
         self->checkHover();
@@ -103,24 +102,36 @@ void PinPanel::startZoom(double zoom) {
 }
 
 void PinPanel::animateZoom(double zoom, std::function<void()> done) {
-    const ScreenSize from = sheet_;
-    const ScreenRect to = frameRule(anchor_, dots_, zoom, scale_);
+    zoomFrom_ = std::exchange(zoom_, zoom);
+    zoomEased_ = 0;
     const double start = frames_.now();
     // The window keeps the larger of its two sizes for the whole zoom, and the sheet eases inside it: a window
     // given a new size at each step costs the display a new picture of all of it in every frame. It takes the
     // sheet's own size again once nothing animates.
-    hold(larger(from, {to.width, to.height}));
-    // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin.
-    zooming_ = std::make_unique<DisplayLink>([this, from, to, start, done](const DisplayLink::Frame& frame) {
+    hold(zoomingHold());
+    // The size eases from one zoom to the other; the anchor stays put, so the sheet grows around its pin. Its two
+    // ends are the picture's frames as it is at each step: a pin turned meanwhile goes on to its turned frame.
+    zooming_ = std::make_unique<DisplayLink>([this, start, done](const DisplayLink::Frame& frame) {
         const double t = std::clamp((frame.timestamp - start) / zoomSeconds, 0.0, 1.0);
-        const double p = TimingFunction::easeInEaseOut().value(t);
-        applySheet({from.width + (to.width - from.width) * p, from.height + (to.height - from.height) * p});
+        zoomEased_ = TimingFunction::easeInEaseOut().value(t);
+        applySheet(zoomingSheet());
         if (t < 1) return;
         const std::function<void()> finished = done;
         zooming_.reset();
         releaseHoldWhenIdle();
         finished();
     });
+}
+
+ScreenSize PinPanel::zoomingSheet() const {
+    const ScreenSize from = sheetAt(zoomFrom_);
+    const ScreenSize to = sheetAt(zoom_);
+    const double p = zoomEased_;
+    return {from.width + (to.width - from.width) * p, from.height + (to.height - from.height) * p};
+}
+
+ScreenSize PinPanel::zoomingHold() const {
+    return larger(sheetAt(zoomFrom_), sheetAt(zoom_));
 }
 
 void PinPanel::settleZoom() {
