@@ -225,7 +225,7 @@ void LayerView::paintEvent(QPaintEvent* event) {
     // What no layer covers was only cleared: it is looked at no more (a window painted ahead, or shown empty).
     QRect drawn;
     addCoveredBounds(*root_, drawn);
-    const QRegion shape = paintOpaqueInPool(painter, drawn, opaqueShape_, draw);
+    const QRegion shape = paintOpaqueInPool(painter, drawn, opaqueShape_, draw, opaqueSlack_);
     // Only a shape that changed costs the display anything; it has the new one before the new pixels.
     if (shape == opaqueShape_) return;
     opaqueShape_ = shape;
