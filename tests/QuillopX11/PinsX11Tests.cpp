@@ -93,6 +93,17 @@ protected:
         return panel;
     }
 
+    // A pin hung as `hang` does once the compositor has stopped, and shown whole (its fade in over); null (failing
+    // the case) otherwise.
+    PinPanel* hangWithoutCompositor(int rows, std::string title) {
+        EXPECT_TRUE(x().stopCompositor());
+        EXPECT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+        PinPanel* panel = hang(rows, std::move(title));
+        if (panel != nullptr)
+            EXPECT_TRUE(test::waitUntil([&] { return !panel->view()->layer()->hasAnimation("fade"); }));
+        return panel;
+    }
+
     // Counts the presses that reach the object it filters (the desktop, below a window that lets clicks through).
     struct Presses : QObject {
         bool eventFilter(QObject*, QEvent* event) override {
@@ -681,12 +692,9 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
 // black that the same pin on a compositing desktop does not show. It follows a compositor that starts, drawing its
 // sheet's shadow again, and one that stops again.
 TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
-    ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
-    PinPanel* hung = hang(100, "Note");
+    PinPanel* hung = hangWithoutCompositor(100, "Note");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
     EXPECT_TRUE(panel.view()->isOpaqueOnly());
 
     // The screen once the pin has painted: its sheet shows, and nothing black beyond what `composited` shows.
@@ -790,12 +798,9 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
 // pixels painted for it: what the X server tells that the shape uncovered, among those pixels, Qt is not told of, and
 // does not put once more (a copy of the sheet's whole box at every frame).
 TEST_F(PinsX11Test, WithoutACompositorWhatASwingsShapeUncoversIsNotPutAgain) {
-    ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
-    PinPanel* hung = hang(100, "Note");
+    PinPanel* hung = hangWithoutCompositor(100, "Note");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
     const QRect before = panel.geometry();
     const int left = before.center().x();
     const int y = before.top() + 30;
@@ -831,12 +836,9 @@ TEST_F(PinsX11Test, WithoutACompositorWhatASwingsShapeUncoversIsNotPutAgain) {
 // place, and then dragged away: where its sheet lay before the zoom, beside the swinging sheet, the screen shows the
 // desktop, not a picture that the display kept of the pin.
 TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
-    ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
-    PinPanel* hung = hang(65535, "Long");
+    PinPanel* hung = hangWithoutCompositor(65535, "Long");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
     const QRect unzoomed = panel.geometry();
     const int top = unzoomed.top();
     move(640, top + 20);
