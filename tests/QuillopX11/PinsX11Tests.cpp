@@ -27,6 +27,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -90,6 +91,17 @@ protected:
         }
         PinPanel* panel = pins->panels().begin()->second.get();
         EXPECT_TRUE(x().waitForViewable(panel->winId()));
+        return panel;
+    }
+
+    // A pin hung as `hang` does once the compositor has stopped, and shown whole (its fade in over); null (failing
+    // the case) otherwise.
+    PinPanel* hangWithoutCompositor(int rows, std::string title) {
+        EXPECT_TRUE(x().stopCompositor());
+        EXPECT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+        PinPanel* panel = hang(rows, std::move(title));
+        if (panel != nullptr)
+            EXPECT_TRUE(test::waitUntil([&] { return !panel->view()->layer()->hasAnimation("fade"); }));
         return panel;
     }
 
@@ -681,12 +693,9 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
 // black that the same pin on a compositing desktop does not show. It follows a compositor that starts, drawing its
 // sheet's shadow again, and one that stops again.
 TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
-    ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
-    PinPanel* hung = hang(100, "Note");
+    PinPanel* hung = hangWithoutCompositor(100, "Note");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
     EXPECT_TRUE(panel.view()->isOpaqueOnly());
 
     // The screen once the pin has painted: its sheet shows, and nothing black beyond what `composited` shows.
@@ -786,16 +795,51 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
     rest("dropped-bare");
 }
 
+// Without a compositor a swing's window takes a new shape at every frame, right before Qt puts on the display the
+// pixels painted for it: what the X server tells that the shape uncovered, among those pixels, Qt is not told of, and
+// does not put once more (a copy of the sheet's whole box at every frame).
+TEST_F(PinsX11Test, WithoutACompositorWhatASwingsShapeUncoversIsNotPutAgain) {
+    PinPanel* hung = hangWithoutCompositor(100, "Note");
+    ASSERT_NE(hung, nullptr);
+    PinPanel& panel = *hung;
+    const QRect before = panel.geometry();
+    const int left = before.center().x();
+    const int y = before.top() + 30;
+    pressAt(left, y);
+    for (int step = 2; step <= 20; step += 2) move(left - step, y);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr; }));
+    const PaperPanel& swing = panel.swing()->window();
+    ASSERT_TRUE(swing.contentView()->isOpaqueOnly());
+    // The swing's paints, each with a new shape as the sheet turns, and what Qt was told to put again.
+    struct Events : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            exposes += event->type() == QEvent::Expose;
+            return false;
+        }
+        int paints = 0;
+        int exposes = 0;
+    } events;
+    swing.contentView()->installEventFilter(&events);
+    swing.windowHandle()->installEventFilter(&events);
+    // To and fro until the sheet has turned through many frames.
+    for (int sweep = 0; sweep < 400 && events.paints < 40; ++sweep)
+        for (int step = 40; step <= 200; step += 20) move(left - (sweep % 2 == 0 ? step : 220 - step), y);
+    swing.windowHandle()->removeEventFilter(&events);
+    swing.contentView()->removeEventFilter(&events);
+    release();
+    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_GE(events.paints, 40);
+    EXPECT_LT(4 * events.exposes, events.paints) << events.exposes << " exposes over " << events.paints << " paints";
+}
+
 // Without a compositor a long pin zoomed in, its window grown for the zoom on the display with the sheet kept in its
 // place, and then dragged away: where its sheet lay before the zoom, beside the swinging sheet, the screen shows the
 // desktop, not a picture that the display kept of the pin.
 TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
-    ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
-    PinPanel* hung = hang(65535, "Long");
+    PinPanel* hung = hangWithoutCompositor(65535, "Long");
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
     const QRect unzoomed = panel.geometry();
     const int top = unzoomed.top();
     move(640, top + 20);

@@ -8,6 +8,8 @@
 #include "Quillop/Layers/PoolPainting.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -225,11 +227,18 @@ void LayerView::paintEvent(QPaintEvent* event) {
     // What no layer covers was only cleared: it is looked at no more (a window painted ahead, or shown empty).
     QRect drawn;
     addCoveredBounds(*root_, drawn);
-    const QRegion shape = paintOpaqueInPool(painter, drawn, opaqueShape_, draw);
+    const QRegion shape = paintOpaqueInPool(painter, drawn, opaqueShape_, draw, opaqueSlack_);
     // Only a shape that changed costs the display anything; it has the new one before the new pixels.
     if (shape == opaqueShape_) return;
     opaqueShape_ = shape;
-    X11WindowState::setShape(*window(), shape);
+    // Painted into the window's memory, whose part painted (in its pixels) Qt puts on the display right after.
+    QBackingStore* store = window()->backingStore();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion painted = engine != nullptr ? engine->systemClip() : QRegion();
+    if (store != nullptr && engine->paintDevice() == store->paintDevice() && !painted.isEmpty())
+        X11WindowState::setShapeBeforePixels(*window(), shape, painted);
+    else
+        X11WindowState::setShape(*window(), shape);
 }
 
 } // namespace quillop

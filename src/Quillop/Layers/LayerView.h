@@ -53,6 +53,11 @@ public:
     // comes back once the view draws translucent again. For a view that is all its window shows.
     void setOpaqueOnly(bool opaque);
     bool isOpaqueOnly() const { return opaque_; }
+    // Lets the shape of a view that draws only what is opaque leave out up to `points` at either end of each run of
+    // opaque pixels (0 at first), for far fewer rectangles where an edge slants: for a view whose shape changes at
+    // every frame, as the X server clips the window to each new shape and repaints what it uncovers below, at a cost
+    // that grows with the rectangles on both sides.
+    void setOpaqueSlack(double points) { opaqueSlack_ = points; }
     // Gives the window that shape once more: for a window that Qt has made since, which has none.
     void reapplyOpaqueShape();
     // What of the window shows, in its pixels, while only what is opaque is drawn; none (all of it) otherwise.
@@ -87,6 +92,7 @@ private:
     bool opaque_ = false;
     // The window's shape while only what is opaque is drawn, in its pixels.
     QRegion opaqueShape_;
+    double opaqueSlack_ = 0;
     // Painted ahead now, inside the shape for the moment.
     QRect ahead_;
     std::vector<std::weak_ptr<Layer>> changed_;

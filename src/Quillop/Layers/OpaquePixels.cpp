@@ -145,6 +145,39 @@ std::vector<Band> settleRows(const QImage& image, const std::vector<AreaBand>& a
     return bands;
 }
 
+// Joins each band to the one above it while no row of the two loses more than `slack` pixels at either end of any of
+// its runs; a band's runs are then the columns opaque in all of its rows, the runs of each row paired in their order.
+std::vector<Band> join(std::vector<Band> bands, int slack) {
+    std::vector<Band> joined;
+    // How far the runs of the last band's rows reach at most, on either side.
+    std::vector<int> reach;
+    for (Band& band : bands) {
+        bool fits =
+            !joined.empty() && joined.back().bottom == band.top && joined.back().runs.size() == band.runs.size();
+        const std::vector<int>& inner = fits ? joined.back().runs : band.runs;
+        for (std::size_t i = 0; fits && i < inner.size(); i += 2) {
+            const int left = std::max(inner[i], band.runs[i]);
+            const int right = std::min(inner[i + 1], band.runs[i + 1]);
+            fits = left < right && left - std::min(reach[i], band.runs[i]) <= slack &&
+                   std::max(reach[i + 1], band.runs[i + 1]) - right <= slack;
+        }
+        if (!fits) {
+            reach = band.runs;
+            joined.push_back(std::move(band));
+            continue;
+        }
+        Band& last = joined.back();
+        for (std::size_t i = 0; i < last.runs.size(); i += 2) {
+            last.runs[i] = std::max(last.runs[i], band.runs[i]);
+            last.runs[i + 1] = std::min(last.runs[i + 1], band.runs[i + 1]);
+            reach[i] = std::min(reach[i], band.runs[i]);
+            reach[i + 1] = std::max(reach[i + 1], band.runs[i + 1]);
+        }
+        last.bottom = band.bottom;
+    }
+    return joined;
+}
+
 // The row that splits `area`'s pixels in two about equal parts.
 int middleRow(const std::vector<AreaBand>& area, qint64 pixels) {
     qint64 above = 0;
@@ -161,7 +194,7 @@ int middleRow(const std::vector<AreaBand>& area, qint64 pixels) {
 
 } // namespace
 
-QRegion makeOpaque(const QImage& image, const QRegion& area, int step) {
+QRegion makeOpaque(const QImage& image, const QRegion& area, int step, int slack) {
     const QRegion inside = area & image.rect();
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return inside;
     if (inside.isEmpty()) return {};
@@ -192,6 +225,7 @@ QRegion makeOpaque(const QImage& image, const QRegion& area, int step) {
         if (failure) std::rethrow_exception(failure);
         for (Band& band : lower) append(settled, std::move(band));
     }
+    if (slack > 0) settled = join(std::move(settled), slack);
     // The bands come from the top, each one's runs apart from the left, and no two alike one below the other: a
     // region takes such rectangles as they are, with no merging of its own.
     std::vector<QRect> rectangles;
@@ -204,7 +238,7 @@ QRegion makeOpaque(const QImage& image, const QRegion& area, int step) {
 }
 
 QRegion paintOpaqueInPool(QPainter& painter, const QRect& drawn, const QRegion& shape,
-                          const std::function<void(QPainter&)>& draw) {
+                          const std::function<void(QPainter&)>& draw, double slack) {
     // Where the painter's origin lies among the device's pixels: the painter that `draw` gets may paint the same
     // pixels from there on.
     const QPoint origin = painter.deviceTransform().map(QPoint(0, 0));
@@ -225,7 +259,8 @@ QRegion paintOpaqueInPool(QPainter& painter, const QRect& drawn, const QRegion& 
         const double scale = toPixels.m22();
         int step = toPixels.type() <= QTransform::TxScale && scale == std::floor(scale) && scale >= 1 ? int(scale) : 1;
         if (offset.y() % step != 0) step = 1;
-        const QRegion opaque = makeOpaque(pixels, painted & toPixels.mapRect(QRectF(drawn)).toAlignedRect(), step);
+        const QRegion opaque = makeOpaque(pixels, painted & toPixels.mapRect(QRectF(drawn)).toAlignedRect(), step,
+                                          int(std::floor(slack * std::abs(scale))));
         settled = shape.subtracted(painted.translated(offset)).united(opaque.translated(offset));
     });
     return settled;

@@ -36,6 +36,11 @@ std::shared_ptr<PaperPanel> makeWindow() {
     window->setContentView(view);
     // The window holds the sheet however far it swings, but covers only the sheet.
     view->setShapedToLayers(true);
+    // Without a compositor its shape changes at every frame of a swing, the sheet's edges slanting: by a whole
+    // point's rows, in bands that leave out up to two points at an edge, it has a few hundred rectangles rather than
+    // a thousand and more, and the X server spends a millisecond and more less on each frame clipping to it and
+    // repainting the desktop it uncovers.
+    view->setOpaqueSlack(2);
     return std::shared_ptr<PaperPanel>(window, [alive = QPointer<PaperPanel>(window)](PaperPanel*) {
         if (!QCoreApplication::closingDown()) delete alive.data();
     });

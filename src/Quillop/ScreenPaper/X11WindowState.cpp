@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -128,6 +129,62 @@ private:
     std::map<xcb_window_t, QSize> sizes_;
 };
 
+// The X server tells in expose events what a change of a window's shape uncovers, for the application to paint: for a
+// shape changed at every frame of an animation, the sheet's whole box, all of whose pixels Qt would put on the display
+// once more (megabytes, which the server copies and shows again). A shape that the application gives a window right
+// before it puts the pixels it painted there is kept for a moment: an expose event that the server sent while at that
+// shape, whose part within the shape lies among those pixels, is passed over, the pixels coming after it.
+class ShapeExposures final : public QAbstractNativeEventFilter {
+public:
+    static ShapeExposures& get() {
+        static ShapeExposures exposures;
+        return exposures;
+    }
+    void add(xcb_window_t window, unsigned int sequence, const QRegion& shape, const QRegion& painted) {
+        if (shapes_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
+        shapes_[window] = Shape{std::uint16_t(sequence), shape, painted, QDeadlineTimer(keptFor)};
+    }
+    void remove(xcb_window_t window) {
+        if (shapes_.erase(window) == 0 || !shapes_.empty()) return;
+        if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_EXPOSE) return false;
+        const auto* exposed = reinterpret_cast<const xcb_expose_event_t*>(event);
+        const auto found = shapes_.find(exposed->window);
+        if (found == shapes_.end()) return false;
+        Shape& shape = found->second;
+        // Sent once the server had gone on past the shape, all that the shape uncovered has been told: it is
+        // forgotten, as it is once old.
+        if (std::int16_t(exposed->sequence - shape.sequence) > 0 || shape.until.hasExpired()) {
+            remove(exposed->window);
+            return false;
+        }
+        if (exposed->sequence != shape.sequence) return false;
+        const QRect rect(exposed->x, exposed->y, exposed->width, exposed->height);
+        // The last of a series tells Qt to paint those before it, which it is to hear of once one was passed on.
+        const bool over =
+            (shape.shape & rect).subtracted(shape.painted).isEmpty() && !(shape.passed && exposed->count == 0);
+        shape.passed = shape.passed || !over;
+        return over;
+    }
+
+private:
+    struct Shape {
+        std::uint16_t sequence;
+        QRegion shape;
+        QRegion painted;
+        QDeadlineTimer until;
+        bool passed = false;
+    };
+    // An expose event comes within a frame or two of the shape; a sequence number seen again much later is another
+    // request's, the numbers going round every 65536 requests.
+    static constexpr int keptFor = 250;
+    std::map<xcb_window_t, Shape> shapes_;
+};
+
 } // namespace
 
 xcb_connection_t* x11Connection() {
@@ -154,12 +211,13 @@ void showNothing(QWidget& window) {
     setShape(window, QRegion());
 }
 
-void setShape(QWidget& window, const std::optional<QRegion>& pixels) {
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
-    const auto id = xcb_window_t(window.winId());
+namespace {
+
+// Sends the shape `pixels` of `id` (none: the whole window), and answers the request's sequence number.
+unsigned int sendShape(xcb_connection_t* connection, xcb_window_t id, const std::optional<QRegion>& pixels) {
+    unsigned int sequence = 0;
     if (!pixels) {
-        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+        sequence = xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE).sequence;
     } else {
         std::vector<xcb_rectangle_t> rectangles;
         rectangles.reserve(std::size_t(pixels->rectCount()));
@@ -168,10 +226,30 @@ void setShape(QWidget& window, const std::optional<QRegion>& pixels) {
                 {std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
         // A region's rectangles come in bands from the top, each band's from the left: the server takes them so
         // without sorting them again.
-        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
-                             std::uint32_t(rectangles.size()), rectangles.data());
+        sequence =
+            xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id,
+                                 0, 0, std::uint32_t(rectangles.size()), rectangles.data())
+                .sequence;
     }
     xcb_flush(connection);
+    return sequence;
+}
+
+} // namespace
+
+void setShape(QWidget& window, const std::optional<QRegion>& pixels) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
+    const auto id = xcb_window_t(window.winId());
+    ShapeExposures::get().remove(id);
+    sendShape(connection, id, pixels);
+}
+
+void setShapeBeforePixels(QWidget& window, const QRegion& pixels, const QRegion& painted) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
+    const auto id = xcb_window_t(window.winId());
+    ShapeExposures::get().add(id, sendShape(connection, id, pixels), pixels, painted);
 }
 
 void clearWhereShown(QWidget& window, bool cleared) {

@@ -32,6 +32,10 @@ void showNothing(QWidget& window);
 // Qt sets no mask on it; none: the whole window. Unlike Qt's masks, which are in points, it can hold any pixel of a
 // window at a scale above one.
 void setShape(QWidget& window, const std::optional<QRegion>& pixels);
+// Gives a window the shape `pixels` as `setShape` does, right before the application puts on it the pixels it painted,
+// `painted` (in the same pixels): Qt is not told of what the change uncovers where that lies among those pixels, which
+// it would put once more.
+void setShapeBeforePixels(QWidget& window, const QRegion& pixels, const QRegion& painted);
 
 // Has the X server fill what of a window newly shows, as its shape grows, with transparent pixels (`cleared`),
 // or leave there what the window last held until the application paints it (Qt's way, and the start).

@@ -181,4 +181,65 @@ TEST(OpaquePixelsTest, ALargeAreaSettlesAsItsPixelsDoInStepsOfRows) {
     }
 }
 
+// The opaque runs of each row of `region`, as columns (first, past last).
+std::vector<Runs> rowRuns(const QRegion& region, int height) {
+    std::vector<Runs> rows(static_cast<std::size_t>(height));
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y) rows[std::size_t(y)].emplace_back(r.left(), r.right() + 1);
+    return rows;
+}
+
+// A long sheet turned as a swing turns it, its edges slanting.
+QImage swungSheet() {
+    QImage image(600, 1300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(300, 650);
+    painter.rotate(17);
+    painter.fillRect(QRectF(-110, -580, 220, 1160), QColor(250, 250, 246));
+    return image;
+}
+
+// Steps of rows joined with a slack, on sheets turned every which way and on a long one turned as a swing turns it,
+// in steps of one row and of two: the pixels settle as they do without it, the region holds only pixels that the
+// steps alone hold (none that is not opaque), each row keeps as many runs as it had, none losing more than the slack
+// at either end, and where the long sheet's edges slant the region has a third of the rectangles or fewer.
+TEST(OpaquePixelsTest, WithASlackStepsJoinLosingNoMoreThanItAtEitherEndOfARun) {
+    struct Case {
+        const char* what;
+        QImage (*picture)();
+        int step;
+        int slack;
+    };
+    const std::vector<Case> cases{
+        {"sheets, rows", sheets, 1, 2},
+        {"sheets, points of two rows", sheets, 2, 4},
+        {"a swung sheet, rows", swungSheet, 1, 3},
+        {"a swung sheet, points of two rows", swungSheet, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage stepped = c.picture();
+        QImage joined = stepped.copy();
+        const QRegion steps = makeOpaque(stepped, stepped.rect(), c.step);
+        const QRegion slack = makeOpaque(joined, joined.rect(), c.step, c.slack);
+        EXPECT_EQ(joined, stepped);
+        EXPECT_TRUE(slack.subtracted(steps).isEmpty());
+
+        const std::vector<Runs> before = rowRuns(steps, stepped.height());
+        const std::vector<Runs> after = rowRuns(slack, stepped.height());
+        for (int y = 0; y < stepped.height(); ++y) {
+            const Runs& was = before[std::size_t(y)];
+            const Runs& is = after[std::size_t(y)];
+            ASSERT_EQ(is.size(), was.size()) << "row " << y;
+            for (std::size_t i = 0; i < is.size(); ++i) {
+                EXPECT_LE(is[i].first - was[i].first, c.slack) << "row " << y;
+                EXPECT_LE(was[i].second - is[i].second, c.slack) << "row " << y;
+            }
+        }
+        if (c.picture == swungSheet) EXPECT_LE(3 * slack.rectCount(), steps.rectCount());
+    }
+}
+
 } // namespace
