@@ -235,7 +235,7 @@ void LayerView::paintEvent(QPaintEvent* event) {
     QBackingStore* store = window()->backingStore();
     const QPaintEngine* engine = painter.paintEngine();
     const QRegion painted = engine != nullptr ? engine->systemClip() : QRegion();
-    if (store != nullptr && engine->paintDevice() == store->paintDevice() && !painted.isEmpty())
+    if (store != nullptr && !painted.isEmpty() && engine->paintDevice() == store->paintDevice())
         X11WindowState::setShapeBeforePixels(*window(), shape, painted);
     else
         X11WindowState::setShape(*window(), shape);

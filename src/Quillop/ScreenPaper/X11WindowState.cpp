@@ -98,35 +98,51 @@ private:
     std::function<void()> then_;
 };
 
+// An event filter that listens only while it keeps something for some window: one thing for each window, the
+// filter installed with the first and removed with the last.
+template <typename Kept> class PerWindowFilter : public QAbstractNativeEventFilter {
+public:
+    void remove(xcb_window_t window) {
+        if (kept_.erase(window) == 0 || !kept_.empty()) return;
+        if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+    }
+
+protected:
+    void keep(xcb_window_t window, Kept kept) {
+        if (kept_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
+        kept_[window] = std::move(kept);
+    }
+    std::map<xcb_window_t, Kept> kept_;
+};
+
 // The sizes given top-level windows ahead of Qt, whose configure notices Qt does not hear of until the server is
 // done: for each it would ask the server where the window is, and wait for the server to get to the question. A
 // notice that comes later, or another, reaches Qt, and costs it no wait then.
-class UnheardSizes final : public QAbstractNativeEventFilter {
+class UnheardSizes final : public PerWindowFilter<QSize> {
 public:
     static UnheardSizes& get() {
         static UnheardSizes sizes;
         return sizes;
     }
-    void add(xcb_window_t window, QSize size) {
-        if (sizes_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
-        sizes_[window] = size;
-    }
-    void remove(xcb_window_t window) {
-        if (sizes_.erase(window) == 0 || !sizes_.empty()) return;
-        if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
-    }
+    void add(xcb_window_t window, QSize size) { keep(window, size); }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         // One sent by a window manager (its high bit set) holds where the window is: Qt asks nothing for it.
         if (event->response_type != XCB_CONFIGURE_NOTIFY) return false;
         const auto* notice = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        const auto found = sizes_.find(notice->window);
-        return found != sizes_.end() && found->second == QSize(notice->width, notice->height);
+        const auto found = kept_.find(notice->window);
+        return found != kept_.end() && found->second == QSize(notice->width, notice->height);
     }
+};
 
-private:
-    std::map<xcb_window_t, QSize> sizes_;
+// A shape given a window right before the pixels painted with it, as the server got it.
+struct ShapeSent {
+    std::uint16_t sequence;
+    QRegion shape;
+    QRegion painted;
+    QDeadlineTimer until;
+    bool passed = false;
 };
 
 // The X server tells in expose events what a change of a window's shape uncovers, for the application to paint: for a
@@ -134,28 +150,23 @@ private:
 // once more (megabytes, which the server copies and shows again). A shape that the application gives a window right
 // before it puts the pixels it painted there is kept for a moment: an expose event that the server sent while at that
 // shape, whose part within the shape lies among those pixels, is passed over, the pixels coming after it.
-class ShapeExposures final : public QAbstractNativeEventFilter {
+class ShapeExposures final : public PerWindowFilter<ShapeSent> {
 public:
     static ShapeExposures& get() {
         static ShapeExposures exposures;
         return exposures;
     }
     void add(xcb_window_t window, unsigned int sequence, const QRegion& shape, const QRegion& painted) {
-        if (shapes_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
-        shapes_[window] = Shape{std::uint16_t(sequence), shape, painted, QDeadlineTimer(keptFor)};
-    }
-    void remove(xcb_window_t window) {
-        if (shapes_.erase(window) == 0 || !shapes_.empty()) return;
-        if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+        keep(window, ShapeSent{std::uint16_t(sequence), shape, painted, QDeadlineTimer(keptFor)});
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) != XCB_EXPOSE) return false;
         const auto* exposed = reinterpret_cast<const xcb_expose_event_t*>(event);
-        const auto found = shapes_.find(exposed->window);
-        if (found == shapes_.end()) return false;
-        Shape& shape = found->second;
+        const auto found = kept_.find(exposed->window);
+        if (found == kept_.end()) return false;
+        ShapeSent& shape = found->second;
         // Sent once the server had gone on past the shape, all that the shape uncovered has been told: it is
         // forgotten, as it is once old.
         if (std::int16_t(exposed->sequence - shape.sequence) > 0 || shape.until.hasExpired()) {
@@ -172,17 +183,9 @@ public:
     }
 
 private:
-    struct Shape {
-        std::uint16_t sequence;
-        QRegion shape;
-        QRegion painted;
-        QDeadlineTimer until;
-        bool passed = false;
-    };
     // An expose event comes within a frame or two of the shape; a sequence number seen again much later is another
     // request's, the numbers going round every 65536 requests.
     static constexpr int keptFor = 250;
-    std::map<xcb_window_t, Shape> shapes_;
 };
 
 } // namespace
