@@ -227,6 +227,8 @@ private:
     Instant problemsIgnoredUntil_;
     bool awaitingEnd_ = false;
     std::optional<PrintEnd> printEnd_;
+    // The printer said that rows of this print were lost while its buffer was full.
+    bool rowsLost_ = false;
     std::optional<Instant> printStarted_;
     bool sendingRows_ = false;
     std::optional<std::uint8_t> pendingIntensity_;

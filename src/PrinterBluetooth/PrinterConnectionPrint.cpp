@@ -90,6 +90,7 @@ QCoro::Task<> PrinterConnection::printClaimed(const PrintJob& job) {
     // With the link gone during the request there is nothing to ask; the first write then finds it gone.
     const int writeLength = peripheral_ ? std::max(1, peripheral_->maximumWriteLength()) : 1;
     printerFullSince_.reset();
+    rowsLost_ = false;
     sendingRows_ = true;
 
     co_await sendRows(rows, writeLength);
@@ -157,6 +158,11 @@ QCoro::Task<> PrinterConnection::awaitPrintEnd(int lines) {
     if (printEnd_ == PrintEnd::finished) {
         awaitingEnd_ = false;
         problemsIgnoredUntil_ = clock_.now() + ConnectionTimings::problemsIgnoredAfterPrint;
+        // The paper shows gaps where the lost rows belong: this is no print.
+        if (rowsLost_) {
+            log("The print ended, but the printer lost rows while its buffer was full");
+            throw PrintFailure(Kind::lostRows);
+        }
         log("Print complete");
         co_return;
     }

@@ -24,6 +24,8 @@ void PrinterConnection::handleNotification(std::span<const std::uint8_t> bytes) 
     if (auto flow = flowControlFromReply(*reply)) {
         if (*flow == FlowControl::emptied) {
             log("← " + hexBytes(bytes) + "  the printer emptied its buffer: rows sent while it was full are lost");
+            // Only once rows of the print are under way can they be the ones lost.
+            if (printStarted_) rowsLost_ = true;
         } else if (isPrinting_ && !printerFullSince_) {
             // The pause runs from the first notice of a run, however many follow.
             printerFullSince_ = clock_.now();

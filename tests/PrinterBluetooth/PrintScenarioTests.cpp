@@ -264,14 +264,27 @@ TEST(PrintScenarios, PrinterThatSaysFullTooLateLosesRows) {
     PrinterHarness h;
     h.link();
     // "Full" only when the buffer is full already: the rows on their way are lost, and the printer says so once its
-    // buffer has run empty. The fake's picture shows the loss; the print itself still ends normally.
+    // buffer has run empty. The printer finishes the print with gaps in it, which is no print.
     h.fake->behaviour.rowsPerSecond = 100;
     h.fake->behaviour.bufferRows = 50;
     h.fake->behaviour.fullAt = 50;
-    EXPECT_EQ(h.print(patternJob(300)), std::nullopt);
+    const auto failure = h.print(patternJob(300));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind(), Kind::lostRows);
+    EXPECT_EQ(failure->message(), "The printer lost rows while its buffer was full. Send the print again.");
     EXPECT_GT(h.fake->lostRows(), 0);
     EXPECT_EQ(int(h.fake->printedRows().size()) + h.fake->lostRows(), 301);
     EXPECT_FALSE(h.linesStartingWith("← 22 21 AE 00 01 00 10 70 FF  the printer emptied its buffer").empty());
+    EXPECT_TRUE(h.logged("The print ended, but the printer lost rows while its buffer was full"));
+    EXPECT_FALSE(h.logged("Print complete"));
+    EXPECT_FALSE(h.connection->isPrinting());
+
+    // The loss belongs to that print: the next one, with a printer that keeps up, prints.
+    h.fake->behaviour.rowsPerSecond = 1000;
+    h.fake->behaviour.bufferRows = 1024;
+    h.fake->behaviour.fullAt = 768;
+    h.runFor(5s);
+    EXPECT_EQ(h.print(patternJob(300)), std::nullopt);
 }
 
 TEST(PrintScenarios, WriteSplitFollowsTheLinksWriteLength) {
