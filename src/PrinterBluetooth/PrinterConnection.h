@@ -227,6 +227,9 @@ private:
     Instant problemsIgnoredUntil_;
     bool awaitingEnd_ = false;
     std::optional<PrintEnd> printEnd_;
+    // The last row of the print has been handed over: from now on a "finished" notice ends it. One that comes
+    // earlier cannot be this print's end (a stray or corrupt notice, or a late one of an earlier print).
+    bool lastRowSent_ = false;
     // The printer said that rows of this print were lost while its buffer was full.
     bool rowsLost_ = false;
     std::optional<Instant> printStarted_;

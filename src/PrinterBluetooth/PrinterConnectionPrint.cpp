@@ -73,6 +73,7 @@ QCoro::Task<> PrinterConnection::printClaimed(const PrintJob& job) {
     const auto lines = std::uint16_t(rows.size());
 
     printEnd_.reset();
+    lastRowSent_ = false;
     awaitingEnd_ = true;
     std::optional<Bytes> reply = co_await request(MXW01Command::print(lines, MXW01Command::PrintMode::monochrome),
                                                   std::nullopt, ConnectionTimings::printRequestWindow);
@@ -134,6 +135,7 @@ QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int
     }
 
     sendingRows_ = false;
+    lastRowSent_ = true;
     if (printEnd_ == PrintEnd::stopped) {
         co_await stopAfterPrinterStop("The printer stopped the print with " + std::to_string(total) + " of " +
                                       std::to_string(total) + " rows sent");

@@ -100,6 +100,7 @@ void PrinterConnection::endPrint() {
     sendingRows_ = false;
     awaitingEnd_ = false;
     printEnd_.reset();
+    lastRowSent_ = false;
     rowsLost_ = false;
 }
 

@@ -48,8 +48,15 @@ void PrinterConnection::handleNotification(std::span<const std::uint8_t> bytes) 
     case MXW01Command::ID::printEnd:
         if (awaitingEnd_ && !printEnd_) {
             const PrintEnd end = printEndFromReply(*reply).value_or(PrintEnd::finished);
-            if (end == PrintEnd::stopped) log("The printer stopped the print");
-            printEnd_ = end;
+            if (end == PrintEnd::stopped) {
+                // A stop counts whenever it comes: the row loop ends at the next row.
+                log("The printer stopped the print");
+                printEnd_ = end;
+            } else if (lastRowSent_) {
+                printEnd_ = end;
+            } else {
+                log("Ignoring an end-of-print notice that came before the last row was sent");
+            }
         }
         break;
     case MXW01Command::ID::getStatus:

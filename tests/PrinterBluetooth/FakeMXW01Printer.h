@@ -101,6 +101,8 @@ public:
     // Called as the program hands over each row write, with the number of row writes so far; runs inside the
     // write, as a reply that happens to arrive just then would be handled.
     std::function<void(int count)> onRowWrite;
+    // Called as the printer takes each command, with its command byte, before it answers.
+    std::function<void(std::uint8_t command)> onCommand;
     // Called when the link drops, as a central would report it.
     std::function<void()> onDisconnected;
 
