@@ -184,9 +184,12 @@ private:
 
     // The print sequence and its steps.
     QCoro::Task<> printClaimed(const PrintJob& job);
-    QCoro::Task<> sendRows(const std::vector<Scanline>& rows, int writeLength);
-    QCoro::Task<> awaitPrintEnd(int lines);
-    QCoro::Task<> waitForWriteSpace();
+    // `window` is how long the print waits for the printer to take the next write, and later for its end notice.
+    QCoro::Task<> sendRows(const std::vector<Scanline>& rows, int writeLength, Duration window);
+    QCoro::Task<> awaitPrintEnd(Duration window);
+    // Returns when a write can go out or the link is not ready. A printer that takes nothing for `window` has
+    // stalled the link: it is dropped, so that it is made again, and the print fails.
+    QCoro::Task<> waitForWriteSpace(Duration window);
     QCoro::Task<bool> pauseIfFull();
     QCoro::Task<> waitUntilReady(Duration window);
     QCoro::Task<std::optional<int>> coolPrinthead();

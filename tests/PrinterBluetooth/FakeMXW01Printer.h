@@ -111,6 +111,9 @@ public:
     // Drops the link: queued writes are lost, nothing more is delivered or answered.
     void disconnect();
     bool isConnected() const { return connected_; }
+    // The link stops carrying writes: they stay queued, and once the queue is full there is no write space,
+    // until the link is dropped. Notifications still come.
+    void stopTakingWrites() { takesWrites_ = false; }
 
     // The printer volunteers something.
     void notify(std::uint8_t command, const Bytes& payload);
@@ -179,6 +182,7 @@ private:
     // Counts links: whatever was on its way over a dropped link is not delivered.
     int linkGeneration_ = 0;
     bool connected_ = false;
+    bool takesWrites_ = true;
     bool subscribed_ = false;
     std::vector<GattService> foundServices_;
     std::vector<std::pair<GattService, std::vector<GattCharacteristic>>> foundCharacteristics_;
