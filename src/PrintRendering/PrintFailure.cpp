@@ -4,8 +4,7 @@
 
 namespace quillop {
 
-PrintFailure::PrintFailure(Kind kind, int rows, std::string name)
-    : kind_(kind), rows_(rows), name_(std::move(name)) {
+PrintFailure::PrintFailure(Kind kind, int rows, std::string name) : kind_(kind), rows_(rows), name_(std::move(name)) {
     what_ = message();
 }
 
@@ -31,6 +30,8 @@ std::string PrintFailure::message() const {
     case Kind::stoppedByPrinter:
         return "The printer stopped the print: it ran out of paper, or its lid was opened. Load paper, close the lid "
                "and print again.";
+    case Kind::lostRows:
+        return "The printer lost rows while its buffer was full. Send the print again.";
     }
     return {};
 }

@@ -19,10 +19,13 @@ public:
         noCompletion,
         noPaper,
         stoppedByPrinter,
+        lostRows,
     };
 
     static PrintFailure tooLong(int rows) { return PrintFailure(Kind::tooLong, rows, {}); }
-    static PrintFailure unknownPrinter(std::string name) { return PrintFailure(Kind::unknownPrinter, 0, std::move(name)); }
+    static PrintFailure unknownPrinter(std::string name) {
+        return PrintFailure(Kind::unknownPrinter, 0, std::move(name));
+    }
     explicit PrintFailure(Kind kind) : PrintFailure(kind, 0, {}) {}
 
     Kind kind() const { return kind_; }

@@ -101,6 +101,7 @@ HTTPResponse PrintAPI::errorAnswer(std::exception_ptr failure) {
         case Kind::lostConnection:
         case Kind::noPaper:
         case Kind::stoppedByPrinter:
+        case Kind::lostRows:
             status = 503;
             break;
         }

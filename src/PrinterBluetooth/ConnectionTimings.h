@@ -3,6 +3,7 @@
 #include "Runtime/Time.h"
 
 #include <chrono>
+#include <string>
 
 // The waits of a printer connection and its print sequence. Every one is a suspension on the connection's
 // clock; the polls are short because replies come as notifications that nothing else signals.
@@ -31,5 +32,10 @@ inline constexpr Duration problemsIgnoredAfterPrint = 3s;
 // The end of a print is awaited for the rows at 25 a second, plus this.
 inline constexpr int endWindowBaseSeconds = 20;
 inline constexpr int endWindowRowsPerSecond = 25;
+
+// A window as the log lines give it: "24.0 seconds".
+inline std::string windowText(Duration window) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(window).count()) + ".0 seconds";
+}
 
 } // namespace quillop::ConnectionTimings

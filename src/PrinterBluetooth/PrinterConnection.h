@@ -184,9 +184,12 @@ private:
 
     // The print sequence and its steps.
     QCoro::Task<> printClaimed(const PrintJob& job);
-    QCoro::Task<> sendRows(const std::vector<Scanline>& rows, int writeLength);
-    QCoro::Task<> awaitPrintEnd(int lines);
-    QCoro::Task<> waitForWriteSpace();
+    // `window` is how long the print waits for the printer to take the next write, and later for its end notice.
+    QCoro::Task<> sendRows(const std::vector<Scanline>& rows, int writeLength, Duration window);
+    QCoro::Task<> awaitPrintEnd(Duration window);
+    // Returns when a write can go out or the link is not ready. A printer that takes nothing for `window` has
+    // stalled the link: it is dropped, so that it is made again, and the print fails.
+    QCoro::Task<> waitForWriteSpace(Duration window);
     QCoro::Task<bool> pauseIfFull();
     QCoro::Task<> waitUntilReady(Duration window);
     QCoro::Task<std::optional<int>> coolPrinthead();
@@ -227,6 +230,11 @@ private:
     Instant problemsIgnoredUntil_;
     bool awaitingEnd_ = false;
     std::optional<PrintEnd> printEnd_;
+    // The last row of the print has been handed over: from now on a "finished" notice ends it. One that comes
+    // earlier cannot be this print's end (a stray or corrupt notice, or a late one of an earlier print).
+    bool lastRowSent_ = false;
+    // The printer said that rows of this print were lost while its buffer was full.
+    bool rowsLost_ = false;
     std::optional<Instant> printStarted_;
     bool sendingRows_ = false;
     std::optional<std::uint8_t> pendingIntensity_;

@@ -21,7 +21,8 @@ QCoro::Task<> PrinterConnection::print(PrintJob job) {
 
     // Claim the printer. Between the last look at `isPrinting_` and the claim there is no suspension, so two
     // prints can never both pass: one that waited for the link looks again after the wait and, when another
-    // print got in first, queues behind it.
+    // print got in first, queues behind it. Every wait of the print that holds the printer has a bound, so this
+    // wait has one too.
     while (true) {
         while (isPrinting_) co_await clock_.sleep(ConnectionTimings::claimPoll);
         if (isVirtual()) {
@@ -71,8 +72,12 @@ QCoro::Task<> PrinterConnection::printClaimed(const PrintJob& job) {
     rows.push_back(Scanline::blank());
     rows.insert(rows.end(), job.rows.begin(), job.rows.end());
     const auto lines = std::uint16_t(rows.size());
+    // How long the printer may take to say the print has ended, and also to take any one write.
+    const Duration window = std::chrono::seconds(lines / ConnectionTimings::endWindowRowsPerSecond +
+                                                 ConnectionTimings::endWindowBaseSeconds);
 
     printEnd_.reset();
+    lastRowSent_ = false;
     awaitingEnd_ = true;
     std::optional<Bytes> reply = co_await request(MXW01Command::print(lines, MXW01Command::PrintMode::monochrome),
                                                   std::nullopt, ConnectionTimings::printRequestWindow);
@@ -90,13 +95,14 @@ QCoro::Task<> PrinterConnection::printClaimed(const PrintJob& job) {
     // With the link gone during the request there is nothing to ask; the first write then finds it gone.
     const int writeLength = peripheral_ ? std::max(1, peripheral_->maximumWriteLength()) : 1;
     printerFullSince_.reset();
+    rowsLost_ = false;
     sendingRows_ = true;
 
-    co_await sendRows(rows, writeLength);
-    co_await awaitPrintEnd(lines);
+    co_await sendRows(rows, writeLength, window);
+    co_await awaitPrintEnd(window);
 }
 
-QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int writeLength) {
+QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int writeLength, Duration window) {
     const int total = int(rows.size());
     int pauses = 0;
     for (int i = 0; i < total; ++i) {
@@ -110,7 +116,7 @@ QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int
                                           std::to_string(total) + " rows sent");
         }
         if (pendingIntensity_) {
-            co_await waitForWriteSpace();
+            co_await waitForWriteSpace(window);
             // The latest value: another change may have come during the wait.
             if (pendingIntensity_) send(MXW01Command::printIntensity(*pendingIntensity_));
             pendingIntensity_.reset();
@@ -121,7 +127,7 @@ QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int
         const int length = int(bytes.size());
         const RowWrites writes = RowWrites::split(length, writeLength);
         for (int offset = 0; offset < length; offset += writes.size) {
-            if (!hasWriteSpace()) co_await waitForWriteSpace();
+            if (!hasWriteSpace()) co_await waitForWriteSpace(window);
             if (state_ != State::ready || !peripheral_ || !dataCharacteristic_) {
                 log("Lost the printer mid-print.");
                 throw PrintFailure(printEnd_ == PrintEnd::stopped ? Kind::stoppedByPrinter : Kind::lostConnection);
@@ -133,6 +139,7 @@ QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int
     }
 
     sendingRows_ = false;
+    lastRowSent_ = true;
     if (printEnd_ == PrintEnd::stopped) {
         co_await stopAfterPrinterStop("The printer stopped the print with " + std::to_string(total) + " of " +
                                       std::to_string(total) + " rows sent");
@@ -146,10 +153,8 @@ QCoro::Task<> PrinterConnection::sendRows(const std::vector<Scanline>& rows, int
     send(MXW01Command::flush());
 }
 
-QCoro::Task<> PrinterConnection::awaitPrintEnd(int lines) {
-    const int windowSeconds =
-        lines / ConnectionTimings::endWindowRowsPerSecond + ConnectionTimings::endWindowBaseSeconds;
-    const Instant deadline = clock_.now() + std::chrono::seconds(windowSeconds);
+QCoro::Task<> PrinterConnection::awaitPrintEnd(Duration window) {
+    const Instant deadline = clock_.now() + window;
     while (!printEnd_ && state_ == State::ready && clock_.now() < deadline) {
         co_await clock_.sleep(ConnectionTimings::replyPoll);
     }
@@ -157,13 +162,18 @@ QCoro::Task<> PrinterConnection::awaitPrintEnd(int lines) {
     if (printEnd_ == PrintEnd::finished) {
         awaitingEnd_ = false;
         problemsIgnoredUntil_ = clock_.now() + ConnectionTimings::problemsIgnoredAfterPrint;
+        // The paper shows gaps where the lost rows belong: this is no print.
+        if (rowsLost_) {
+            log("The print ended, but the printer lost rows while its buffer was full");
+            throw PrintFailure(Kind::lostRows);
+        }
         log("Print complete");
         co_return;
     }
     if (printEnd_ == PrintEnd::stopped) {
         co_await stopAfterPrinterStop("The printer stopped the print after the last row was sent");
     }
-    log("No print-complete notification after " + std::to_string(windowSeconds) + ".0 seconds.");
+    log("No print-complete notification after " + ConnectionTimings::windowText(window) + ".");
     // A printer that is gone cannot be told to cancel.
     if (state_ != State::ready) throw PrintFailure(Kind::lostConnection);
     co_await cancelPrint();

@@ -30,10 +30,23 @@ bool PrinterConnection::hasWriteSpace() const {
     return state_ == State::ready && peripheral_ && peripheral_->canSendWriteWithoutResponse();
 }
 
-QCoro::Task<> PrinterConnection::waitForWriteSpace() {
-    // Woken when the peripheral has room again or the link was dropped; either way, look again.
+QCoro::Task<> PrinterConnection::waitForWriteSpace(Duration window) {
+    const Instant deadline = clock_.now() + window;
+    // Woken when the peripheral has room again, the link was dropped or the window ran out; each time, look again.
     while (state_ == State::ready && peripheral_ && !peripheral_->canSendWriteWithoutResponse()) {
+        if (clock_.now() >= deadline) {
+            log("The printer took no more rows for " + ConnectionTimings::windowText(window) + ": dropping the link");
+            // Nothing gets through this link any more, a cancel neither; the printer ends its print when the link
+            // goes, and a new link starts afresh.
+            if (onLost) onLost(*this);
+            throw PrintFailure(printEnd_ == PrintEnd::stopped ? PrintFailure::Kind::stoppedByPrinter
+                                                              : PrintFailure::Kind::noCompletion);
+        }
+        TimerHandle wake = clock_.callAfter(deadline - clock_.now(), [connection = weak_from_this()] {
+            if (auto self = connection.lock()) self->resumeWriteSpace();
+        });
         co_await WriteSpaceAwaiter(*this);
+        wake.cancel();
     }
 }
 
@@ -100,6 +113,8 @@ void PrinterConnection::endPrint() {
     sendingRows_ = false;
     awaitingEnd_ = false;
     printEnd_.reset();
+    lastRowSent_ = false;
+    rowsLost_ = false;
 }
 
 } // namespace quillop

@@ -24,6 +24,8 @@ void PrinterConnection::handleNotification(std::span<const std::uint8_t> bytes) 
     if (auto flow = flowControlFromReply(*reply)) {
         if (*flow == FlowControl::emptied) {
             log("← " + hexBytes(bytes) + "  the printer emptied its buffer: rows sent while it was full are lost");
+            // Only once rows of the print are under way can they be the ones lost.
+            if (printStarted_) rowsLost_ = true;
         } else if (isPrinting_ && !printerFullSince_) {
             // The pause runs from the first notice of a run, however many follow.
             printerFullSince_ = clock_.now();
@@ -46,8 +48,15 @@ void PrinterConnection::handleNotification(std::span<const std::uint8_t> bytes) 
     case MXW01Command::ID::printEnd:
         if (awaitingEnd_ && !printEnd_) {
             const PrintEnd end = printEndFromReply(*reply).value_or(PrintEnd::finished);
-            if (end == PrintEnd::stopped) log("The printer stopped the print");
-            printEnd_ = end;
+            if (end == PrintEnd::stopped) {
+                // A stop counts whenever it comes: the row loop ends at the next row.
+                log("The printer stopped the print");
+                printEnd_ = end;
+            } else if (lastRowSent_) {
+                printEnd_ = end;
+            } else {
+                log("Ignoring an end-of-print notice that came before the last row was sent");
+            }
         }
         break;
     case MXW01Command::ID::getStatus:

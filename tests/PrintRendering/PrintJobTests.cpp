@@ -85,6 +85,7 @@ TEST(PrintFailure, MessagesWordForWord) {
          "The printer stopped the print: it ran out of paper, or its lid was opened. Load paper, close the lid and "
          "print again.",
          false},
+        {PrintFailure(K::lostRows), "The printer lost rows while its buffer was full. Send the print again.", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.message(), c.message);
@@ -101,8 +102,8 @@ TEST(PrintFailure, EqualityLooksAtPayloads) {
 }
 
 TEST(PrintSourceAndOutcome, RawValuesRoundTripAndAreCaseSensitive) {
-    for (auto source : {PrintSource::menu, PrintSource::api, PrintSource::airPrint, PrintSource::hub,
-                        PrintSource::shortcuts})
+    for (auto source :
+         {PrintSource::menu, PrintSource::api, PrintSource::airPrint, PrintSource::hub, PrintSource::shortcuts})
         EXPECT_EQ(printSourceFromRaw(rawValue(source)), source);
     EXPECT_EQ(rawValue(PrintSource::airPrint), "airPrint");
     EXPECT_FALSE(printSourceFromRaw("AirPrint").has_value());

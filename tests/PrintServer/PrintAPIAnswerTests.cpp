@@ -19,7 +19,7 @@ TEST(PrintAPI, DeliveryFailuresMapToTheirStatus) {
         {PrintFailure(Kind::nothingToPrint), 400},   {PrintFailure(Kind::notConnected), 503},
         {PrintFailure(Kind::refused), 503},          {PrintFailure(Kind::lostConnection), 503},
         {PrintFailure(Kind::noCompletion), 504},     {PrintFailure(Kind::noPaper), 503},
-        {PrintFailure(Kind::stoppedByPrinter), 503},
+        {PrintFailure(Kind::stoppedByPrinter), 503}, {PrintFailure(Kind::lostRows), 503},
     };
     for (const auto& [failure, status] : table) {
         EXPECT_EQ(PrintAPI::errorAnswer(std::make_exception_ptr(failure)),

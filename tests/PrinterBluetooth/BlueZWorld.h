@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,12 @@ public:
     template <typename Predicate>
     bool waitFor(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         QDeadlineTimer deadline(limit);
+        // Sleeps until something happens, and looks at the deadline at least this often: a wait of many seconds
+        // does not keep a core busy.
+        QTimer tick;
+        tick.start(20);
         while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         return done();
     }
 

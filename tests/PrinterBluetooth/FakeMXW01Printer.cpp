@@ -32,6 +32,7 @@ void FakeMXW01Printer::later(Duration delay, std::function<void()> action) {
 
 void FakeMXW01Printer::connect() {
     connected_ = true;
+    takesWrites_ = true;
 }
 
 void FakeMXW01Printer::disconnect() {
@@ -112,7 +113,7 @@ void FakeMXW01Printer::writeWithoutResponse(std::span<const std::uint8_t> bytes,
 
 void FakeMXW01Printer::drainOne() {
     draining_ = false;
-    if (queue_.empty()) return;
+    if (queue_.empty() || !takesWrites_) return;
     const bool wasFull = int(queue_.size()) >= link.queueDepth;
     Queued write = std::move(queue_.front());
     queue_.pop_front();

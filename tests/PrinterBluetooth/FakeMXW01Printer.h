@@ -101,6 +101,8 @@ public:
     // Called as the program hands over each row write, with the number of row writes so far; runs inside the
     // write, as a reply that happens to arrive just then would be handled.
     std::function<void(int count)> onRowWrite;
+    // Called as the printer takes each command, with its command byte, before it answers.
+    std::function<void(std::uint8_t command)> onCommand;
     // Called when the link drops, as a central would report it.
     std::function<void()> onDisconnected;
 
@@ -109,6 +111,9 @@ public:
     // Drops the link: queued writes are lost, nothing more is delivered or answered.
     void disconnect();
     bool isConnected() const { return connected_; }
+    // The link stops carrying writes: they stay queued, and once the queue is full there is no write space,
+    // until the link is dropped. Notifications still come.
+    void stopTakingWrites() { takesWrites_ = false; }
 
     // The printer volunteers something.
     void notify(std::uint8_t command, const Bytes& payload);
@@ -177,6 +182,7 @@ private:
     // Counts links: whatever was on its way over a dropped link is not delivered.
     int linkGeneration_ = 0;
     bool connected_ = false;
+    bool takesWrites_ = true;
     bool subscribed_ = false;
     std::vector<GattService> foundServices_;
     std::vector<std::pair<GattService, std::vector<GattCharacteristic>>> foundCharacteristics_;

@@ -32,6 +32,7 @@ void FakeMXW01Printer::receiveCommand(const Bytes& frame) {
     const MXW01Reply* command = std::get_if<MXW01Reply>(&decoded);
     if (!command) return;
     const Bytes& payload = command->payload;
+    if (onCommand) onCommand(command->command);
     switch (command->command) {
     case ID::getStatus:
         if (behaviour.answersStatus) notify(ID::getStatus, statusPayload());

@@ -22,6 +22,16 @@
 
 namespace quillop::test {
 
+// The stored form of kept Bluetooth printers with these identifiers and names, in order.
+inline std::string keptJSON(const std::vector<std::pair<QUuid, std::string>>& printers) {
+    KeptPrinters kept;
+    for (const auto& [id, name] : printers) {
+        kept.addBluetooth(id, 100);
+        kept.rename(id, name);
+    }
+    return kept.toJSON();
+}
+
 class ManagerHarness {
 public:
     ManagerHarness()
@@ -68,6 +78,16 @@ public:
     // Keeps a Bluetooth printer in the stored list before the manager is created.
     void storeKept(const std::string& json) { settings->setValue("keptPrinters", QByteArray::fromStdString(json)); }
 
+    // Keeps one printer in range as Desk, starts the manager and runs until the printer is ready; answers its
+    // device.
+    FakeCentral::Device& startWithReadyPrinter() {
+        auto& device = central->add("MXW01", -60);
+        storeKept(keptJSON({{device.printer->identifier(), "Desk"}}));
+        start();
+        runUntil([this] { return manager->anyReady(); });
+        return device;
+    }
+
     // The manager's log lines from `from` on.
     std::vector<std::string> lines(std::size_t from = 0) const {
         const auto& log = manager->log();
@@ -99,15 +119,5 @@ public:
     std::vector<std::string> events;
     int statuses = 0;
 };
-
-// The stored form of kept Bluetooth printers with these identifiers and names, in order.
-inline std::string keptJSON(const std::vector<std::pair<QUuid, std::string>>& printers) {
-    KeptPrinters kept;
-    for (const auto& [id, name] : printers) {
-        kept.addBluetooth(id, 100);
-        kept.rename(id, name);
-    }
-    return kept.toJSON();
-}
 
 } // namespace quillop::test

@@ -32,13 +32,23 @@ bool loggedStartingWith(const PrinterManager& manager, const std::string& prefix
                        [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
 }
 
+// A printer manager on the world's BlueZ, with its settings in a folder of its own.
+struct ManagerOnBlueZ {
+    explicit ManagerOnBlueZ(BlueZWorld& world)
+        : settings(folder.filePath("settings.ini")), manager(false, 100, world.clock, settings, [&world] {
+              return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock);
+          }) {}
+
+    QTemporaryDir folder;
+    SettingsFile settings;
+    PrinterManager manager;
+};
+
 TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     BlueZWorld world;
     ASSERT_TRUE(world.published);
-    QTemporaryDir folder;
-    SettingsFile settings(folder.filePath("settings.ini"));
-    PrinterManager manager(false, 100, world.clock, settings,
-                           [&] { return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock); });
+    ManagerOnBlueZ on(world);
+    PrinterManager& manager = on.manager;
     std::vector<std::string> events;
     manager.onNewPrinter = [&](PrinterConnection& c) { events.push_back("new " + c.name()); };
     manager.onReady = [&](PrinterConnection& c) { events.push_back("ready " + c.name()); };
@@ -54,7 +64,7 @@ TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     EXPECT_TRUE(logged(manager, "Taking MXW01 " + shortID(strong) + ", the strongest signal heard"));
     EXPECT_FALSE(loggedStartingWith(manager, "Heard Headphones"));
     EXPECT_EQ(events, (std::vector<std::string>{"new Printer", "ready Printer"}));
-    const auto stored = KeptPrinters::fromJSON(settings.value("keptPrinters").toByteArray().toStdString());
+    const auto stored = KeptPrinters::fromJSON(on.settings.value("keptPrinters").toByteArray().toStdString());
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->printers().size(), 1u);
     EXPECT_EQ(stored->printers()[0].id, strong);
@@ -88,6 +98,38 @@ TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     EXPECT_EQ(events, std::vector<std::string>{"ready Printer"});
     EXPECT_TRUE(world.bluez->isConnected(world.strongPath));
     EXPECT_FALSE(world.bluez->isConnected(world.weakPath));
+}
+
+TEST(PrinterManagerOverBlueZ, APrintWhoseRowsStopBeingReadFailsAndTheLinkIsMadeAgain) {
+    BlueZWorld world;
+    ASSERT_TRUE(world.published);
+    ManagerOnBlueZ on(world);
+    PrinterManager& manager = on.manager;
+    manager.start();
+    ASSERT_TRUE(world.waitFor([&] { return manager.anyReady(); }, 20s));
+    const auto printer = manager.connections().begin()->second;
+
+    // From the 20th row on BlueZ reads no more of the row socket: the rows back up in the socket and then in the
+    // program, which has no write space left. 120 rows wait up to 24 s for the printer.
+    world.strong->onRowWrite = [&](int count) {
+        if (count == 20) world.strong->stopTakingWrites();
+    };
+    RunningPrint stalled(*printer, patternJob(120));
+    ASSERT_TRUE(world.waitFor([&] { return stalled.done(); }, 40s));
+    EXPECT_EQ(stalled.failure(), PrintFailure(PrintFailure::Kind::noCompletion));
+    EXPECT_TRUE(logged(manager, "The printer took no more rows for 24.0 seconds: dropping the link"));
+    EXPECT_FALSE(printer->isReady());
+
+    // The link is made again, AcquireWrite and all, and the next print comes out whole.
+    world.strong->onRowWrite = nullptr;
+    ASSERT_TRUE(world.waitFor([&] { return printer->isReady(); }, 30s));
+    const PrintJob job = patternJob(200);
+    RunningPrint again(*printer, job);
+    ASSERT_TRUE(world.waitFor([&] { return again.done(); }, 30s));
+    EXPECT_TRUE(again.succeeded());
+    std::vector<Scanline> expected{Scanline::blank()};
+    expected.insert(expected.end(), job.rows.begin(), job.rows.end());
+    EXPECT_EQ(world.strong->printedRows(), expected);
 }
 
 } // namespace

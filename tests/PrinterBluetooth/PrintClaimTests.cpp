@@ -12,16 +12,6 @@ using Kind = PrintFailure::Kind;
 
 namespace {
 
-struct RunningPrint {
-    std::shared_ptr<TaskOutcome<void>> outcome = std::make_shared<TaskOutcome<void>>();
-    QCoro::Task<> watcher;
-
-    RunningPrint(PrinterConnection& connection, PrintJob job)
-        : watcher(captureOutcome(connection.print(std::move(job)), outcome)) {}
-    bool done() const { return outcome->done; }
-    bool succeeded() const { return outcome->done && !outcome->error; }
-};
-
 // The print requests and flushes the printer got, in order: "print <lines>" and "flush".
 std::vector<std::string> printsAtThePrinter(const FakeMXW01Printer& fake) {
     std::vector<std::string> seen;

@@ -3,6 +3,7 @@
 
 #include "PrinterProtocol/HexBytes.h"
 #include "PrinterProtocol/MXW01Command.h"
+#include "PrinterProtocol/ProtocolTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,24 @@ void stopAt(PrinterHarness& h, int row) {
         if (index == row) h.fake->endPrint(PrintEnd::stopped);
     };
 }
+
+// An end notice that is not the print's end (`bytes`, empty or corrupt) at row 400, then, at row 800, the printer
+// stops when `stop` says so; otherwise the print ends as the printer reports it.
+void strayEndAt400(PrinterHarness& h, const char* bytes, bool stop) {
+    h.fake->onRow = [&h, stray = bytesFromHex(bytes), stop](int index) {
+        if (index == 400) h.fake->notifyRaw(stray);
+        if (index == 800 && stop) h.fake->endPrint(PrintEnd::stopped);
+    };
+}
+
+// The printer says something as it takes the print request, before any row of the print has gone out.
+void atPrintRequest(PrinterHarness& h, std::function<void()> say) {
+    h.fake->onCommand = [say = std::move(say)](std::uint8_t command) {
+        if (command == MXW01Command::ID::print) say();
+    };
+}
+
+const std::string strayEndIgnored = "Ignoring an end-of-print notice that came before the last row was sent";
 
 void disconnectAt(PrinterHarness& h, int row, Duration after = 0s) {
     h.fake->onRow = [&h, row, after](int index) {
@@ -148,6 +167,54 @@ const std::vector<Scenario>& scenarios() {
          {"Print complete"},
          false,
          true},
+        {"empty end notice mid-transfer, then a stop",
+         1000,
+         [](PrinterHarness& h) { strayEndAt400(h, "22 21 AA 00 00 00 00 FF", true); },
+         Kind::stoppedByPrinter,
+         {"← 22 21 AA 00 00 00 00 FF", strayEndIgnored, "The printer stopped the print",
+          scenarioSent(MXW01Command::cancel())},
+         true,
+         false},
+        {"corrupt end notice mid-transfer, then a stop",
+         1000,
+         [](PrinterHarness& h) { strayEndAt400(h, "22 21 AA 00 01 00 FE 00 FF", true); },
+         Kind::stoppedByPrinter,
+         {"← 22 21 AA 00 01 00 FE 00 FF", strayEndIgnored, "The printer stopped the print",
+          scenarioSent(MXW01Command::cancel())},
+         true,
+         false},
+        {"empty end notice mid-transfer, then the end",
+         1000,
+         [](PrinterHarness& h) { strayEndAt400(h, "22 21 AA 00 00 00 00 FF", false); },
+         std::nullopt,
+         {strayEndIgnored, scenarioSent(MXW01Command::flush()), "Print complete"},
+         false,
+         true},
+        {"corrupt end notice mid-transfer, then the end",
+         1000,
+         [](PrinterHarness& h) { strayEndAt400(h, "22 21 AA 00 01 00 FE 00 FF", false); },
+         std::nullopt,
+         {strayEndIgnored, scenarioSent(MXW01Command::flush()), "Print complete"},
+         false,
+         true},
+        {"late end notice of an earlier print, then silence",
+         100,
+         [](PrinterHarness& h) {
+             h.fake->behaviour.reportsPrintEnd = false;
+             atPrintRequest(h, [&h] { h.fake->endPrint(PrintEnd::finished); });
+         },
+         Kind::noCompletion,
+         {strayEndIgnored, scenarioSent(MXW01Command::flush()), "No print-complete notification after 24.0 seconds."},
+         true,
+         true},
+        {"buffer emptied before the rows is no loss",
+         100,
+         [](PrinterHarness& h) { atPrintRequest(h, [&h] { h.fake->notifyFlowControl(FlowControl::emptied); }); },
+         std::nullopt,
+         {"← 22 21 AE 00 01 00 10 70 FF  the printer emptied its buffer: rows sent while it was full are lost",
+          "Print complete"},
+         false,
+         true},
     };
     return table;
 }
@@ -163,12 +230,7 @@ TEST(PrintScenarios, EachEndsAsTheTableSays) {
         const PrintJob job = patternJob(scenario.rows);
 
         const auto failure = h.print(job);
-        if (scenario.failure) {
-            ASSERT_TRUE(failure.has_value());
-            EXPECT_EQ(failure->kind(), *scenario.failure);
-        } else {
-            EXPECT_EQ(failure, std::nullopt);
-        }
+        EXPECT_EQ(failure ? std::optional(failure->kind()) : std::nullopt, scenario.failure);
 
         // The expected lines, in order.
         auto from = h.log.begin() + std::ptrdiff_t(logFrom);
@@ -180,8 +242,10 @@ TEST(PrintScenarios, EachEndsAsTheTableSays) {
         EXPECT_EQ(!h.linesStartingWith(scenarioSent(MXW01Command::cancel()), logFrom).empty(), scenario.cancelSent);
 
         if (scenario.pictureComplete) {
-            ASSERT_EQ(h.fake->printedRows().size(), job.rows.size() + 1);
-            EXPECT_TRUE(std::equal(job.rows.begin(), job.rows.end(), h.fake->printedRows().begin() + 1));
+            const auto& printed = h.fake->printedRows();
+            EXPECT_EQ(printed.size(), job.rows.size() + 1);
+            EXPECT_TRUE(printed.size() == job.rows.size() + 1 &&
+                        std::equal(job.rows.begin(), job.rows.end(), printed.begin() + 1));
         }
         // Whatever happened, the connection is free again and no row went out without write space.
         EXPECT_FALSE(h.connection->isPrinting());
@@ -264,14 +328,27 @@ TEST(PrintScenarios, PrinterThatSaysFullTooLateLosesRows) {
     PrinterHarness h;
     h.link();
     // "Full" only when the buffer is full already: the rows on their way are lost, and the printer says so once its
-    // buffer has run empty. The fake's picture shows the loss; the print itself still ends normally.
+    // buffer has run empty. The printer finishes the print with gaps in it, which is no print.
     h.fake->behaviour.rowsPerSecond = 100;
     h.fake->behaviour.bufferRows = 50;
     h.fake->behaviour.fullAt = 50;
-    EXPECT_EQ(h.print(patternJob(300)), std::nullopt);
+    const auto failure = h.print(patternJob(300));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind(), Kind::lostRows);
+    EXPECT_EQ(failure->message(), "The printer lost rows while its buffer was full. Send the print again.");
     EXPECT_GT(h.fake->lostRows(), 0);
     EXPECT_EQ(int(h.fake->printedRows().size()) + h.fake->lostRows(), 301);
     EXPECT_FALSE(h.linesStartingWith("← 22 21 AE 00 01 00 10 70 FF  the printer emptied its buffer").empty());
+    EXPECT_TRUE(h.logged("The print ended, but the printer lost rows while its buffer was full"));
+    EXPECT_FALSE(h.logged("Print complete"));
+    EXPECT_FALSE(h.connection->isPrinting());
+
+    // The loss belongs to that print: the next one, with a printer that keeps up, prints.
+    h.fake->behaviour.rowsPerSecond = 1000;
+    h.fake->behaviour.bufferRows = 1024;
+    h.fake->behaviour.fullAt = 768;
+    h.runFor(5s);
+    EXPECT_EQ(h.print(patternJob(300)), std::nullopt);
 }
 
 TEST(PrintScenarios, WriteSplitFollowsTheLinksWriteLength) {

@@ -106,11 +106,8 @@ TEST(PrinterDiscovery, AConnectThatTakesFifteenSecondsIsGivenUpAndRetriedASecond
 
 TEST(PrinterDiscovery, ADisconnectIsRetriedAfterASecondAGiveUpAfterTenSeconds) {
     ManagerHarness h;
-    auto& device = h.central->add("MXW01", -60);
+    auto& device = h.startWithReadyPrinter();
     const QUuid id = device.printer->identifier();
-    h.storeKept(keptJSON({{id, "Desk"}}));
-    h.start();
-    h.runUntil([&] { return h.manager->anyReady(); });
     EXPECT_FALSE(h.central->isScanning());
 
     struct Case {

@@ -84,6 +84,29 @@ public:
     bool adjustIntensityDuringPrint = false;
 };
 
+// A print started on a connection, watched until it ends.
+struct RunningPrint {
+    std::shared_ptr<TaskOutcome<void>> outcome = std::make_shared<TaskOutcome<void>>();
+    QCoro::Task<> watcher;
+
+    RunningPrint(PrinterConnection& connection, PrintJob job)
+        : watcher(captureOutcome(connection.print(std::move(job)), outcome)) {}
+    bool done() const { return outcome->done; }
+    bool succeeded() const { return outcome->done && !outcome->error; }
+    // The failure it ended with, or none.
+    std::optional<PrintFailure> failure() const {
+        if (!outcome->error) return std::nullopt;
+        try {
+            std::rethrow_exception(outcome->error);
+        } catch (const PrintFailure& failure) {
+            return failure;
+        } catch (...) {
+            ADD_FAILURE() << "a print failed with something other than a PrintFailure";
+            return std::nullopt;
+        }
+    }
+};
+
 // A job of `rows` rows with a different pattern on every row, so that a lost, doubled or reordered row shows.
 inline PrintJob patternJob(int rows, std::string title = "Pattern") {
     PrintJob job;
