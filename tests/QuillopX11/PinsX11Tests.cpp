@@ -2,6 +2,9 @@
 // workspace, that takes no focus; a drag by the real pointer shows the click-through swing in its place and the
 // release keeps the pin on the screen; and two pins, one turned, show their sheets' pixels. Without a compositor
 // a pin shows nothing black, at rest or swinging.
+//
+// The pins' time is virtual: it runs a frame at each look of a case's waits, and a frame at each step of the
+// pointer, so that a drag is as fast, and the sheet swings as far, however fast the machine runs the steps.
 #include "PrintRendering/PaperModels/PaperPicture.h"
 #include "PrintRendering/PaperModels/RgbaPictureImage.h"
 #include "Quillop/Layers/DisplayLink.h"
@@ -13,7 +16,6 @@
 #include "Quillop/Pins/Pins.h"
 #include "Quillop/Pins/Swing.h"
 #include "Quillop/ScreenPaper/Compositor.h"
-#include "Runtime/RealClock.h"
 #include "Runtime/VirtualClock.h"
 #include "Runtime/WorkPool.h"
 #include "WindowTesting.h"
@@ -56,13 +58,29 @@ protected:
         test::XTest::TearDown();
     }
 
+    // Waits in real time, bounded, until `condition` holds, the pins' time a frame on at each look: their
+    // animations, timers and paints run as the case waits.
+    template <typename Condition>
+    bool until(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return test::waitUntil(
+            [&] {
+                time.advance(frames.interval());
+                return condition();
+            },
+            limit);
+    }
+    bool viewable(test::XWindow window) {
+        return until([&] { return x().isViewable(window); });
+    }
+
     // The pointer, through the X server, with this process's events delivered after it.
     static void pointer(const QStringList& arguments) {
         ASSERT_TRUE(x().xdotool(arguments).ok());
         test::waitUntil([] { return true; });
     }
-    // One step of a drag with the left button, through the X server, that returns once this process has taken
-    // its event: a pin reads where the pointer is when it handles the event, so the next step must not come first.
+    // One step of the pointer, with the left button held or not, through the X server, that returns once this
+    // process has taken its event, a frame of the pins' time later: a pin reads where the pointer is when it handles
+    // the event, so the next step must not come first, and a drag's speed is its steps' length a frame.
     void move(int x, int y) { step({"mousemove", QString::number(x), QString::number(y)}, QEvent::MouseMove, {x, y}); }
     void press() { step({"mousedown", "1"}, QEvent::MouseButtonPress, at); }
     // The pointer onto a pin and the press there at once: a pointer that rests on a pin zooms it in after a
@@ -72,6 +90,7 @@ protected:
         at = {x, y};
         ASSERT_TRUE(this->x().moveAndPress(at));
         EXPECT_TRUE(test::waitUntil([&] { return mouse.took(QEvent::MouseButtonPress, at); })) << "the press";
+        time.advance(frames.interval());
     }
     void release() { step({"mouseup", "1"}, QEvent::MouseButtonRelease, at); }
     void step(const QStringList& arguments, QEvent::Type type, QPoint where) {
@@ -79,6 +98,31 @@ protected:
         at = where;
         ASSERT_TRUE(x().xdotool(arguments).ok());
         EXPECT_TRUE(test::waitUntil([&] { return mouse.took(type, where); })) << arguments.join(' ').toStdString();
+        time.advance(frames.interval());
+    }
+
+    // What a drag's last step left: how far the sheet turned, at most, in the frames after it with the pointer held
+    // still, until it had come halfway back; and the screen at that frame.
+    struct Turn {
+        double most = 0;
+        QImage screen;
+    };
+    Turn swingOut(const PinPanel& panel) {
+        Turn turn;
+        for (int frame = 0; frame < 120; ++frame) {
+            time.advance(frames.interval());
+            const Swing* swing = panel.swing();
+            const double angle = swing != nullptr ? std::abs(swing->motion().angle) : 0;
+            if (angle > turn.most) {
+                turn.most = angle;
+                // The frame's pixels on the server first.
+                flush();
+                turn.screen = x().grabRoot();
+            } else if (angle < turn.most / 2) {
+                break;
+            }
+        }
+        return turn;
     }
 
     // A pin of a print of checks hung with its pin head 100 pixels below the middle of the screen's top, the pointer
@@ -90,7 +134,7 @@ protected:
             return nullptr;
         }
         PinPanel* panel = pins->panels().begin()->second.get();
-        EXPECT_TRUE(x().waitForViewable(panel->winId()));
+        EXPECT_TRUE(viewable(panel->winId()));
         return panel;
     }
 
@@ -98,10 +142,11 @@ protected:
     // the case) otherwise.
     PinPanel* hangWithoutCompositor(int rows, std::string title) {
         EXPECT_TRUE(x().stopCompositor());
-        EXPECT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+        EXPECT_TRUE(until([] { return !Compositor::shared().isRunning(); }));
         PinPanel* panel = hang(rows, std::move(title));
-        if (panel != nullptr)
-            EXPECT_TRUE(test::waitUntil([&] { return !panel->view()->layer()->hasAnimation("fade"); }));
+        if (panel != nullptr) {
+            EXPECT_TRUE(until([&] { return !panel->view()->layer()->hasAnimation("fade"); }));
+        }
         return panel;
     }
 
@@ -161,8 +206,8 @@ protected:
     void growForZoomWithNothingMoving(bool zoomedBefore);
 
     test::Desktop desktop;
-    RealClock clock;
-    FrameClock frames{clock, FrameClock::displayInterval()};
+    VirtualClock time;
+    FrameClock frames{time, seconds(1.0 / 60)};
     QTemporaryDir folder;
     std::unique_ptr<Pins> pins;
 };
@@ -179,7 +224,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     ASSERT_TRUE(pins.pin(checks(100, "Groceries"), Date{}, std::nullopt, std::nullopt));
     PinPanel& panel = *pins.panels().begin()->second;
     const test::XWindow window = panel.winId();
-    ASSERT_TRUE(x().waitForViewable(window));
+    ASSERT_TRUE(viewable(window));
 
     // At the first default place of the 1280 × 800 screen: its top right corner 24 points in.
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1280 - 141, 800 - 24}));
@@ -206,7 +251,7 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
         for (const QPoint point : {left, right})
             ASSERT_TRUE(idle.contains(point) && !panel.geometry().contains(point))
                 << point.x() << " in " << idle.left() << ".." << idle.right();
-        EXPECT_TRUE(test::waitUntil([&] {
+        EXPECT_TRUE(until([&] {
             screen = x().grabRoot();
             return screen.pixelColor(left) == test::Desktop::colour() &&
                    screen.pixelColor(right) == test::Desktop::colour();
@@ -220,10 +265,10 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     };
 
     // Hung, the pin shows with the swings' window ready for its largest swing: shown, empty.
-    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    ASSERT_TRUE(until([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
     QPointer<PaperPanel> swing = Swing::keptWindow();
     const test::XWindow kept = swing->winId();
-    ASSERT_TRUE(x().waitForViewable(kept));
+    ASSERT_TRUE(viewable(kept));
     const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
     const QSize ready = swing->size();
     EXPECT_EQ(ready, QSize(int(largest.width), int(largest.height)));
@@ -235,43 +280,35 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     changes.emplace(*swing);
     pressAt(1139, 32);
     for (int x = 1137; x >= 1089; x -= 2) move(x, 32);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+    ASSERT_TRUE(panel.swing() != nullptr && panel.alpha() == 0);
     EXPECT_EQ(&panel.swing()->window(), swing.data());
-    ASSERT_TRUE(x().waitForViewable(swing->winId()));
+    EXPECT_TRUE(x().isViewable(swing->winId()));
     EXPECT_TRUE(swing->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 776}));
     // Up to the screen's top edge: the pin follows the pointer above it.
     for (int y = 30; y >= 0; y -= 2) move(1089, y);
     EXPECT_EQ(panel.anchor(), (ScreenPoint{1089, 808}));
     // Quickly to the left: the sheet swings.
-    double most = 0;
-    const auto tilt = [&] {
-        if (panel.swing() != nullptr) most = std::max(most, std::abs(panel.swing()->motion().angle));
-        return most > 0.02;
-    };
-    for (int x = 1069; x >= 909; x -= 20) {
-        move(x, 0);
-        tilt();
-    }
-    test::waitUntil(tilt, std::chrono::seconds(2));
-    test::saveGrab("swinging", x().grabRoot());
-    EXPECT_GT(most, 0.02);
+    for (int x = 1069; x >= 909; x -= 20) move(x, 0);
+    const Turn turn = swingOut(panel);
+    test::saveGrab("swinging", turn.screen);
+    EXPECT_GT(turn.most, 0.02);
 
     release();
     // Released with its top above the screen: it comes back down to the top, and the store holds that.
     EXPECT_EQ(panel.anchor(), (ScreenPoint{909, 800}));
     EXPECT_EQ(pins.board().pins().front().anchor, (ScreenPoint{909, 800}));
-    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    ASSERT_TRUE(until([&] { return panel.swing() == nullptr; }));
     EXPECT_EQ(panel.alpha(), 1);
     // The swing's window stays for the next swing, with nothing on it, as large and as mapped as it was made.
     ASSERT_TRUE(swing);
-    EXPECT_TRUE(test::waitUntil([&] { return swing->contentView()->layer()->sublayers().empty(); }));
+    EXPECT_TRUE(until([&] { return swing->contentView()->layer()->sublayers().empty(); }));
     EXPECT_EQ(changes->taken, 0) << "the swing resized, hid or showed its window";
     EXPECT_EQ(swing->size(), ready);
     EXPECT_EQ(swing->winId(), kept);
     // The pointer rests on the pin it let go, which zooms in after a moment: away from it, it is at rest.
     move(909, 400);
-    EXPECT_TRUE(test::waitUntil([&] { return panel.geometry() == QRect(909 - 117, 0, 234, 92); }))
+    EXPECT_TRUE(until([&] { return panel.geometry() == QRect(909 - 117, 0, 234, 92); }))
         << panel.geometry().x() << "," << panel.geometry().y() << " " << panel.geometry().width() << "x"
         << panel.geometry().height();
     showsNothing(*swing, "released");
@@ -280,16 +317,16 @@ TEST_F(PinsX11Test, APinStaysOnTheDesktopAndSwingsWhileTheRealPointerDragsIt) {
     // The next drag swings the sheet in the same window, shaped to it again.
     pressAt(909, 8);
     for (int x = 907; x >= 869; x -= 2) move(x, 8);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+    ASSERT_TRUE(panel.swing() != nullptr && panel.alpha() == 0);
     EXPECT_EQ(&panel.swing()->window(), swing.data());
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         screen = x().grabRoot();
         return screen.pixelColor(869, 40) != test::Desktop::colour() &&
                screen.pixelColor(869 - 150, 40) == test::Desktop::colour();
     })) << "the sheet shows again under the pointer, and only the sheet";
     test::saveGrab("swinging-again", screen);
     release();
-    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    ASSERT_TRUE(until([&] { return panel.swing() == nullptr; }));
 }
 
 // A print far longer than the screen, pinned: the sheet is shortened to the screen's height, and its window lies
@@ -301,7 +338,7 @@ TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
     ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{400, 700}, std::nullopt));
     PinPanel& panel = *pins.panels().begin()->second;
     const test::XWindow window = panel.winId();
-    ASSERT_TRUE(x().waitForViewable(window));
+    ASSERT_TRUE(viewable(window));
     const QString info = QString::fromUtf8(x().xwininfo({"-id", QString::number(window)}).output);
     const QRect onScreen(test::windowField(info, "Absolute upper-left X").toInt(),
                          test::windowField(info, "Absolute upper-left Y").toInt(),
@@ -313,7 +350,7 @@ TEST_F(PinsX11Test, APinLongerThanTheScreenLiesWithinIt) {
 
     // The window's own pixels: clear beside the sheet at its top, the sheet opaque near its bottom.
     QImage own;
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         own = x().grabWindow(window);
         return own.size() == onScreen.size() && qAlpha(own.pixel(own.width() / 2, own.height() - 20)) == 255;
     })) << "the sheet shows down to the window's bottom";
@@ -357,8 +394,8 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
     Pins& pins = *this->pins;
     ASSERT_TRUE(pins.pin(checks(65535, "Long"), Date{}, ScreenPoint{400, 700}, std::nullopt));
     PinPanel& panel = *pins.panels().begin()->second;
-    ASSERT_TRUE(x().waitForViewable(panel.winId()));
-    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    ASSERT_TRUE(viewable(panel.winId()));
+    ASSERT_TRUE(until([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
     const QPointer<PaperPanel> kept = Swing::keptWindow();
     const QRect whole = kept->contentView()->rect();
     const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
@@ -371,7 +408,7 @@ TEST_F(PinsX11Test, TheSwingsWindowIsPaintedAheadShowingNothing) {
     const QRect around = kept ? kept->geometry() & QRect(QPoint(0, 0), x().size()) : QRect();
     QImage screen, wrong;
     int looks = 0;
-    const bool done = test::waitUntil(
+    const bool done = until(
         [&] {
             screen = x().grabRoot();
             ++looks;
@@ -421,7 +458,7 @@ TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNev
     const test::XWindow goneWindow = goneFirst->winId();
     pins.unpin(gone);
 
-    ASSERT_TRUE(x().waitForViewable(panel.winId()));
+    ASSERT_TRUE(viewable(panel.winId()));
     EXPECT_GT(frames, 0) << "the other animation ran meanwhile";
     EXPECT_EQ(Swing::keptWindow(), nullptr) << "the swings' window made while another animation ran";
     EXPECT_FALSE(x().isViewable(goneWindow)) << "an unpinned pin showed";
@@ -429,7 +466,7 @@ TEST_F(PinsX11Test, APinHungWhileAnotherAnimationRunsShowsAndOneUnpinnedFirstNev
     // Once the other animation is over, the swings' window is made, as large as the pin's largest swing.
     other.reset();
     const ScreenSize largest = Swing::largestWindowSize(panel.widestFrame());
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         const PaperPanel* kept = Swing::keptWindow();
         return kept != nullptr && kept->isVisible() && kept->size() == QSize(int(largest.width), int(largest.height));
     }));
@@ -443,36 +480,28 @@ TEST_F(PinsX11Test, AZoomingPinShowsOnlyItsSheet) {
     ASSERT_NE(hung, nullptr);
     PinPanel& panel = *hung;
     const QRect rest = panel.geometry();
-    // The sheet is shorter than its window, whose lower corners it leaves, while the zoom in runs.
-    const auto shorter = [&] {
-        return panel.isResizing() && panel.zoom() == 2 && panel.sheetFrame().height + 4 < panel.frame().height;
-    };
-    // A grab taken whole within that time; the zoom lasts 0.2 s, so a slow grab waits for the next.
+    move(640, rest.top() + 20);
+    // The zoom in under way, its time held there: the sheet wider than at rest, and shorter than its window, whose
+    // lower corners it leaves.
+    ASSERT_TRUE(until([&] {
+        return panel.isResizing() && panel.zoom() == 2 && panel.sheetFrame().width > rest.width() + 16 &&
+               panel.sheetFrame().height + 4 < panel.frame().height;
+    }));
+    const QRect window = panel.geometry();
+    // Once the screen shows the sheet as far as it has grown: its paper beyond the sheet at rest.
+    const QPoint paper(int(640 - panel.sheetFrame().width / 2) + 6, rest.top() + 40);
     QImage screen;
-    QRect window;
-    for (int zoom = 0; zoom < 10 && screen.isNull(); ++zoom) {
-        pointer({"mousemove", "5", "795"});
-        ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 1 && !panel.isResizing(); }));
-        move(640, rest.top() + 20);
-        ASSERT_TRUE(test::waitUntil([&] { return panel.isResizing() || panel.zoom() == 2; }));
-        while (panel.isResizing()) {
-            const bool before = shorter();
-            window = panel.geometry();
-            QImage grab = x().grabRoot();
-            if (before && shorter() && panel.geometry() == window && !grab.isNull()) {
-                screen = grab;
-                break;
-            }
-            QCoreApplication::processEvents();
-        }
-    }
-    ASSERT_FALSE(screen.isNull()) << "no grab came within a zoom";
+    EXPECT_TRUE(test::waitUntil([&] {
+        flush();
+        screen = x().grabRoot();
+        return !screen.isNull() && screen.pixelColor(paper) != test::Desktop::colour();
+    })) << "the zooming sheet shows";
     test::saveGrab("zooming", screen);
     EXPECT_GT(window.width(), rest.width()) << "the window has the zoomed size at once";
     const QPoint corner(window.left() + 2, window.bottom() - 2);
     const QPoint desktop(x().size().width() - 20, corner.y());
     EXPECT_EQ(screen.pixel(corner), screen.pixel(desktop)) << "the window shows nothing beside the sheet";
-    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     test::saveGrab("zoomed", x().grabRoot());
 }
 
@@ -485,23 +514,25 @@ void PinsX11Test::growForZoomWithNothingMoving(bool zoomedBefore) {
     PinPanel& panel = *hung;
     const QRect rest = panel.geometry();
     // Once it has faded in.
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(500));
-    if (zoomedBefore) {
-        move(640, rest.top() + 20);
-        ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
-        move(5, 795);
-        ASSERT_TRUE(test::waitUntil([&] {
-            return panel.zoom() == 1 && !panel.isResizing() && panel.geometry() == rest && panel.updatesEnabled();
-        }));
-        test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    }
+    ASSERT_TRUE(until([&] { return !panel.view()->layer()->hasAnimation("fade"); }));
+    flush();
     const QImage before = x().grabRoot();
     ASSERT_FALSE(before.isNull());
+    if (zoomedBefore) {
+        move(640, rest.top() + 20);
+        ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+        move(5, 795);
+        // Back at rest, as the screen showed it before.
+        EXPECT_TRUE(until([&] {
+            return panel.zoom() == 1 && !panel.isResizing() && panel.geometry() == rest && panel.updatesEnabled() &&
+                   x().grabRoot() == before;
+        }));
+    }
 
     HeldPool pool;
     ASSERT_TRUE(pool.held());
     move(640, rest.top() + 20);
-    const bool grew = test::waitUntil([&] { return panel.geometry() != rest; });
+    const bool grew = until([&] { return panel.geometry() != rest; });
     const QRect window = panel.geometry();
     const bool waiting = !panel.updatesEnabled();
     const QImage grown = x().grabRoot();
@@ -518,7 +549,7 @@ void PinsX11Test::growForZoomWithNothingMoving(bool zoomedBefore) {
     EXPECT_EQ(moved, 0) << "pixels that changed in the grown window's place";
     EXPECT_EQ(test::blackBeyond(grown), 0) << "pixels that show black";
 
-    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     EXPECT_TRUE(panel.updatesEnabled());
     EXPECT_EQ(panel.geometry(), window) << "the zoom took the window as it had grown";
 }
@@ -532,7 +563,7 @@ TEST_F(PinsX11Test, APinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
 // the desktop meanwhile, not black nor what the display kept there of the zoomed sheet.
 TEST_F(PinsX11Test, WithoutACompositorAPinsWindowGrowsForItsZoomWithNothingMovingOnTheScreen) {
     ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    ASSERT_TRUE(until([] { return !Compositor::shared().isRunning(); }));
     growForZoomWithNothingMoving(true);
 }
 
@@ -541,7 +572,7 @@ TEST_F(PinsX11Test, WithoutACompositorAPinsWindowGrowsForItsZoomWithNothingMovin
 TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     PinPanel* first = hang(100, "First");
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(test::waitUntil([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
+    ASSERT_TRUE(until([] { return Swing::keptWindow() != nullptr && Swing::keptWindow()->isVisible(); }));
     const QPointer<PaperPanel> kept = Swing::keptWindow();
     const QSize small = kept->size();
 
@@ -550,7 +581,7 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     ASSERT_TRUE(pins->pin(checks(1500, "Longer"), Date{}, ScreenPoint{1000, 700}, std::nullopt));
     const QPointer<PinPanel> longer = pins->panel(pins->board().pins().back().id);
     ASSERT_TRUE(longer);
-    const bool grew = test::waitUntil([&] { return kept && kept->size() != small; });
+    const bool grew = until([&] { return kept && kept->size() != small; });
     const bool waiting = kept && !kept->updatesEnabled();
     const bool hidden = longer && !longer->isVisible();
     // Meanwhile the grown window shows nothing: every 20th pixel of its part of the screen, away from the first pin,
@@ -567,7 +598,7 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     const QRect at = first->geometry();
     pressAt(at.center().x(), at.top() + 8);
     for (int x = at.center().x() - 2; x >= at.center().x() - 40; x -= 2) move(x, at.top() + 8);
-    const bool swung = test::waitUntil([&] { return first->swing() != nullptr; });
+    const bool swung = first->swing() != nullptr;
     const PaperPanel* own = swung ? &first->swing()->window() : nullptr;
     release();
     pool.letGo();
@@ -579,7 +610,7 @@ TEST_F(PinsX11Test, TheSwingsWindowGrowsWithItsMemoryReadiedOnTheWorkPool) {
     EXPECT_NE(own, kept.data()) << "the swing showed in the window whose memory was being readied";
 
     ASSERT_TRUE(longer);
-    ASSERT_TRUE(x().waitForViewable(longer->winId()));
+    ASSERT_TRUE(viewable(longer->winId()));
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->updatesEnabled());
     const ScreenSize largest = Swing::largestWindowSize(longer->widestFrame());
@@ -594,21 +625,18 @@ TEST_F(PinsX11Test, ALongZoomedPinSwingsTheWholePartItShows) {
     PinPanel& panel = *hung;
     const int top = panel.geometry().top();
     move(640, top + 20);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     ASSERT_GT(panel.view()->paper()->frame().height, panel.frame().height) << "only its top shows";
 
     press();
     for (int x = 636; x >= 620; x -= 4) move(x, top + 20);
     for (int x = 600; x >= 400; x -= 20) move(x, top + 20);
-    double most = 0;
-    ASSERT_TRUE(test::waitUntil([&] {
-        if (panel.swing() != nullptr) most = std::max(most, std::abs(panel.swing()->motion().angle));
-        return most > 0.02;
-    }));
-    test::saveGrab("swinging", x().grabRoot());
+    const Turn turn = swingOut(panel);
+    test::saveGrab("swinging", turn.screen);
+    ASSERT_GT(turn.most, 0.02);
 
     // Held still, the sheet comes upright under the pointer.
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(until([&] {
         return panel.swing() != nullptr && std::abs(panel.swing()->motion().angle) < 0.002 &&
                std::abs(panel.swing()->motion().spin) < 0.02;
     }));
@@ -618,13 +646,13 @@ TEST_F(PinsX11Test, ALongZoomedPinSwingsTheWholePartItShows) {
     const QPoint bottom(swing.geometry().left() + int(sheet.midX()), x().size().height() - 2);
     const QPoint desktop(x().size().width() - 20, bottom.y());
     QImage screen;
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         screen = x().grabRoot();
         return !screen.isNull() && screen.pixel(bottom) != screen.pixel(desktop);
     })) << "the sheet shows down to the screen's bottom";
     test::saveGrab("upright", screen);
     release();
-    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_TRUE(until([&] { return panel.swing() == nullptr; }));
     // The program ends while the swing's window lingers: the application takes it away, and nothing after it.
 }
 
@@ -640,7 +668,7 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
     PinPanel& flat = *pins.panel(pins.board().pins().front().id);
     PinPanel& turned = *pins.panel(turnedId);
     pins.turn(turnedId, checks(180, "Turned"), 1);
-    ASSERT_TRUE(x().waitForViewable(flat.winId()) && x().waitForViewable(turned.winId()));
+    ASSERT_TRUE(viewable(flat.winId()) && viewable(turned.winId()));
     EXPECT_EQ(flat.geometry(), QRect(400 - 117, 100, 234, 162));
     EXPECT_EQ(turned.geometry(), QRect(850 - 66, 100, 132, 234));
 
@@ -657,7 +685,7 @@ TEST_F(PinsX11Test, TwoPinsOneTurnedShowTheirSheets) {
         const QRect head(s.sheet.width() / 2 - 9, 14 - 9, 18, 18);
         return test::differingOpaque(screen, s.panel.geometry().topLeft(), s.sheet, head);
     };
-    const bool painted = test::waitUntil([&] {
+    const bool painted = until([&] {
         screen = x().grabRoot();
         return !screen.isNull() && differing(shown[0]) == 0 && differing(shown[1]) == 0;
     });
@@ -698,11 +726,13 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
     PinPanel& panel = *hung;
     EXPECT_TRUE(panel.view()->isOpaqueOnly());
 
-    // The screen once the pin has painted: its sheet shows, and nothing black beyond what `composited` shows.
+    // The screen once the pin has painted, its zoom over: its sheet shows, and nothing black beyond what `composited`
+    // shows.
     const auto rest = [&](const char* name, const QImage& composited = {}) {
         QImage screen;
-        const QPoint paper = panel.geometry().center() + QPoint(0, 20);
-        EXPECT_TRUE(test::waitUntil([&] {
+        EXPECT_TRUE(until([&] {
+            if (panel.isResizing()) return false;
+            const QPoint paper = panel.geometry().center() + QPoint(0, 20);
             screen = x().grabRoot();
             return !screen.isNull() && screen.pixelColor(paper) != test::Desktop::colour() &&
                    test::blackBeyond(screen, composited) == 0;
@@ -729,26 +759,17 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
         const int y = before.top() + 30;
         pressAt(left, y);
         for (int step = 2; step <= 20; step += 2) move(left - step, y);
-        EXPECT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr && panel.alpha() == 0; }));
+        EXPECT_TRUE(panel.swing() != nullptr && panel.alpha() == 0);
         for (int step = 40; step <= by; step += 20) move(left - step, y);
-        double most = 0;
-        EXPECT_TRUE(test::waitUntil(
-            [&] {
-                const Swing* swing = panel.swing();
-                const double angle = swing != nullptr ? std::abs(swing->motion().angle) : 0;
-                if (angle > most) {
-                    most = angle;
-                    seen.turned = x().grabRoot();
-                }
-                return most > 0.02 && angle < most / 2;
-            },
-            std::chrono::seconds(5)))
-            << "the sheet turned " << most;
+        const Turn turn = swingOut(panel);
+        EXPECT_GT(turn.most, 0.02) << "the sheet turned";
+        seen.turned = turn.screen;
         seen.turnedBlack = test::blackBeyond(seen.turned);
-        EXPECT_TRUE(test::waitUntil([&] {
+        EXPECT_TRUE(until([&] {
             const Swing* swing = panel.swing();
             return swing != nullptr && std::abs(swing->motion().angle) < 0.002 && std::abs(swing->motion().spin) < 0.02;
         }));
+        flush();
         seen.upright = x().grabRoot();
         seen.uprightBlack = test::blackBeyond(seen.upright);
         // Paper of the pin's own place at rest (and so of what its window showed before a zoom), which the swing's
@@ -756,7 +777,7 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
         const QPoint own(left + 60, before.top() + 40);
         seen.hidden = seen.upright.pixelColor(own) == test::Desktop::colour();
         release();
-        EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+        EXPECT_TRUE(until([&] { return panel.swing() == nullptr; }));
         // Away from the pin, which would zoom in under a resting pointer.
         move(5, 795);
         return seen;
@@ -765,8 +786,8 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
     const QImage bare = rest("bare");
 
     ASSERT_TRUE(x().startCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return Compositor::shared().isRunning(); }));
-    EXPECT_TRUE(test::waitUntil([&] { return test::drawsTranslucent(x().grabWindow(panel.winId())); }))
+    ASSERT_TRUE(until([] { return Compositor::shared().isRunning(); }));
+    EXPECT_TRUE(until([&] { return test::drawsTranslucent(x().grabWindow(panel.winId())); }))
         << "the sheet's shadow, drawn again";
     EXPECT_FALSE(panel.view()->isOpaqueOnly());
     const QImage composited = rest("composited");
@@ -776,12 +797,12 @@ TEST_F(PinsX11Test, WithoutACompositorAPinShowsNoBlackAtRestOrSwinging) {
     const QImage movedComposited = rest("moved-composited");
 
     ASSERT_TRUE(x().stopCompositor());
-    ASSERT_TRUE(test::waitUntil([] { return !Compositor::shared().isRunning(); }));
+    ASSERT_TRUE(until([] { return !Compositor::shared().isRunning(); }));
     EXPECT_TRUE(panel.view()->isOpaqueOnly());
     rest("moved-bare", movedComposited);
     // Zoomed in under the resting pointer first: the window grows for the zoom, and the zoomed sheet swings.
     move(panel.geometry().center().x(), panel.geometry().top() + 20);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     const Drag swung = drag(300);
     test::saveGrab("swinging-bare", swung.turned);
     test::saveGrab("upright-bare", swung.upright);
@@ -807,7 +828,7 @@ TEST_F(PinsX11Test, WithoutACompositorWhatASwingsShapeUncoversIsNotPutAgain) {
     const int y = before.top() + 30;
     pressAt(left, y);
     for (int step = 2; step <= 20; step += 2) move(left - step, y);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.swing() != nullptr; }));
+    ASSERT_NE(panel.swing(), nullptr);
     const PaperPanel& swing = panel.swing()->window();
     ASSERT_TRUE(swing.contentView()->isOpaqueOnly());
     // The swing's paints, each with a new shape as the sheet turns, and what Qt was told to put again.
@@ -828,7 +849,7 @@ TEST_F(PinsX11Test, WithoutACompositorWhatASwingsShapeUncoversIsNotPutAgain) {
     swing.windowHandle()->removeEventFilter(&events);
     swing.contentView()->removeEventFilter(&events);
     release();
-    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_TRUE(until([&] { return panel.swing() == nullptr; }));
     EXPECT_GE(events.paints, 40);
     EXPECT_LT(4 * events.exposes, events.paints) << events.exposes << " exposes over " << events.paints << " paints";
 }
@@ -843,10 +864,10 @@ TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
     const QRect unzoomed = panel.geometry();
     const int top = unzoomed.top();
     move(640, top + 20);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
+    ASSERT_TRUE(until([&] { return panel.zoom() == 2 && !panel.isResizing(); }));
     ASSERT_GT(panel.geometry().width(), unzoomed.width()) << "the window grew for the zoom";
     QImage zoomed;
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         zoomed = x().grabRoot();
         return !zoomed.isNull() && zoomed.pixelColor(unzoomed.left() - 8, top + 60) != test::Desktop::colour();
     })) << "the zoomed sheet shows";
@@ -855,7 +876,7 @@ TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
     press();
     for (int x = 636; x >= 620; x -= 4) move(x, top + 20);
     for (int x = 600; x >= 400; x -= 20) move(x, top + 20);
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(until([&] {
         return panel.swing() != nullptr && std::abs(panel.swing()->motion().angle) < 0.002 &&
                std::abs(panel.swing()->motion().spin) < 0.02;
     }));
@@ -875,7 +896,7 @@ TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
                 shown += screen.pixelColor(x, y) != test::Desktop::colour();
         return shown;
     };
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         screen = x().grabRoot();
         kept = screen.isNull() ? -1 : picturesLeft();
         return kept == 0;
@@ -883,7 +904,7 @@ TEST_F(PinsX11Test, WithoutACompositorAZoomedPinLeavesNoPictureBehindItsSwing) {
         << " pixels of the pin's place show something other than the desktop";
     test::saveGrab("swinging-away", screen);
     release();
-    EXPECT_TRUE(test::waitUntil([&] { return panel.swing() == nullptr; }));
+    EXPECT_TRUE(until([&] { return panel.swing() == nullptr; }));
 }
 
 // The pin's own menu, opened and chosen from with the real pointer: "Rotate Right" turns the sheet about its
@@ -895,7 +916,7 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     const QUuid id = pins.board().pins().front().id;
     PinPanel& panel = *pins.panel(id);
     const test::XWindow window = panel.winId();
-    ASSERT_TRUE(x().waitForViewable(window));
+    ASSERT_TRUE(viewable(window));
     EXPECT_EQ(panel.geometry(), QRect(400 - 117, 100, 234, 92));
 
     // A right click on the sheet, then a click on an item of the menu that opened.
@@ -903,11 +924,11 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     const auto openMenu = [&] {
         pointer({"mousemove", "400", "160"});
         pointer({"click", "3"});
-        if (!test::waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }) ||
+        if (!until([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }) ||
             !waitForPopup(*menu))
             return false;
         // Open once the menu has drawn itself: its window shows the dark text of its items.
-        return test::waitUntil([&] {
+        return until([&] {
             if (!x().isViewable(menu->winId())) return false;
             const QImage shown = x().grabWindow(menu->winId());
             for (int y = 0; y < shown.height(); ++y)
@@ -923,7 +944,7 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
         const QPoint at = menu->mapToGlobal(menu->actionGeometry(*item).center());
         pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
         // Chosen once the item under the pointer is the menu's active one.
-        if (!test::waitUntil([&] { return menu->activeAction() == *item; })) return false;
+        if (!until([&] { return menu->activeAction() == *item; })) return false;
         pointer({"click", "1"});
         return true;
     };
@@ -940,7 +961,7 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     // The pointer rested on the sheet long enough to zoom it: away from it, it is back at rest.
     pointer({"mousemove", "1000", "700"});
     // Turned a quarter: as tall as it was wide, still hanging from the same pin head.
-    ASSERT_TRUE(test::waitUntil([&] { return panel.geometry().size() == QSize(92, 234); }))
+    ASSERT_TRUE(until([&] { return panel.geometry().size() == QSize(92, 234); }))
         << panel.geometry().x() << "," << panel.geometry().y() << " " << panel.geometry().width() << "x"
         << panel.geometry().height() << " turns " << pins.board().pins().front().turns << " popup "
         << (QApplication::activePopupWidget() != nullptr) << " cursor " << QCursor::pos().x() << ","
@@ -950,7 +971,7 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     // On the screen once the cross-fade has ended: the sheet's bottom margin, below where it used to end, shows
     // the paper's own white.
     QImage turnedScreen;
-    EXPECT_TRUE(test::waitUntil([&] {
+    EXPECT_TRUE(until([&] {
         turnedScreen = x().grabRoot();
         return !turnedScreen.isNull() && qGray(turnedScreen.pixel(400, 100 + 224)) > 240;
     }));
@@ -960,9 +981,9 @@ TEST_F(PinsX11Test, ThePinsMenuTurnsAndUnpinsIt) {
     ASSERT_TRUE(QFileInfo::exists(png));
     ASSERT_TRUE(openMenu());
     ASSERT_TRUE(choose("Unpin"));
-    ASSERT_TRUE(test::waitUntil([&] { return pins.board().pins().empty(); }));
+    ASSERT_TRUE(until([&] { return pins.board().pins().empty(); }));
     EXPECT_FALSE(QFileInfo::exists(png));
-    EXPECT_TRUE(test::waitUntil([&] { return !x().isViewable(window); })) << "the pin fades away";
+    EXPECT_TRUE(until([&] { return !x().isViewable(window); })) << "the pin fades away";
 }
 
 // The pointer as a pin reads it, where a case puts it.

@@ -88,17 +88,19 @@ TEST_F(AppModelFiles, LeftoversOfKilledWritesGoAtTheStart) {
                            data + "/Pins/pins.json.tmp-Mn8Bv7"};
     const QStringList stay{config + "/Quillop.conf.backup", data + "/History/history.json.tmp-new001",
                            data + "/Pins/notes.txt"};
-    const timespec anHourAgo{::time(nullptr) - 3600, 0};
-    const timespec times[2] = {{0, UTIME_OMIT}, anHourAgo};
+    // The leftovers an hour old; the write of this run's an hour ahead, clearly after the start: a file written just
+    // before the start may carry the file system's clock's tick before it.
+    const timespec anHourAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    const timespec anHourAhead[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
     for (const QString& path : left + stay) {
         put(path, "x");
-        if (!path.endsWith("new001"))
-            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const timespec* times = path.endsWith("new001") ? anHourAhead : anHourAgo;
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
     // A settings write's scratch folder, with a copy of the settings in it.
     const QString scratch = config + "/Quillop.conf.tmp-Sc7a7c";
     put(scratch + "/1.ini", "[General]\nsimulate=true\n");
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(scratch).constData(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(scratch).constData(), anHourAgo, 0), 0);
 
     model();
     for (const QString& path : left + QStringList{scratch}) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
