@@ -36,7 +36,7 @@ TEST(PrinterManagerOverBlueZ, KeepsTheStrongerPrinterPrintsAndFollowsThePower) {
     BlueZWorld world;
     ASSERT_TRUE(world.published);
     QTemporaryDir folder;
-    SettingsFile settings(folder.filePath("settings.ini"));
+    SettingsFile settings(folder.filePath("settings.ini"), {"keptPrinters", "keptPrinter", "keptPrinters.unreadable"});
     PrinterManager manager(false, 100, world.clock, settings,
                            [&] { return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock); });
     std::vector<std::string> events;

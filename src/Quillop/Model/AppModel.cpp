@@ -30,6 +30,18 @@ ImageComposition startingComposition(ImageRotation rotation) {
     return ImageComposition(ImageAlignment::center, rotation, tone, FrameStyle::none);
 }
 
+// The status line's words for a damaged settings file kept aside.
+std::string keptAsideText(const SettingsFile::KeptAside& kept) {
+    const QString name = QFileInfo(kept.path).fileName();
+    if (kept.why == SettingsFile::KeptAside::Why::readsBackOtherwise)
+        return ("The settings file was damaged (its settings didn't read back as they were written) and was kept "
+                "aside as " +
+                name + ".")
+            .toStdString();
+    const QString size = QLocale().formattedDataSize(kept.bytes, 0, QLocale::DataSizeSIFormat);
+    return ("The settings file was too large (" + size + ") and was kept aside as " + name + ".").toStdString();
+}
+
 // Stores a value, telling observers only when it changed.
 template <typename T, typename Signal> void store(AppModel* model, T& field, T value, Signal changed) {
     if (field == value) {
@@ -57,13 +69,9 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     settings_.store().onFailure = [this](const std::string& reason) {
         setMessage(Message{"Couldn't save the settings: " + reason + ".", true});
     };
-    // A settings file too large to read is kept aside as it read the settings, or at a sync that found it.
+    // A damaged settings file is kept aside as it read the settings, or at a sync that found it.
     settings_.store().onKeptAside = [this](const SettingsFile::KeptAside& kept) {
-        const QString size = QLocale().formattedDataSize(kept.bytes, 0, QLocale::DataSizeSIFormat);
-        setMessage(Message{("The settings file was too large (" + size + ") and was kept aside as " +
-                            QFileInfo(kept.path).fileName() + ".")
-                               .toStdString(),
-                           true});
+        setMessage(Message{keptAsideText(kept), true});
     };
     if (const std::optional<SettingsFile::KeptAside> kept = settings_.store().keptAside())
         settings_.store().onKeptAside(*kept);

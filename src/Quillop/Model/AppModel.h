@@ -313,7 +313,7 @@ private:
     void typed(std::shared_ptr<const std::string> replaced);
     // The text typed and not yet written, on the write thread once typing pauses, or at once.
     void writeTyped();
-    void typedWritten(const std::optional<std::string>& failure);
+    void typedWritten(const SettingsFile::Written& written);
     void writeTypedNow();
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);
