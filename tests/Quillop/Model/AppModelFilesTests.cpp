@@ -5,6 +5,7 @@
 #include "Quillop/Model/FakeModel.h"
 #include "Runtime/FileWriting.h"
 #include "support/JunkSettings.h"
+#include "support/TaskTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,16 @@ void put(const QString& path, const QByteArray& bytes) {
 
 class AppModelFiles : public test::FakeModelTest {};
 
+std::vector<Scanline> diagonal() {
+    std::vector<Scanline> rows;
+    for (int r = 0; r < 24; ++r) rows.emplace_back([&](int x) { return x == r; });
+    return rows;
+}
+
 // A damaged settings file: made 50 MB, 16 MiB + 1, 16 MiB or 16 MiB - 1 bytes by another program's junk keys, or
 // 1 MB of random bytes. It is kept aside as it is and the status line names the cause, at the start for a file too
 // large to read (the bound itself is too large), else at the first save that finds that its settings can't be
-// written again. The new file holds the application's own settings as read
+// written again; a routine message leaves that word. The new file holds the application's own settings as read
 // (none past the bound), far from the bound, and the text typed since is there after a restart.
 TEST_F(AppModelFiles, ADamagedSettingsFileIsKeptAsideAndTheSettingsAreSavedAgain) {
     const QString path = AppSettings::filePath();
@@ -86,6 +93,7 @@ TEST_F(AppModelFiles, ADamagedSettingsFileIsKeptAsideAndTheSettingsAreSavedAgain
          "Quillop.conf.unreadable.",
          false, false, 0},
     };
+    printerSetUps.push_back([](test::FakePrinters& printers) { printers.add("Desk"); });
     const std::string typed = "# Typed\n- [ ] after the damaged file";
     for (const Case& c : cases) {
         clean();
@@ -108,6 +116,10 @@ TEST_F(AppModelFiles, ADamagedSettingsFileIsKeptAsideAndTheSettingsAreSavedAgain
         EXPECT_EQ(m.message()->text, c.told) << c.name;
         EXPECT_TRUE(m.message()->isError) << c.name;
         m.setSimulate(true);
+        PrintJob job{"Note", diagonal(), PrintSource::api, std::nullopt, std::nullopt};
+        EXPECT_EQ(test::runVirtual(clock, m.print(job)), PrintOutcome::simulated) << c.name;
+        ASSERT_TRUE(m.message()) << c.name;
+        EXPECT_EQ(m.message()->text, c.told) << c.name;
         EXPECT_EQ(m.hideChecked(), c.hideChecked) << c.name;
         EXPECT_EQ(m.textSize(), TextSize::medium) << c.name;
 
