@@ -16,7 +16,8 @@ namespace {
 
 void BM_SettingsSyncOneChange(benchmark::State& state) {
     QTemporaryDir dir;
-    SettingsFile settings(dir.filePath("Quillop/Quillop.conf"));
+    // Nothing in it to keep aside: no own keys need naming.
+    SettingsFile settings(dir.filePath("Quillop/Quillop.conf"), {});
     const QSettings::SettingsMap kept{
         {"simulate", QString("false")},
         {"serverEnabled", QString("true")},

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -65,42 +64,24 @@ void PrintHistory::load() {
         kept.push_back(entry);
     }
     entries_ = std::move(kept);
-    if (index_.wasReadWhole()) removeOrphans(decoded);
+    countUnnamed(decoded);
     if (entries_.size() < decoded.size()) save();
 }
 
-void PrintHistory::removeOrphans(const std::vector<HistoryEntry>& named) {
-    // A print's PNG is written before the index that names it: a process killed in between (or an index write
-    // that failed) leaves a PNG that nothing names, changed no earlier than the index that was read. A picture
-    // older than that index was named by an index written before it: one cut short or damaged, whose records
-    // are lost though the pictures are the user's prints. Those stay, as does a picture that a copy kept aside
-    // mentions, for whoever repairs the copy. Pictures go otherwise only with their entries, by the user or the
-    // cap. The times compared are both the file system's; the copies kept aside count as well as the index, so
-    // that a clock set back after an index was lost does not make its pictures look newer than the one in use.
-    const std::optional<timespec> indexChanged = index_.lastChanged();
-    if (!indexChanged) return;
+void PrintHistory::countUnnamed(const std::vector<HistoryEntry>& named) const {
+    // A picture that no entry names stays: the index may be one restored from a backup (older than the pictures of
+    // the prints since), cut short or damaged, and the pictures are the user's prints. Pictures go only with their
+    // entries, by the user, the cap or a merge, and a print's own picture with the record that failed to name it.
     std::unordered_set<QString> names;
     for (const HistoryEntry& entry : named) names.insert(QString::fromStdString(uuidText(entry.id) + ".png"));
     static const QRegularExpression printName("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$");
-    const QDir dir(folder_);
-    std::unordered_set<QString> orphans;
-    int older = 0;
-    for (const QString& file : dir.entryList({"*.png"}, QDir::Files)) {
-        if (!printName.match(file).hasMatch() || names.contains(file)) continue;
-        struct stat picture {};
-        if (::stat(QFile::encodeName(dir.filePath(file)).constData(), &picture) != 0) continue;
-        if (isBefore(picture.st_mtim, *indexChanged))
-            ++older;
-        else
-            orphans.insert(file.chopped(4));
-    }
-    if (older > 0)
-        qInfo().noquote() << QStringLiteral("History keeps %1 %2 that no entry names, older than its index %3")
-                                 .arg(older)
-                                 .arg(older == 1 ? "picture" : "pictures", QDir::toNativeSeparators(index_.path()));
-    const std::unordered_set<QString> keptAside = index_.mentionedAside(orphans);
-    for (const QString& orphan : orphans)
-        if (!keptAside.contains(orphan)) QFile::remove(dir.filePath(orphan + ".png"));
+    int unnamed = 0;
+    for (const QString& file : QDir(folder_).entryList({"*.png"}, QDir::Files))
+        if (printName.match(file).hasMatch() && !names.contains(file)) ++unnamed;
+    if (unnamed > 0)
+        qInfo().noquote() << QStringLiteral("History keeps %1 %2 that no entry of its index %3 names")
+                                 .arg(unnamed)
+                                 .arg(unnamed == 1 ? "picture" : "pictures", QDir::toNativeSeparators(index_.path()));
 }
 
 QString PrintHistory::pngPath(const QUuid& id) const {

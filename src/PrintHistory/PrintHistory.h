@@ -93,7 +93,8 @@ private:
                                                         const std::optional<HistoryEntry::Printer>& printer, Date date);
     void load();
     FileWrite saveIndex(const std::vector<HistoryEntry>& entries);
-    void removeOrphans(const std::vector<HistoryEntry>& named);
+    // Logs how many pictures of prints in the folder no entry of `named` names.
+    void countUnnamed(const std::vector<HistoryEntry>& named) const;
     QString pngPath(const QUuid& id) const;
     void setEntries(std::vector<HistoryEntry> entries);
     void setDigest(const QUuid& id, std::string digest);

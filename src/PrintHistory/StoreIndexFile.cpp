@@ -1,19 +1,11 @@
 #include "PrintHistory/StoreIndexFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace quillop {
-
-namespace {
-// Copies aside are looked through in pieces of this size, up to the size a copy can have.
-constexpr qint64 asidePiece = 1024 * 1024;
-} // namespace
 
 QJsonArray wholeLeadingValues(const QByteArray& bytes) {
     QJsonArray values;
@@ -62,16 +54,12 @@ QJsonArray wholeLeadingValues(const QByteArray& bytes) {
 
 std::optional<QJsonArray> StoreIndexFile::readArray() {
     found_ = QFile::exists(path_);
-    loadedTime_.reset();
     if (!found_) return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         keepAside_ = true;
         return std::nullopt;
     }
-    // The time of the file read, not of one that replaced it since.
-    struct stat read {};
-    if (::fstat(file.handle(), &read) == 0) loadedTime_ = read.st_mtim;
     // Never more than the bound: a larger file is read as far as its records are whole within it.
     const QByteArray bytes = file.read(std::min(file.size(), maxBytes));
     if (file.error() != QFileDevice::NoError) {
@@ -85,45 +73,6 @@ std::optional<QJsonArray> StoreIndexFile::readArray() {
     }
     keepAside_ = true;
     return wholeLeadingValues(bytes);
-}
-
-std::unordered_set<QString> StoreIndexFile::mentionedAside(const std::unordered_set<QString>& names) const {
-    std::unordered_set<QString> mentioned;
-    if (names.empty()) return mentioned;
-    qsizetype longest = 0;
-    std::vector<std::pair<QString, QByteArray>> wanted;
-    for (const QString& name : names) {
-        wanted.emplace_back(name, name.toUpper().toUtf8());
-        longest = std::max(longest, wanted.back().second.size());
-    }
-    const QDir folder = QFileInfo(path_).dir();
-    for (const QString& name : copiesKeptAside(path_)) {
-        QFile copy(folder.filePath(name));
-        if (copy.size() > maxCopiedAside || !copy.open(QIODevice::ReadOnly)) return names;
-        // Each piece with the end of the one before, so that a name across two pieces is found.
-        QByteArray carried;
-        while (!copy.atEnd()) {
-            const QByteArray piece = copy.read(asidePiece);
-            if (piece.isEmpty() || copy.error() != QFileDevice::NoError) return names;
-            const QByteArray text = (carried + piece).toUpper();
-            for (const auto& [original, upper] : wanted)
-                if (text.contains(upper)) mentioned.insert(original);
-            carried = text.right(longest - 1);
-        }
-    }
-    return mentioned;
-}
-
-std::optional<timespec> StoreIndexFile::lastChanged() const {
-    if (!loadedTime_) return std::nullopt;
-    timespec latest = *loadedTime_;
-    const QDir folder = QFileInfo(path_).dir();
-    for (const QString& name : copiesKeptAside(path_)) {
-        struct stat copy {};
-        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &copy) == 0 && isBefore(latest, copy.st_mtim))
-            latest = copy.st_mtim;
-    }
-    return latest;
 }
 
 FileWrite StoreIndexFile::save(const QJsonArray& records) {

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace quillop {
@@ -58,14 +57,8 @@ public:
     // The file as read holds a record that the store could read but not take (its picture is there and cannot be
     // read back): it is kept aside at the next save, as one read in part.
     void keepAsideAtNextSave() { keepAside_ = true; }
-    // Those of `names` that a copy kept aside mentions anywhere, in any letter case; every one of them when a copy
-    // is too large to look through or cannot be read. The copies are read in pieces of a bounded size.
-    std::unordered_set<QString> mentionedAside(const std::unordered_set<QString>& names) const;
     // The last load found the file and read every record of it.
     bool wasReadWhole() const { return found_ && !keepAside_; }
-    // The latest time of a change among the file as the last load read it and the copies kept aside; none before a
-    // load that found the file. A copy kept aside by a hard link has the time of the file it kept.
-    std::optional<timespec> lastChanged() const;
 
 private:
     std::optional<QJsonArray> readArray();
@@ -73,7 +66,6 @@ private:
     QString path_;
     bool found_ = false;
     bool keepAside_ = false;
-    std::optional<timespec> loadedTime_;
 };
 
 // The values at the front of a JSON array whose bytes are whole, each parsed on its own: what can be read of an

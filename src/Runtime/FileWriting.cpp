@@ -190,16 +190,6 @@ CopyAside keepFileAside(const QString& path) {
     return {{FileWrite::Outcome::failed, "Every name for a copy kept aside is taken"}, {}};
 }
 
-QStringList copiesKeptAside(const QString& path) {
-    const QFileInfo file(path);
-    const QString aside = file.fileName() + ".unreadable";
-    static const QRegularExpression numbered("^\\.[1-9][0-9]*$");
-    QStringList copies;
-    for (const QString& name : file.dir().entryList({aside + "*"}, QDir::Files | QDir::Hidden, QDir::Name))
-        if (name == aside || numbered.match(name.mid(aside.size())).hasMatch()) copies.append(name);
-    return copies;
-}
-
 ScratchFolder::ScratchFolder(const QString& beside) {
     QByteArray made;
     // Private: the scratch files hold the user's settings.

@@ -4,8 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <QStringList>
-
 #include <ctime>
 #include <optional>
 #include <string>
@@ -56,8 +54,6 @@ struct CopyAside {
     QString path;
 };
 CopyAside keepFileAside(const QString& path);
-// The names of the copies that keepFileAside made of the file at `path`, in its folder.
-QStringList copiesKeptAside(const QString& path);
 
 // A folder of its own beside the file at `beside`, for scratch work, removed with everything in it when the object
 // goes. It is named as the new files of writeFileAtomically, so that what a killed process left goes with them

@@ -71,10 +71,10 @@ struct SettingsFile::Contents {
     std::optional<QByteArray> bytes;
     qint64 size = 0;
 
-    bool tooLarge() const { return size > maxBytes; }
+    bool tooLarge() const { return size >= tooLargeBytes; }
 };
 
-SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
+SettingsFile::SettingsFile(QString path, std::set<QString> ownKeys) : path_(std::move(path)) {
     // The objects alive on one file, by its absolute path.
     static std::map<QString, std::weak_ptr<Shared>> alive;
     std::weak_ptr<Shared>& entry = alive[QFileInfo(path_).absoluteFilePath()];
@@ -85,11 +85,11 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
         takeOthersChanges();
         return;
     }
-    shared_ = std::make_shared<Shared>();
+    shared_ = std::make_shared<Shared>(std::move(ownKeys));
     entry = shared_;
     const std::lock_guard held(shared_->lock);
-    if (QFileInfo(path_).size() > maxBytes) {
-        // Kept aside and replaced at once by what could be read of it, so that no other program finds it so large
+    if (QFileInfo(path_).size() >= tooLargeBytes) {
+        // Kept aside and replaced at once by the own settings read of it, so that no other program finds it so large
         // either. A write that fails here is tried again at the next sync, which tells why.
         write();
         return;
@@ -133,35 +133,48 @@ std::optional<SettingsFile::KeptAside> SettingsFile::keptAside() const {
 }
 
 std::optional<std::string> SettingsFile::sync() {
-    std::optional<std::string> failure;
-    std::optional<KeptAside> kept;
+    Written written;
     {
         const std::lock_guard held(shared_->lock);
-        const std::optional<KeptAside> before = shared_->keptAside;
-        failure = write();
-        if (shared_->keptAside != before) kept = shared_->keptAside;
+        written = writeNoting();
     }
-    if (kept && onKeptAside) onKeptAside(*kept);
-    if (failure && onFailure) onFailure(*failure);
-    return failure;
+    tell(written);
+    return written.failure;
 }
 
-std::optional<std::string> SettingsFile::setValueAndWrite(const QString& key, const QVariant& value) {
+SettingsFile::Written SettingsFile::setValueAndWrite(const QString& key, const QVariant& value) {
     const std::lock_guard held(shared_->lock);
     shared_->values.insert(key, value);
     shared_->changed.insert(key);
-    return write();
+    return writeNoting();
+}
+
+void SettingsFile::tell(const Written& written) const {
+    if (written.keptAside && onKeptAside) onKeptAside(*written.keptAside);
+    if (written.failure && onFailure) onFailure(*written.failure);
+    if (!written.failure && onSaved) onSaved();
+}
+
+SettingsFile::Written SettingsFile::writeNoting() {
+    const std::optional<KeptAside> before = shared_->keptAside;
+    Written written{write(), std::nullopt};
+    if (shared_->keptAside != before) written.keptAside = shared_->keptAside;
+    return written;
 }
 
 std::optional<std::string> SettingsFile::takeOthersChanges() {
     const Contents now = contents();
     if (!now.bytes) return std::nullopt;
-    const std::optional<std::string> failure = now.tooLarge() ? keepAside(now.size) : std::nullopt;
+    const std::optional<std::string> failure =
+        now.tooLarge() ? keepAside(KeptAside::Why::tooLarge, now.size) : std::nullopt;
     shared_->replace = now.tooLarge();
     if (now.bytes == shared_->known) return failure;
     std::variant<QSettings::SettingsMap, std::string> read = parse(*now.bytes);
     auto* theirs = std::get_if<QSettings::SettingsMap>(&read);
     if (!theirs) return failure;
+    // What replaces a file too large to read holds nothing that no one here knows of: the junk of another program
+    // that made it so large would soon take the new one past the bound again.
+    if (now.tooLarge()) *theirs = ownSettings(*theirs);
     for (const QString& key : shared_->changed) {
         if (const auto ours = shared_->values.constFind(key); ours != shared_->values.cend())
             theirs->insert(key, *ours);
@@ -173,23 +186,48 @@ std::optional<std::string> SettingsFile::takeOthersChanges() {
     return failure;
 }
 
-std::optional<std::string> SettingsFile::keepAside(qint64 bytes) {
-    // One kept aside already, and not replaced since (the write that was to replace it failed), is the same file
-    // under both names.
+std::optional<std::string> SettingsFile::keepAside(KeptAside::Why why, qint64 bytes) {
+    // The one kept aside last, not replaced since (the write that was to replace it failed), is the same file under
+    // both names. Any other is kept again, under a name of its own, whatever was kept before.
     if (shared_->keptAside && sameFile(path_, shared_->keptAside->path)) return std::nullopt;
     const CopyAside kept = keepFileAside(path_);
     if (!kept.kept.written())
-        return "the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) +
-               " MiB and couldn't be kept aside: " + kept.kept.failure;
-    shared_->keptAside = KeptAside{bytes, kept.path};
+        return std::string(why == KeptAside::Why::tooLarge ? "the file is too large" : "the file is damaged") +
+               " and couldn't be kept aside: " + kept.kept.failure;
+    shared_->keptAside = KeptAside{why, bytes, kept.path};
     return std::nullopt;
+}
+
+QSettings::SettingsMap SettingsFile::ownSettings(const QSettings::SettingsMap& values) const {
+    QSettings::SettingsMap own;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        if (shared_->ownKeys.contains(value.key()) || shared_->changed.contains(value.key()))
+            own.insert(value.key(), *value);
+    return own;
+}
+
+std::variant<QByteArray, SettingsFile::Unworded> SettingsFile::narrow(const Unworded& failed) {
+    QSettings::SettingsMap own = ownSettings(shared_->values);
+    if (own.size() == shared_->values.size()) return failed;
+    std::variant<QByteArray, Unworded> made = text(own);
+    if (std::holds_alternative<Unworded>(made)) return failed;
+    const KeptAside::Why why =
+        failed.kind == Unworded::Kind::tooLarge ? KeptAside::Why::tooLarge : KeptAside::Why::readsBackOtherwise;
+    if (std::optional<std::string> failure = keepAside(why, QFileInfo(path_).size()))
+        return Unworded{Unworded::Kind::system, *failure};
+    shared_->values = std::move(own);
+    return made;
 }
 
 std::optional<std::string> SettingsFile::write() {
     const auto scratchDone = qScopeGuard([this] { scratch_.reset(); });
     if (std::optional<std::string> failure = takeOthersChanges()) return failure;
-    std::variant<QByteArray, std::string> made = text(shared_->values);
-    if (auto* failure = std::get_if<std::string>(&made)) return *failure;
+    std::variant<QByteArray, Unworded> made = text(shared_->values);
+    // Settings that another program's keys or values keep from being written again leave with the file they came
+    // in, and the own settings replace it: else no change would ever be saved again.
+    if (const auto* failed = std::get_if<Unworded>(&made); failed && failed->kind != Unworded::Kind::system)
+        made = narrow(Unworded(*failed));
+    if (const auto* failure = std::get_if<Unworded>(&made)) return failure->reason;
     const QByteArray& words = std::get<QByteArray>(made);
     if (words == shared_->known && !shared_->replace) {
         shared_->changed.clear();
@@ -212,12 +250,12 @@ SettingsFile::Contents SettingsFile::contents() const {
     QFile file(path_);
     if (!file.exists()) return {QByteArray(), 0};
     if (!file.open(QIODevice::ReadOnly)) return {};
-    // Never more than the bound, and one byte to tell a larger file, which is read only as far as its lines are
-    // whole within the bound: its size says enough.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Never more than the bound, which tells a file too large to read: that one is read only as far as its lines
+    // are whole within the bound, and its size says enough.
+    QByteArray bytes = file.read(tooLargeBytes);
     if (file.error() != QFileDevice::NoError) return {};
     const qint64 size = std::max(file.size(), qint64(bytes.size()));
-    if (size > maxBytes) bytes.truncate(bytes.left(maxBytes).lastIndexOf('\n') + 1);
+    if (size >= tooLargeBytes) bytes.truncate(bytes.lastIndexOf('\n') + 1);
     return {std::move(bytes), size};
 }
 
@@ -244,10 +282,10 @@ std::variant<QSettings::SettingsMap, std::string> SettingsFile::parse(const QByt
     return values;
 }
 
-std::variant<QByteArray, std::string> SettingsFile::text(const QSettings::SettingsMap& values) {
+std::variant<QByteArray, SettingsFile::Unworded> SettingsFile::text(const QSettings::SettingsMap& values) {
     if (values.isEmpty()) return QByteArray();
     std::variant<QString, std::string> scratch = scratchFile();
-    if (auto* failure = std::get_if<std::string>(&scratch)) return *failure;
+    if (auto* failure = std::get_if<std::string>(&scratch)) return Unworded{Unworded::Kind::system, *failure};
     const QString name = std::get<QString>(scratch);
     QSettings::Status status = QSettings::NoError;
     {
@@ -257,25 +295,26 @@ std::variant<QByteArray, std::string> SettingsFile::text(const QSettings::Settin
         status = writer.status();
     }
     const qint64 size = QFileInfo(name).size();
-    const std::optional<QByteArray> words = readSmallFile(name, maxBytes);
+    const std::optional<QByteArray> words = readSmallFile(name, tooLargeBytes - 1);
     QFile::remove(name);
-    if (size > maxBytes)
-        return "they would take more than the " + std::to_string(maxBytes / (1024 * 1024)) + " MiB that is read back";
+    if (size >= tooLargeBytes)
+        return Unworded{Unworded::Kind::tooLarge, "they would take " + std::to_string(tooLargeBytes / (1024 * 1024)) +
+                                                      " MiB or more, too much to be read back"};
     // The writer may have been cut short without a word: only text that reads back as the settings will do.
     if (status == QSettings::NoError && words) {
         std::variant<QSettings::SettingsMap, std::string> back = parse(*words);
-        if (auto* failure = std::get_if<std::string>(&back)) return *failure;
+        if (auto* failure = std::get_if<std::string>(&back)) return Unworded{Unworded::Kind::system, *failure};
         if (std::get<QSettings::SettingsMap>(back) == values) return *words;
     }
     // QSettings takes a short write for success, as on a full disk, where it left an empty or cut copy: a write
     // of as many bytes as the settings take at the least meets what stopped it and tells it in the system's words.
     scratch = scratchFile();
-    if (auto* failure = std::get_if<std::string>(&scratch)) return *failure;
+    if (auto* failure = std::get_if<std::string>(&scratch)) return Unworded{Unworded::Kind::system, *failure};
     const QString probe = std::get<QString>(scratch);
     const FileWrite room = writeFileAtomically(probe, QByteArray(std::max(size + 1, leastTextSize(values)), '\0'));
     QFile::remove(probe);
-    if (!room.written()) return room.failure;
-    return std::string("they didn't read back as they were written");
+    if (!room.written()) return Unworded{Unworded::Kind::system, room.failure};
+    return Unworded{Unworded::Kind::readsBackOtherwise, "they didn't read back as they were written"};
 }
 
 } // namespace quillop

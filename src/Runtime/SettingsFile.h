@@ -32,15 +32,22 @@ namespace quillop {
 // destroyed on one thread, but its calls may come from any: the calls on one file take turns, a write holding the
 // others back until it is done.
 //
-// A file larger than maxBytes is never read whole: it is kept aside as it is (keepFileAside), its settings are
-// read up to the bound, and those replace it, at once when it is found as the settings are first read, else at
-// the sync that finds it. One that cannot be kept aside is never replaced: every sync then fails.
+// A file of tooLargeBytes or more is never read whole: it is kept aside as it is (keepFileAside), the settings of
+// the object's own keys are read from it up to the bound, and those replace it, at once when it is found as the
+// settings are first read, else at the sync that finds it. A file whose settings cannot be written again for what
+// they hold (they would not read back as they were, or would take the bound or more, as another program's junk makes
+// them) is kept aside in the same way by the sync that finds so, when the settings of its own keys alone can be
+// written. Each file found so is kept under a name of its own, however many were kept before; one that cannot be kept
+// aside is never replaced: every sync then fails.
 class SettingsFile {
 public:
-    // Far beyond any settings file the application writes.
-    static constexpr qint64 maxBytes = 16 * 1024 * 1024;
+    // The bound: a file of this many bytes or more is too large to read. Far beyond any settings file the
+    // application writes.
+    static constexpr qint64 tooLargeBytes = 16 * 1024 * 1024;
 
-    explicit SettingsFile(QString path);
+    // `ownKeys` are the keys of the settings that the owner itself reads or writes: a file kept aside leaves these.
+    // The objects on one file share the keys of the first.
+    SettingsFile(QString path, std::set<QString> ownKeys);
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -53,32 +60,53 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
-    // Writes the settings over the file: none when they were written, else why not, in the system's words
-    // without a full stop. Then the file is as it was, the values here stay as they were set (the next sync
-    // writes them all), and onFailure hears the reason.
-    std::optional<std::string> sync();
-    // setValue and sync as one, for a thread other than the one that made the object: the reason of a failure
-    // goes only to the caller, who tells onFailure on that thread, and a file kept aside only to keptAside().
-    std::optional<std::string> setValueAndWrite(const QString& key, const QVariant& value);
-
-    // A file too large to read, kept aside under a name of its own.
+    // A file kept aside under a name of its own.
     struct KeptAside {
+        enum class Why {
+            // Too large to read, or to be written again with the settings it holds.
+            tooLarge,
+            // Its settings would not read back as they were.
+            readsBackOtherwise,
+        };
+        Why why = Why::tooLarge;
         // Its size.
         qint64 bytes = 0;
         // Where it was kept: beside the file.
         QString path;
         bool operator==(const KeptAside&) const = default;
     };
-    // The last file on this path that was kept aside for its size, by any object on it.
+    // What a write did.
+    struct Written {
+        // Why it failed, in the system's words without a full stop; none when the settings were written.
+        std::optional<std::string> failure;
+        // The file it kept aside.
+        std::optional<KeptAside> keptAside;
+    };
+
+    // Writes the settings over the file: none when they were written, else why not, in the system's words
+    // without a full stop. Then the file is as it was, the values here stay as they were set (the next sync
+    // writes them all), and onFailure hears the reason.
+    std::optional<std::string> sync();
+    // setValue and sync as one, for a thread other than the one that made the object: what it did goes only to
+    // the caller, who tells it on the object's own thread.
+    Written setValueAndWrite(const QString& key, const QVariant& value);
+    // Tells onKeptAside, then onFailure or onSaved, what a write did.
+    void tell(const Written& written) const;
+
+    // The last file on this path that was kept aside, by any object on it.
     std::optional<KeptAside> keptAside() const;
 
     // Told of every sync that fails.
     std::function<void(const std::string& reason)> onFailure;
-    // Told of a sync that kept the file aside for its size (before it wrote, or failed to write, the settings).
+    // Told of every sync that succeeds: the file holds the settings as they are here.
+    std::function<void()> onSaved;
+    // Told of a sync that kept the file aside (before it wrote, or failed to write, the settings).
     std::function<void(const KeptAside&)> onKeptAside;
 
 private:
     struct Shared {
+        explicit Shared(std::set<QString> keys) : ownKeys(std::move(keys)) {}
+        const std::set<QString> ownKeys;
         // Held by every call on the file, for as long as it reads or writes.
         std::mutex lock;
         QSettings::SettingsMap values;
@@ -92,18 +120,42 @@ private:
     };
     // The file as it is: its size, and its bytes up to the bound.
     struct Contents;
+    // Why the settings could not be put into words.
+    struct Unworded {
+        enum class Kind {
+            // They would take the bound or more.
+            tooLarge,
+            // They would not read back as they are.
+            readsBackOtherwise,
+            // The system's: no room, no scratch folder.
+            system,
+        };
+        Kind kind = Kind::system;
+        // In the system's words, or the settings', without a full stop.
+        std::string reason;
+    };
 
     std::optional<std::string> write();
+    // write, and the file it kept aside.
+    Written writeNoting();
     // Takes in what another program changed in the file since it was last read or written here, keeping aside a
     // file too large to read; why the file must not be replaced, when it must not.
     std::optional<std::string> takeOthersChanges();
-    std::optional<std::string> keepAside(qint64 bytes);
+    // Keeps the file aside, unless it is the one kept aside last; why it could not be, when it could not.
+    std::optional<std::string> keepAside(KeptAside::Why why, qint64 bytes);
+    // Settings that cannot be written for what they hold, narrowed to the own keys and the keys set here, and the
+    // file they came in kept aside. The words of the narrowed settings, or why there are none: `failed` when there
+    // is nothing to narrow or the narrowed settings cannot be written either, else why the file could not be kept
+    // aside.
+    std::variant<QByteArray, Unworded> narrow(const Unworded& failed);
+    // The settings of the own keys, and of the keys set here since the last sync.
+    QSettings::SettingsMap ownSettings(const QSettings::SettingsMap& values) const;
     Contents contents() const;
     // The settings that INI text holds, read by QSettings from a scratch file of a name never used before, so
     // that QSettings' cache of the files it has read never answers instead; or why it could not be read.
     std::variant<QSettings::SettingsMap, std::string> parse(const QByteArray& text);
     // The INI text of the settings, as QSettings writes it, checked whole; or why it could not be made.
-    std::variant<QByteArray, std::string> text(const QSettings::SettingsMap& values);
+    std::variant<QByteArray, Unworded> text(const QSettings::SettingsMap& values);
     // A new scratch file's name in the scratch folder, made on first use; or why there is none.
     std::variant<QString, std::string> scratchFile();
 

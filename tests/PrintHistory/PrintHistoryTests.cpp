@@ -256,7 +256,7 @@ TEST_F(PrintHistoryStore, LongTitlesCannotPushTheIndexPastWhatIsReadBack) {
 }
 
 // An index larger than the store reads is read as far as its entries are whole, never dropped: the entries
-// before the cut are kept, the file is kept aside, and no picture is taken for an orphan.
+// before the cut are kept, the file is kept aside, and no picture goes.
 TEST_F(PrintHistoryStore, AnIndexPastTheBoundIsReadAsFarAsItIsWhole) {
     std::vector<HistoryEntry> entries = seed({1, 2, 3, 4, 5, 6});
     entries[3].title = std::string(StoreIndexFile::maxBytes, 'x');
@@ -272,78 +272,69 @@ TEST_F(PrintHistoryStore, AnIndexPastTheBoundIsReadAsFarAsItIsWhole) {
     EXPECT_EQ(indexArray(indexPath()).size(), 4);
 }
 
-// A picture that no entry of a cleanly read index names (a process killed between writing a print's PNG and
-// its index leaves one) is removed when the history loads; with an index kept aside or missing, none is.
-TEST_F(PrintHistoryStore, OrphanedPicturesGoOnlyWithAnIndexReadWhole) {
-    const std::vector<HistoryEntry> entries = seed({1, 2});
-    const QString orphan = folder() + "/" + pngName(QUuid::createUuid());
-    const QStringList others{folder() + "/notes.png", folder() + "/" + pngName(QUuid::createUuid()).toLower(),
-                             folder() + "/other.txt"};
-    auto plant = [&] {
-        QFile::copy(folder() + "/" + pngName(entries[0].id), orphan);
-        for (const QString& other : others) writeBytes(other, "x");
-    };
-    plant();
-    // No index: nothing can tell which pictures are orphans.
-    open();
-    EXPECT_TRUE(QFile::exists(orphan));
-    // An index that is kept aside may name pictures that the store cannot read now.
-    writeBytes(indexPath(), "[{\"broken\": ");
-    open();
-    EXPECT_TRUE(QFile::exists(orphan));
-
-    writeIndex(entries);
-    // Written in the same tick of the file system's clock as the index that never came to name it.
-    setFileTime(orphan, fileTime(indexPath()), 0);
-    auto history = open();
-    EXPECT_EQ(history->entries(), entries);
-    EXPECT_FALSE(QFile::exists(orphan));
-    for (const QString& other : others) EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
-    EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entries[1].id)));
-}
-
-// Whether a picture that no entry names goes, by its time against the index's as it was read and the copies kept
-// aside: a picture older than those was named by an index that was lost, and stays.
-TEST_F(PrintHistoryStore, AnUnnamedPictureGoesOnlyWhenNoOlderThanTheIndex) {
+// A picture that no entry names stays at every launch, whatever the index and its time: one restored from a
+// backup with the older time that `cp -p`, `rsync -a` and backup tools keep names only the prints before it, and
+// a process killed between writing a print's picture and its index leaves a picture newer than the index. The
+// log counts them; files of other names are neither touched nor counted.
+TEST_F(PrintHistoryStore, APictureThatNoEntryNamesStays) {
     struct Case {
         const char* name;
-        // The picture's time from the index's.
+        // The index written over the ten pictures, none for no index.
+        std::optional<QByteArray> index;
+        // Its time from the pictures', in seconds.
         long long seconds;
-        long nanoseconds;
-        // A copy kept aside, an hour after the index: the clock was set back since that index was lost.
-        bool copyAsideLater;
-        bool removed;
+        std::size_t named;
     };
+    const std::vector<HistoryEntry> entries = seed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    QJsonArray half;
+    for (std::size_t n = 5; n < entries.size(); ++n) half.append(toJson(entries[n]));
+    const QByteArray halfIndex = QJsonDocument(half).toJson();
     const Case cases[] = {
-        {"a second after the index", 1, 0, false, true},
-        {"at the index's time", 0, 0, false, true},
-        {"a nanosecond before the index", -1, 999'999'999, false, false},
-        {"a day before the index", -86'400, 0, false, false},
-        {"after the index, before a copy kept aside", 60, 0, true, false},
+        {"a restored index of the older half, a day older than every picture", halfIndex, -86'400, 5},
+        {"an index of the older half, of the pictures' own time", halfIndex, 0, 5},
+        {"an index of the older half, written after every picture", halfIndex, 60, 5},
+        {"an index that is no array", QByteArray("[{\"broken\": "), 0, 0},
+        {"no index", std::nullopt, 0, 0},
     };
-    for (const Case& c : cases) {
-        QDir(folder()).removeRecursively();
-        const std::vector<HistoryEntry> entries = seed({1, 2});
-        writeIndex(entries);
-        const timespec indexTime = fileTime(indexPath());
-        if (c.copyAsideLater) {
-            writeBytes(indexPath() + ".unreadable", "[{\"title\": ");
-            setFileTime(indexPath() + ".unreadable", indexTime, 3600);
-        }
-        const QString unnamed = folder() + "/" + pngName(QUuid::createUuid());
-        ASSERT_TRUE(QFile::copy(folder() + "/" + pngName(entries[0].id), unnamed));
-        setFileTime(unnamed, indexTime, c.seconds, c.nanoseconds);
+    const QStringList others{folder() + "/notes.png", folder() + "/" + pngName(QUuid::createUuid()).toLower(),
+                             folder() + "/other.txt"};
+    for (const QString& other : others) writeBytes(other, "x");
+    const timespec pictures = fileTime(folder() + "/" + pngName(entries[0].id));
+    for (const HistoryEntry& entry : entries) setFileTime(folder() + "/" + pngName(entry.id), pictures, 0);
 
-        EXPECT_EQ(open()->entries(), entries) << c.name;
-        EXPECT_EQ(QFile::exists(unnamed), !c.removed) << c.name;
-        EXPECT_EQ(pngFiles(folder()).size(), c.removed ? 2 : 3) << c.name;
+    static QStringList logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
+    for (const Case& c : cases) {
+        QFile::remove(indexPath());
+        QFile::remove(indexPath() + ".unreadable");
+        if (c.index) {
+            writeBytes(indexPath(), *c.index);
+            setFileTime(indexPath(), pictures, c.seconds);
+        }
+        logged.clear();
+        for (int launch = 0; launch < 2; ++launch) {
+            auto history = open();
+            EXPECT_EQ(history->entries().size(), c.named) << c.name;
+            for (const HistoryEntry& entry : entries)
+                EXPECT_TRUE(QFile::exists(folder() + "/" + pngName(entry.id))) << c.name << " " << launch;
+            for (const QString& other : others) EXPECT_TRUE(QFile::exists(other)) << c.name << " " << launch;
+        }
+        EXPECT_EQ(logged.count(QString("History keeps %1 pictures that no entry of its index %2 names")
+                                   .arg(10 - c.named)
+                                   .arg(indexPath())),
+                  2)
+            << c.name << "\n"
+            << logged.join('\n').toStdString();
     }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(pngFiles(folder()).size(), 12);
 }
 
 // An index cut short inside its third of ten records (as a crash of another program or a disk error leaves one)
 // loses the records after the cut, not their pictures: after a print and two more launches every picture is still
-// there, older than any index written since, and the log counts them. A print's picture written later, whose
-// process was killed before its index, still goes.
+// there, older than any index written since, and the log counts them at each launch. A print's picture written
+// later, whose process was killed before its index, stays too.
 TEST_F(PrintHistoryStore, AnIndexCutShortLosesNoPicture) {
     const std::vector<HistoryEntry> entries = seed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     QJsonArray records;
@@ -374,20 +365,20 @@ TEST_F(PrintHistoryStore, AnIndexCutShortLosesNoPicture) {
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(pngFiles(folder()).size(), 11);
-    EXPECT_EQ(logged.count("History keeps 8 pictures that no entry names, older than its index " + indexPath()), 2)
+    EXPECT_EQ(logged.count("History keeps 8 pictures that no entry of its index " + indexPath() + " names"), 3)
         << logged.join('\n').toStdString();
 
     const QString killed = folder() + "/" + pngName(QUuid::createUuid());
     ASSERT_TRUE(QFile::copy(folder() + "/" + pngName(entries[0].id), killed));
     setFileTime(killed, fileTime(indexPath()), 1);
     EXPECT_EQ(open()->entries().size(), 3u);
-    EXPECT_FALSE(QFile::exists(killed));
-    EXPECT_EQ(pngFiles(folder()).size(), 11);
+    EXPECT_TRUE(QFile::exists(killed));
+    EXPECT_EQ(pngFiles(folder()).size(), 12);
 }
 
 // A record the store cannot take (an index cut in the middle of it, a member of a wrong type) is kept aside with
 // the whole file at the first save, and its picture stays on every later launch, though the index in use no longer
-// names it. A picture that no index names, not even one kept aside, is still an orphan and goes.
+// names it; so does a picture that no index names, not even one kept aside.
 TEST_F(PrintHistoryStore, PicturesOfRecordsKeptAsideStay) {
     struct Case {
         const char* name;
@@ -431,12 +422,12 @@ TEST_F(PrintHistoryStore, PicturesOfRecordsKeptAsideStay) {
         EXPECT_EQ(fileBytes(indexPath() + ".unreadable"), damaged) << c.name;
 
         // A crash's leftover, named nowhere.
-        const QString orphan = folder() + "/" + pngName(QUuid::createUuid());
-        QFile::copy(kept, orphan);
+        const QString unnamed = folder() + "/" + pngName(QUuid::createUuid());
+        QFile::copy(kept, unnamed);
         for (int launch = 0; launch < 2; ++launch) {
             EXPECT_EQ(open()->entries().size(), read.size() + 1) << c.name;
             EXPECT_TRUE(QFile::exists(kept)) << c.name;
-            EXPECT_FALSE(QFile::exists(orphan)) << c.name;
+            EXPECT_TRUE(QFile::exists(unnamed)) << c.name;
         }
     }
 }

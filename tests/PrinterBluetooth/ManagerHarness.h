@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ inline std::string keptJSON(const std::vector<std::pair<QUuid, std::string>>& pr
 
 class ManagerHarness {
 public:
+    // The manager's keys in the settings: the kept list, the one kept before it, and a list that could not be read.
+    inline static const std::set<QString> printerKeys{"keptPrinters", "keptPrinter", "keptPrinters.unreadable"};
+
     ManagerHarness()
-        : settings(std::make_unique<SettingsFile>(folder.filePath("settings.ini"))),
+        : settings(std::make_unique<SettingsFile>(folder.filePath("settings.ini"), printerKeys)),
           ownedCentral(std::make_unique<FakeCentral>(clock)), central(ownedCentral.get()) {}
 
     ~ManagerHarness() {

@@ -35,9 +35,9 @@ bool loggedStartingWith(const PrinterManager& manager, const std::string& prefix
 // A printer manager on the world's BlueZ, with its settings in a folder of its own.
 struct ManagerOnBlueZ {
     explicit ManagerOnBlueZ(BlueZWorld& world)
-        : settings(folder.filePath("settings.ini")), manager(false, 100, world.clock, settings, [&world] {
-              return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock);
-          }) {}
+        : settings(folder.filePath("settings.ini"), {"keptPrinters", "keptPrinter", "keptPrinters.unreadable"}),
+          manager(false, 100, world.clock, settings,
+                  [&world] { return std::make_unique<BlueZCentral>(world.bus.connect("app"), world.clock); }) {}
 
     QTemporaryDir folder;
     SettingsFile settings;

@@ -88,6 +88,46 @@ TEST(FullDiskModel, TheStatusLineTellsWhatCouldNotBeSaved) {
     EXPECT_EQ(model.history().entries().size(), 1u);
 }
 
+// A setting that couldn't be saved stays on the status line: a routine message that comes after it ("Simulated …" of
+// a print that came through the local server) leaves it, another error takes its place, and a later save that
+// succeeds takes it away. A print from the window clears the line as it starts, as it always does.
+TEST(FullDiskModel, ASettingThatCouldNotBeSavedStaysOnTheStatusLine) {
+    QUILLOP_IN_OWN_MOUNT_NAMESPACE();
+    test::SmallDisk config(configFolder(), 64 * 1024);
+    ASSERT_TRUE(config.isMounted());
+    test::FakeModel fake;
+    fake.printerSetUps.push_back([](test::FakePrinters& printers) { printers.add("Desk"); });
+    AppModel& model = fake.model();
+    model.setSimulate(true);
+    const AppModel::Message couldNot{"Couldn't save the settings: No space left on device.", true};
+    PrintJob job{"Note", diagonal(), PrintSource::api, std::nullopt, std::nullopt};
+
+    config.fill();
+    model.setHideChecked(true);
+    EXPECT_EQ(model.message(), couldNot);
+    EXPECT_EQ(test::runVirtual(fake.clock, model.print(job)), PrintOutcome::simulated);
+    EXPECT_EQ(model.message(), couldNot);
+    model.setMessage(AppModel::Message{"Linked to the Quillop hub: prints sent to Ann come out here.", false});
+    EXPECT_EQ(model.message(), couldNot);
+    const AppModel::Message tooTall{"That image is too tall to print.", true};
+    model.setMessage(tooTall);
+    EXPECT_EQ(model.message(), tooTall);
+    model.setTextSize(TextSize::large);
+    EXPECT_EQ(model.message(), couldNot);
+
+    config.empty();
+    model.setLighterWhenHot(false);
+    EXPECT_EQ(model.message(), std::nullopt);
+    EXPECT_TRUE(bytesOf(AppSettings::filePath()).contains("hideChecked=true"));
+
+    config.fill();
+    model.setHideChecked(false);
+    EXPECT_EQ(model.message(), couldNot);
+    test::runVirtual(fake.clock, model.printText());
+    ASSERT_TRUE(model.message());
+    EXPECT_TRUE(model.message()->text.starts_with("Simulated ")) << model.message()->text;
+}
+
 // Saving a print's picture on a full disk: the alert's reason is the system's, and no file is left behind.
 TEST(FullDiskModel, ASavedPictureThatDoesNotFitSaysWhyAndLeavesNoFile) {
     QUILLOP_IN_OWN_MOUNT_NAMESPACE();

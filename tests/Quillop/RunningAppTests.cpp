@@ -340,8 +340,7 @@ TEST_F(RunningAppTest, KillsDuringPrintsLeaveNoTemporaryFileOnceStartedAgain) {
     ASSERT_TRUE(QDir().mkpath(historyFolder()));
     FolderWatch watch(historyFolder());
     ASSERT_TRUE(watch.isValid());
-    // A history to begin with: a picture written before any index was, by a first print killed before it, could
-    // not be told from the pictures of an index that was lost whole, and stays.
+    // A history to begin with.
     ASSERT_TRUE(launch());
     const std::unique_ptr<QTcpSocket> first = sendPrint(-1);
     ASSERT_EQ(historyEntries(1).size(), 1);
@@ -367,14 +366,14 @@ TEST_F(RunningAppTest, KillsDuringPrintsLeaveNoTemporaryFileOnceStartedAgain) {
 
     ASSERT_TRUE(launch());
     EXPECT_EQ(temporaries().join(' ').toStdString(), "");
-    // Every picture is named by the history: one written just before its index was killed went too.
+    // Every entry of the history has its picture; one written just before its index was killed stays too, named by
+    // none: a start deletes no picture.
     QStringList named;
     for (const auto& entry : historyEntries(1))
         named.append(entry.toObject().value("id").toString().toUpper() + ".png");
-    named.sort();
     EXPECT_FALSE(named.isEmpty());
     const QStringList pictures = QDir(historyFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(pictures.join(' ').toStdString(), named.join(' ').toStdString());
+    for (const QString& picture : named) EXPECT_TRUE(pictures.contains(picture)) << picture.toStdString();
     stop();
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/SettingsFile.h"
+#include "support/JunkSettings.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ QByteArray settingsBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The keys that the settings' owner reads and writes in these tests; others are another program's.
+const std::set<QString> ownKeys{
+    "simulate",   "markdown",    "airPrintName", "keptPrinters", "Quillop", "list", "keptPrinters.unreadable",
+    "serverPort", "hideChecked", "shared",       "port"};
+
 // A saved window frame: binary, with a zero byte inside.
 const char frameBytes[] = "\x01\xd9\xd0\xcb\x00\x03geometry";
 
@@ -38,7 +44,7 @@ TEST(SettingsFile, WritesWhatQSettingsReadsAndReadsWhatItWrote) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillop/Quillop.conf");
     {
-        SettingsFile settings(path);
+        SettingsFile settings(path, ownKeys);
         for (auto value = forms.cbegin(); value != forms.cend(); ++value) settings.setValue(value.key(), *value);
         ASSERT_EQ(settings.sync(), std::nullopt);
     }
@@ -53,7 +59,7 @@ TEST(SettingsFile, WritesWhatQSettingsReadsAndReadsWhatItWrote) {
         QSettings writer(written, QSettings::IniFormat);
         for (auto value = forms.cbegin(); value != forms.cend(); ++value) writer.setValue(value.key(), *value);
     }
-    const SettingsFile read(written);
+    const SettingsFile read(written, ownKeys);
     for (auto value = forms.cbegin(); value != forms.cend(); ++value)
         EXPECT_EQ(read.value(value.key()), *value) << value.key().toStdString();
     EXPECT_FALSE(read.value("missing").isValid());
@@ -65,7 +71,7 @@ TEST(SettingsFile, WritesWhatQSettingsReadsAndReadsWhatItWrote) {
 TEST(SettingsFile, KeepsOtherProgramsChangesAndShowsEveryVersion) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillop.conf");
-    SettingsFile settings(path);
+    SettingsFile settings(path, ownKeys);
     settings.setValue("serverPort", QString("8631"));
     settings.setValue("simulate", QString("false"));
     settings.setValue("shared", QString("ours"));
@@ -97,7 +103,7 @@ TEST(SettingsFile, KeepsOtherProgramsChangesAndShowsEveryVersion) {
 TEST(SettingsFile, ASyncThatWritesNothingPutsNothingBackLater) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillop.conf");
-    SettingsFile settings(path);
+    SettingsFile settings(path, ownKeys);
     settings.setValue("airPrintName", QString("Desk"));
     ASSERT_EQ(settings.sync(), std::nullopt);
     // The same value again, as a settings page writes what it shows: nothing to write.
@@ -116,13 +122,13 @@ TEST(SettingsFile, ASyncThatWritesNothingPutsNothingBackLater) {
 }
 
 // A file larger than the bound, as junk keys of another program make it, is never read whole: it is kept aside
-// as it is, never over an earlier copy, and replaced at once by the settings read before the bound, which every
+// as it is, never over an earlier copy, and replaced at once by the own settings read before the bound, which every
 // later sync writes as usual. A file that cannot be kept aside is never replaced, and each sync says why.
 TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillop.conf");
     QByteArray big = "[General]\nairPrintName=Desk\nsimulate=true\n";
-    for (int n = 0; big.size() <= SettingsFile::maxBytes; ++n)
+    for (int n = 0; big.size() < SettingsFile::tooLargeBytes; ++n)
         big += "junk" + QByteArray::number(n) + "=" + QByteArray(1024 * 1024, 'j') + "\n";
     // Past the bound: never read.
     big += "zzz=past the bound\n";
@@ -134,20 +140,22 @@ TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
     QDir(dir.path()).mkpath("Quillop.conf.unreadable");
 
     {
-        SettingsFile settings(path);
-        EXPECT_EQ(settings.keptAside(), (SettingsFile::KeptAside{big.size(), path + ".unreadable.2"}));
+        SettingsFile settings(path, ownKeys);
+        EXPECT_EQ(settings.keptAside(), (SettingsFile::KeptAside{SettingsFile::KeptAside::Why::tooLarge, big.size(),
+                                                                 path + ".unreadable.2"}));
         EXPECT_EQ(settings.value("simulate"), QString("true"));
         EXPECT_EQ(settings.value("airPrintName"), QString("Desk"));
         EXPECT_FALSE(settings.contains("zzz"));
+        EXPECT_FALSE(settings.contains("junk0"));
         EXPECT_EQ(QFileInfo(path + ".unreadable.2").size(), big.size());
-        EXPECT_LE(QFileInfo(path).size(), SettingsFile::maxBytes);
+        EXPECT_EQ(settingsBytes(path), "[General]\nairPrintName=Desk\nsimulate=true\n");
         EXPECT_TRUE(settingsBytes(path).startsWith("[General]\nairPrintName=Desk\n"));
 
         settings.setValue("markdown", QString("typed"));
         ASSERT_EQ(settings.sync(), std::nullopt);
     }
     {
-        const SettingsFile again(path);
+        const SettingsFile again(path, ownKeys);
         EXPECT_EQ(again.value("markdown"), QString("typed"));
         EXPECT_EQ(again.keptAside(), std::nullopt);
     }
@@ -156,7 +164,7 @@ TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
 
     // A file that grows past the bound while the settings are in use is kept aside by the next sync, which tells.
     {
-        SettingsFile settings(path);
+        SettingsFile settings(path, ownKeys);
         std::optional<SettingsFile::KeptAside> told;
         settings.onKeptAside = [&](const SettingsFile::KeptAside& kept) { told = kept; };
         QFile file(path);
@@ -166,7 +174,8 @@ TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
         const qint64 grown = QFileInfo(path).size();
         settings.setValue("hideChecked", QString("true"));
         ASSERT_EQ(settings.sync(), std::nullopt);
-        EXPECT_EQ(told, (SettingsFile::KeptAside{grown, path + ".unreadable.3"}));
+        EXPECT_EQ(told,
+                  (SettingsFile::KeptAside{SettingsFile::KeptAside::Why::tooLarge, grown, path + ".unreadable.3"}));
         EXPECT_EQ(settings.value("markdown"), QString("typed"));
         EXPECT_TRUE(settingsBytes(path).contains("hideChecked=true"));
     }
@@ -181,13 +190,80 @@ TEST(SettingsFile, AFileTooLargeToReadIsKeptAsideAndReplaced) {
     }
     for (int n = 1; n <= 100; ++n)
         QDir().mkpath(locked + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n)));
-    SettingsFile settings(locked);
+    SettingsFile settings(locked, ownKeys);
     EXPECT_EQ(settings.keptAside(), std::nullopt);
     EXPECT_EQ(settings.value("simulate"), QString("true"));
     settings.setValue("simulate", QString("false"));
     EXPECT_EQ(settings.sync(),
-              "the file is larger than 16 MiB and couldn't be kept aside: Every name for a copy kept aside is taken");
+              "the file is too large and couldn't be kept aside: Every name for a copy kept aside is taken");
     EXPECT_EQ(QFileInfo(locked).size(), big.size());
+}
+
+// Each damaged file found in the settings' place is kept aside under a name of its own and replaced by the own
+// settings, however many were kept before, by this object or an earlier one: a copy kept aside is never taken for
+// the file in place. Damaged: too large to read (the bound itself is too large), settings that another program's
+// keys keep from being written again within the bound, or settings that don't read back as they were (a key
+// without a name).
+TEST(SettingsFile, EveryDamagedFileIsKeptAsideUnderANameOfItsOwn) {
+    using Why = SettingsFile::KeptAside::Why;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillop.conf");
+    const auto copy = [&](int n) { return path + ".unreadable" + (n == 1 ? QString() : "." + QString::number(n)); };
+    const QByteArray head = "[General]\nhideChecked=true\nmarkdown=typed\n";
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+        // Added to the file in its place rather than put in a new one, as `>>` does.
+        bool appended;
+        Why why;
+    };
+    const Damage damages[] = {
+        {"the bound", test::settingsWithJunk(head, SettingsFile::tooLargeBytes), false, Why::tooLarge},
+        {"a key without a name", head + "=a value\n", false, Why::readsBackOtherwise},
+        {"a byte short of the bound", test::settingsWithJunk(head, SettingsFile::tooLargeBytes - 1), false,
+         Why::tooLarge},
+        {"junk appended past the bound", test::settingsWithJunk("", SettingsFile::tooLargeBytes), true, Why::tooLarge},
+    };
+    {
+        SettingsFile settings(path, ownKeys);
+        std::optional<SettingsFile::KeptAside> told;
+        settings.onKeptAside = [&](const SettingsFile::KeptAside& kept) { told = kept; };
+        settings.setValue("markdown", QString("typed"));
+        ASSERT_EQ(settings.sync(), std::nullopt);
+        int kept = 0;
+        for (const Damage& damage : damages) {
+            {
+                QFile file(path);
+                if (!damage.appended) QFile::remove(path);
+                ASSERT_TRUE(file.open(QIODevice::Append)) << damage.name;
+                ASSERT_EQ(file.write(damage.bytes), damage.bytes.size()) << damage.name;
+            }
+            const QByteArray damaged = settingsBytes(path);
+            told.reset();
+            settings.setValue("serverPort", QString::number(8600 + kept));
+            ASSERT_EQ(settings.sync(), std::nullopt) << damage.name;
+            ++kept;
+            EXPECT_EQ(told, (SettingsFile::KeptAside{damage.why, damaged.size(), copy(kept)})) << damage.name;
+            EXPECT_EQ(settingsBytes(copy(kept)), damaged) << damage.name;
+            EXPECT_EQ(settingsBytes(path), "[General]\nhideChecked=true\nmarkdown=typed\nserverPort=" +
+                                               QByteArray::number(8600 + kept - 1) + "\n")
+                << damage.name;
+        }
+    }
+    // A later object on the file: the copies of the earlier damage are no reason to keep this one.
+    const QByteArray large = test::settingsWithJunk(head, SettingsFile::tooLargeBytes + 1);
+    QFile::remove(path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(large), large.size());
+    }
+    const SettingsFile later(path, ownKeys);
+    const int next = int(std::size(damages)) + 1;
+    EXPECT_EQ(later.keptAside(), (SettingsFile::KeptAside{Why::tooLarge, large.size(), copy(next)}));
+    EXPECT_EQ(settingsBytes(copy(next)), large);
+    EXPECT_EQ(settingsBytes(path), "[General]\nhideChecked=true\nmarkdown=typed\n");
+    EXPECT_FALSE(QFileInfo::exists(copy(next + 1)));
 }
 
 // The words of the settings are made in a scratch folder beside the file, which goes with the write: a system
@@ -198,10 +274,10 @@ TEST(SettingsFile, TheScratchCopyIsMadeBesideTheFile) {
     const QByteArray temporary = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.filePath("no-such-folder")));
     {
-        SettingsFile settings(path);
+        SettingsFile settings(path, ownKeys);
         settings.setValue("markdown", QString("# Shopping"));
         EXPECT_EQ(settings.sync(), std::nullopt);
-        SettingsFile other(path);
+        SettingsFile other(path, ownKeys);
         EXPECT_EQ(other.value("markdown"), QString("# Shopping"));
     }
     qputenv("TMPDIR", temporary);
@@ -210,9 +286,9 @@ TEST(SettingsFile, TheScratchCopyIsMadeBesideTheFile) {
     EXPECT_TRUE(settingsBytes(path).contains("markdown=# Shopping"));
 
     // Settings past the bound would not be read back: they are not written.
-    SettingsFile settings(path);
-    settings.setValue("markdown", QString(int(SettingsFile::maxBytes), 'm'));
-    EXPECT_EQ(settings.sync(), "they would take more than the 16 MiB that is read back");
+    SettingsFile settings(path, ownKeys);
+    settings.setValue("markdown", QString(int(SettingsFile::tooLargeBytes), 'm'));
+    EXPECT_EQ(settings.sync(), "they would take 16 MiB or more, too much to be read back");
     EXPECT_TRUE(settingsBytes(path).contains("markdown=# Shopping"));
 }
 
@@ -225,7 +301,7 @@ TEST(SettingsFile, AFullDiskNeverCutsTheFile) {
     test::SmallDisk disk(dir.filePath("config"), 64 * 1024);
     ASSERT_TRUE(disk.isMounted());
     const QString path = dir.filePath("config/Quillop/Quillop.conf");
-    SettingsFile settings(path);
+    SettingsFile settings(path, ownKeys);
     std::vector<std::string> told;
     settings.onFailure = [&](const std::string& reason) { told.push_back(reason); };
     settings.setValue("simulate", QString("false"));

@@ -30,6 +30,18 @@ ImageComposition startingComposition(ImageRotation rotation) {
     return ImageComposition(ImageAlignment::center, rotation, tone, FrameStyle::none);
 }
 
+// The status line's words for a damaged settings file kept aside.
+std::string keptAsideText(const SettingsFile::KeptAside& kept) {
+    const QString name = QFileInfo(kept.path).fileName();
+    if (kept.why == SettingsFile::KeptAside::Why::readsBackOtherwise)
+        return ("The settings file was damaged (its settings didn't read back as they were written) and was kept "
+                "aside as " +
+                name + ".")
+            .toStdString();
+    const QString size = QLocale().formattedDataSize(kept.bytes, 0, QLocale::DataSizeSIFormat);
+    return ("The settings file was too large (" + size + ") and was kept aside as " + name + ".").toStdString();
+}
+
 // Stores a value, telling observers only when it changed.
 template <typename T, typename Signal> void store(AppModel* model, T& field, T value, Signal changed) {
     if (field == value) {
@@ -53,17 +65,18 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
          {QFileInfo(AppSettings::filePath()).absolutePath(), dataFolder("History"), dataFolder("Pins")})
         removeLeftoverTemporaries(folder, start);
     // A choice that could not be written lasts only until the application ends: the user is told, whichever
-    // part of the application wrote it.
+    // part of the application wrote it, until a later save writes it after all.
     settings_.store().onFailure = [this](const std::string& reason) {
-        setMessage(Message{"Couldn't save the settings: " + reason + ".", true});
+        showSettingsNotice(SettingsNotice::saveFailed, "Couldn't save the settings: " + reason + ".");
     };
-    // A settings file too large to read is kept aside as it read the settings, or at a sync that found it.
+    settings_.store().onSaved = [this] {
+        if (settingsNotice_ != SettingsNotice::saveFailed) return;
+        settingsNotice_ = SettingsNotice::none;
+        setMessage(std::nullopt);
+    };
+    // A damaged settings file is kept aside as it read the settings, or at a sync that found it.
     settings_.store().onKeptAside = [this](const SettingsFile::KeptAside& kept) {
-        const QString size = QLocale().formattedDataSize(kept.bytes, 0, QLocale::DataSizeSIFormat);
-        setMessage(Message{("The settings file was too large (" + size + ") and was kept aside as " +
-                            QFileInfo(kept.path).fileName() + ".")
-                               .toStdString(),
-                           true});
+        showSettingsNotice(SettingsNotice::keptAside, keptAsideText(kept));
     };
     if (const std::optional<SettingsFile::KeptAside> kept = settings_.store().keptAside())
         settings_.store().onKeptAside(*kept);
@@ -230,7 +243,15 @@ void AppModel::setLaunchAtLogin(bool on) {
 }
 
 void AppModel::setMessage(std::optional<Message> message) {
+    // "Printed …" over a word on the settings would hide it for good: the user may not look before it comes.
+    if (settingsNotice_ != SettingsNotice::none && message && !message->isError) return;
+    settingsNotice_ = SettingsNotice::none;
     store(this, message_, std::move(message), &AppModel::messageChanged);
+}
+
+void AppModel::showSettingsNotice(SettingsNotice notice, std::string text) {
+    setMessage(Message{std::move(text), true});
+    settingsNotice_ = notice;
 }
 
 void AppModel::setServerEnabled(bool on) {

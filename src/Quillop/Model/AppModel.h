@@ -175,6 +175,9 @@ public:
     // says why in the status line and returns to what the item is.
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool on);
+    // A word on the settings (a change that couldn't be saved, a settings file kept aside) stays until the user
+    // clears the line or another error takes its place: a routine message leaves it. A failed save's goes once a
+    // later save succeeds.
     const std::optional<Message>& message() const { return message_; }
     void setMessage(std::optional<Message> message);
 
@@ -313,7 +316,7 @@ private:
     void typed(std::shared_ptr<const std::string> replaced);
     // The text typed and not yet written, on the write thread once typing pauses, or at once.
     void writeTyped();
-    void typedWritten(const std::optional<std::string>& failure);
+    void typedWritten(const SettingsFile::Written& written);
     void writeTypedNow();
     // Changes one field of the composition's tone.
     void editTone(const std::function<void(Tone&)>& edit);
@@ -399,6 +402,10 @@ private:
     bool started_ = false;
 
     std::optional<Message> message_;
+    // What the status line tells of the settings, if that is what it shows.
+    enum class SettingsNotice { none, keptAside, saveFailed };
+    SettingsNotice settingsNotice_ = SettingsNotice::none;
+    void showSettingsNotice(SettingsNotice notice, std::string text);
     // The hub
 public:
     // The hub and the person this computer is linked to; kept as JSON under "hubAccount".

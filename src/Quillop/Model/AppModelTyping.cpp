@@ -151,15 +151,15 @@ void AppModel::writeTyped() {
     // Turning the text into the settings file's words, and writing them, would hold the main thread for as long
     // as the text is long; the write thread shares the text, which no key changes in place.
     typedWrites_.start([this, markdown = markdown_] {
-        std::optional<std::string> failure = settings_.writeText("markdown", *markdown);
+        SettingsFile::Written written = settings_.writeText("markdown", *markdown);
         QMetaObject::invokeMethod(
-            this, [this, failure = std::move(failure)] { typedWritten(failure); }, Qt::QueuedConnection);
+            this, [this, written = std::move(written)] { typedWritten(written); }, Qt::QueuedConnection);
     });
 }
 
-void AppModel::typedWritten(const std::optional<std::string>& failure) {
+void AppModel::typedWritten(const SettingsFile::Written& written) {
     --typedWriting_;
-    if (failure && settings_.store().onFailure) settings_.store().onFailure(*failure);
+    settings_.store().tell(written);
     // Typed while it was written, and typing has paused since.
     if (!typedWrite_.isPending()) writeTyped();
 }

@@ -5,7 +5,43 @@
 
 namespace quillop {
 
-AppSettings::AppSettings() : settings_(filePath()) {}
+namespace {
+
+// Every key that some part of the application reads or writes. A damaged settings file is replaced by the settings
+// of these keys: one that is missing here is left behind in the copy kept aside. In order: the model's, the local
+// server's and AirPrint's, the hub's, the updater's, the printers' (the kept list, the one kept before it, a list
+// that could not be read, and a printer's own) and the main window's frame.
+std::set<QString> ownKeys() {
+    return {"markdown",
+            "textSize",
+            "hideChecked",
+            "imageRotation",
+            "lighterWhenHot",
+            "intensity",
+            "printOn",
+            "simulate",
+            "serverEnabled",
+            "serverPort",
+            "airPrintEnabled",
+            "airPrintName",
+            "airPrintTone",
+            "printerUUID",
+            "hubAccount",
+            "hubSiteURL",
+            "installId",
+            "updateFeedURL",
+            "checkForUpdatesDaily",
+            "lastUpdateCheck",
+            "keptPrinters",
+            "keptPrinter",
+            "keptPrinters.unreadable",
+            "adjustIntensityDuringPrint",
+            "Quillop"};
+}
+
+} // namespace
+
+AppSettings::AppSettings() : settings_(filePath(), ownKeys()) {}
 
 QString AppSettings::filePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillop/Quillop.conf";
@@ -38,7 +74,7 @@ void AppSettings::setText(const char* key, const std::string& value) {
     sync();
 }
 
-std::optional<std::string> AppSettings::writeText(const char* key, const std::string& value) {
+SettingsFile::Written AppSettings::writeText(const char* key, const std::string& value) {
     return settings_.setValueAndWrite(QString::fromLatin1(key), QString::fromStdString(value));
 }
 

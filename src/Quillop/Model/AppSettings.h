@@ -28,9 +28,9 @@ public:
     void setBoolean(const char* key, bool value);
     void setInteger(const char* key, int value);
     void remove(const char* key);
-    // setText on a thread of its own, for a long text: the reason of a failure comes back instead of going to the
-    // store's onFailure, for the caller to tell on the settings' own thread.
-    std::optional<std::string> writeText(const char* key, const std::string& value);
+    // setText on a thread of its own, for a long text: what the write did comes back instead of going to the
+    // store's callbacks, for the caller to tell on the settings' own thread (SettingsFile::tell).
+    SettingsFile::Written writeText(const char* key, const std::string& value);
 
     // The store itself, for a service that keeps its own keys in the same file and syncs them itself.
     SettingsFile& store() { return settings_; }
