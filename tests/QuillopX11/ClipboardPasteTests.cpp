@@ -3,7 +3,6 @@
 // goes meanwhile does not wait for the owner, and the next paste from an owner that answers brings its picture,
 // its text or its file. The Text page's editor alike, through its paste keys, its context menu and the middle
 // button: its text lands at the cursor as of the paste, one step for Ctrl+Z.
-#include "ClipboardOwner.h"
 #include "ComposeTesting.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/ClipboardOffer.h"
@@ -15,6 +14,7 @@
 #include "Quillop/MainWindow/MessageText.h"
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/MainWindow/Sidebar.h"
+#include "support/ClipboardOwner.h"
 #include "support/OversizedPictures.h"
 #include "support/WrittenFile.h"
 

@@ -1,7 +1,6 @@
 // The Image page in the main window on the X server: the picture row, the tone rows with the ASCII-art options
 // coming and going with the method, the sliders and their value texts, a text dropped on the page, the layout
 // choices, and what "Choose…" and "Paste" bring in; the placeholder's status line.
-#include "ClipboardOwner.h"
 #include "ComposeTesting.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
@@ -21,6 +20,7 @@
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/MainWindow/Segments.h"
 #include "SliderHandle.h"
+#include "support/ClipboardOwner.h"
 #include "support/OversizedPictures.h"
 #include "support/WrittenFile.h"
 
