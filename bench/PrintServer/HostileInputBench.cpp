@@ -11,6 +11,7 @@
 // label gives the figure the same case had before the server bounded its work (measured with this program on
 // the code before those changes, scaled down where the whole case would not fit the machine or the day).
 #include "../../tests/PrintRendering/PdfWriting.h"
+#include "../../tests/support/ProcessMemory.h"
 #include "LoopbackSockets.h"
 #include "PrintRendering/DocumentPages.h"
 #include "PrintServer/HTTPServer.h"
@@ -49,22 +50,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Resident memory of the process, from /proc: now, and the peak since the last reset.
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
+// Resident memory of the process: now, and the peak since the last reset.
+const test::ProcessMemory memory;
 long residentKiB() {
-    return statusKiB("VmRSS:");
+    return memory.residentKiB();
 }
 long peakKiB() {
-    return statusKiB("VmHWM:");
+    return memory.peakKiB();
 }
 void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    memory.resetPeak();
 }
 double mebibytes(long kib) {
     return double(kib) / 1024.0;

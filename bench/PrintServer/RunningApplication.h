@@ -4,6 +4,7 @@
 // port, with quick requests that measure how long others wait beside an attack, and the builds to compare
 // (QUILLOP_BENCH_PROGRAMS, "before=/path/quillop,after=/path/quillop"; by default this build's, as "after").
 
+#include "../../tests/support/ProcessMemory.h"
 #include "LoopbackSockets.h"
 
 #include <benchmark/benchmark.h>
@@ -74,14 +75,6 @@ inline std::string exchange(const std::string& from, int port, std::string_view 
 
 inline std::string statusRequest() {
     return "GET /api/status HTTP/1.1\r\nHost: localhost\r\n\r\n";
-}
-
-inline long statusKiB(pid_t pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
 }
 
 // The cores named in QUILLOP_BENCH_APP_CPUS ("6,7"), when set, for the application alone: a client on the network
@@ -160,9 +153,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     int port() const { return port_; }
-    long residentKiB() const { return statusKiB(pid_, "VmRSS:"); }
-    long peakKiB() const { return statusKiB(pid_, "VmHWM:"); }
-    void resetPeak() const { std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5"; }
+    long residentKiB() const { return test::ProcessMemory(pid_).residentKiB(); }
+    long peakKiB() const { return test::ProcessMemory(pid_).peakKiB(); }
+    void resetPeak() const { test::ProcessMemory(pid_).resetPeak(); }
     long openDescriptors() const {
         const std::filesystem::path folder = "/proc/" + std::to_string(pid_) + "/fd";
         return long(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));

@@ -3,7 +3,6 @@
 // goes meanwhile does not wait for the owner, and the next paste from an owner that answers brings its picture,
 // its text or its file. The Text page's editor alike, through its paste keys, its context menu and the middle
 // button: its text lands at the cursor as of the paste, one step for Ctrl+Z.
-#include "ClipboardOwner.h"
 #include "ComposeTesting.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/ClipboardOffer.h"
@@ -14,12 +13,11 @@
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/MainWindow/MessageText.h"
 #include "Quillop/MainWindow/PaperColumn.h"
-#include "Quillop/MainWindow/Sidebar.h"
+#include "support/ClipboardOwner.h"
 #include "support/OversizedPictures.h"
 #include "support/WrittenFile.h"
 
 #include <QAbstractButton>
-#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -36,17 +34,6 @@ const AppModel::Message ownerDidNotAnswer{"The clipboard's owner didn't answer."
 
 class ClipboardPasteX : public test::ComposeX {
 protected:
-    // A real click, through the X server.
-    static void click(QPoint global) {
-        x().xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
-        flush();
-    }
-    static void click(const QWidget& widget) { click(widget.mapToGlobal(widget.rect().center())); }
-    void show(const QString& page) {
-        QListWidget& list = controller->view()->sidebar().list();
-        QListWidgetItem* item = list.findItems(page, Qt::MatchExactly).front();
-        click(list.viewport()->mapToGlobal(list.visualItemRect(item).center()));
-    }
     QAbstractButton& placeholderPaste() { return pageAs<ImagePage>().placeholder()->paste(); }
 
     // The Text page's editor, its window active and the editor focused, so that real keys reach it.

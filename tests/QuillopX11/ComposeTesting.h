@@ -5,11 +5,13 @@
 
 #include "Quillop/MainWindow/MainView.h"
 #include "Quillop/MainWindow/MainWindowController.h"
+#include "Quillop/MainWindow/Sidebar.h"
 #include "Quillop/Model/FakeModel.h"
 #include "support/XTest.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 
@@ -30,6 +32,18 @@ protected:
         flush();
     }
     QWidget& window() const { return *controller->window(); }
+    // A real click, through the X server.
+    static void click(QPoint global) {
+        x().xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+        flush();
+    }
+    static void click(const QWidget& widget) { click(widget.mapToGlobal(widget.rect().center())); }
+    // The sidebar's row of `page` ("Text", "History", …), clicked.
+    void show(const QString& page) {
+        QListWidget& list = controller->view()->sidebar().list();
+        QListWidgetItem* item = list.findItems(page, Qt::MatchExactly).front();
+        click(list.viewport()->mapToGlobal(list.visualItemRect(item).center()));
+    }
     QWidget* page() const { return controller->view()->page(); }
     template <typename Page> Page& pageAs() const { return *dynamic_cast<Page*>(page()); }
 

@@ -1,8 +1,8 @@
 // The Image page in the main window on the X server: the picture row, the tone rows with the ASCII-art options
 // coming and going with the method, the sliders and their value texts, a text dropped on the page, the layout
 // choices, and what "Choose…" and "Paste" bring in; the placeholder's status line.
-#include "ClipboardOwner.h"
 #include "ComposeTesting.h"
+#include "PrintHub/support/RealTime.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "Quillop/MainWindow/Compose/AdjustmentSlider.h"
 #include "Quillop/MainWindow/Compose/AsciiControls.h"
@@ -21,6 +21,7 @@
 #include "Quillop/MainWindow/PaperColumn.h"
 #include "Quillop/MainWindow/Segments.h"
 #include "SliderHandle.h"
+#include "support/ClipboardOwner.h"
 #include "support/OversizedPictures.h"
 #include "support/WrittenFile.h"
 
@@ -292,7 +293,7 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     };
 
     // An empty file, opened from this page.
-    EXPECT_FALSE(m.openDocument(file("empty.png", QByteArray())));
+    EXPECT_FALSE(test::runReal(m.openDocument(file("empty.png", QByteArray()))));
     says("empty.png isn't an image or a text file.", "empty-file");
 
     // Pasted through the placeholder's "Paste": a PNG of 30000 x 30000 pixels in 109 KB.
@@ -310,19 +311,19 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     ASSERT_TRUE(test::waitUntil([&] { return m.message() && m.message()->text.find("12000") != std::string::npos; }));
     says("That picture is too large to print (12000 \u00D7 12000 pixels).", "dropped-too-large");
     m.setMessage(std::nullopt);
-    EXPECT_FALSE(m.openDocument(file("claims.jpg", test::jpegClaiming(65500, 65500))));
+    EXPECT_FALSE(test::runReal(m.openDocument(file("claims.jpg", test::jpegClaiming(65500, 65500)))));
     says("That picture is too large to print (65500 \u00D7 65500 pixels).", "opened-too-large");
 
     // An SVG never becomes the Text page's text.
     const bool readsSvg = QImageReader::supportedImageFormats().contains("svg");
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
                            "<rect width=\"20\" height=\"20\"/></svg>";
-    EXPECT_EQ(m.openDocument(file("drawing.svg", svg)), readsSvg);
+    EXPECT_EQ(test::runReal(m.openDocument(file("drawing.svg", svg))), readsSvg);
     EXPECT_EQ(m.markdown(), AppModel::defaultMarkdown);
     if (!readsSvg) says("drawing.svg isn't an image or a text file.", "svg");
 
     // A text file brings the Text page with its text; Ctrl+Z there, a real key, brings the old one back.
-    ASSERT_TRUE(m.openDocument(file("notes.txt", "# Notes\n- [ ] Tea")));
+    ASSERT_TRUE(test::runReal(m.openDocument(file("notes.txt", "# Notes\n- [ ] Tea"))));
     EXPECT_EQ(m.tab(), Tab::text);
     EXPECT_EQ(m.message(), std::nullopt);
     MarkdownEditor& editor = pageAs<TextPage>().editor();
@@ -345,8 +346,8 @@ TEST_F(ImagePageX, RefusalsAreSaidOnThePageAndAnOpenedTextCanBeTakenBack) {
     EXPECT_EQ(AppSettings().text("markdown"), std::string(AppModel::defaultMarkdown));
 }
 
-// What another program's clipboard holds can take long to arrive on a busy machine: it is read without a limit
-// on the whole, so the wait is the test's own bound.
+// What another program's clipboard holds can take long to arrive on a busy machine: its bound in time on the whole
+// runs on the model's clock, which moves here only as the test moves it, so the wait is the test's own bound.
 constexpr auto pasteBound = std::chrono::seconds(150);
 
 // A picture on another program's clipboard comes in through the placeholder's "Paste", whether it is sent at

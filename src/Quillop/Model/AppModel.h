@@ -34,6 +34,8 @@
 #include "Quillop/LocalServer/LocalServerRouter.h"
 #include "Quillop/Model/AppPrinters.h"
 #include "Quillop/Model/AppSettings.h"
+#include "Quillop/Model/OpenedDocument.h"
+#include "Quillop/Model/PasteContent.h"
 #include "Quillop/Pins/Pins.h"
 #include "Quillop/ScreenPaper/ScreenPaper.h"
 #include "Quillop/Shell/LoginItem.h"
@@ -116,6 +118,8 @@ public:
     ScreenPaper& screenPaper() const { return *screenPaper_; }
     Pins& pins() const { return *pins_; }
     AppSettings& settings() { return settings_; }
+    // The clock of every wait the model and its windows make.
+    Clock& clock() const { return clock_; }
 
     // Observable properties.
     Tab tab() const { return tab_; }
@@ -212,8 +216,6 @@ public:
     // The Text page's rows stop a line past this many, however long the text: plainly too long to print, yet
     // laid out at once.
     static constexpr int textRowLimit = 16000;
-    // A text file larger than this is refused, as one that isn't UTF-8.
-    static constexpr qint64 textFileLimit = 1024 * 1024;
     void renderTextRows();
     std::shared_ptr<AppPrinter> printerToPrintOn() const;
     // The Print command: the page shown, when it has rows and the printer to print on can take them.
@@ -227,15 +229,23 @@ public:
     void resetAdjustments();
     void removePicture();
     // A file opened, pasted or dropped: a text becomes the Text page's markdown, a picture goes to the Image
-    // page. False when the file was not taken; a file that is neither says so in the status line.
-    bool openDocument(const QUrl& url);
+    // page. False when the file was not taken; a file that is neither says so in the status line. It is read and
+    // decoded off the main thread (OpenedDocument), and only when it is a regular file.
+    QCoro::Task<bool> openDocument(QUrl url);
     void loadPicture(QImage picture, std::string name, bool photo);
-    // The first file, else a picture, else a text of the clipboard or a drop; false when none is there.
-    bool pastePasteboard(const QMimeData& data);
-    // A pasted picture as "Pasted image", or why it was refused in the status line; true when taken.
-    bool pastePicture(ImageFile::Decoding picture);
-    // A paste whose clipboard's owner did not answer in time: the status line says so, and nothing else changes.
-    void pasteUnanswered();
+
+    // Pastes. Each starts with beginPaste, which makes every paste before it stale (what a stale paste brings is
+    // dropped) and takes what an earlier paste said off the status line.
+    std::uint64_t beginPaste();
+    bool isLatestPaste(std::uint64_t paste) const { return paste == pastes_; }
+    // A paste of its own of the first file, else a picture, else a text of a clipboard that Qt reads; false when
+    // none is there.
+    QCoro::Task<bool> pastePasteboard(const QMimeData& data);
+    // What the paste `paste` found: a file is opened, a picture taken as "Pasted image" (or why it was refused said
+    // in the status line), a text taken; false when nothing was taken, and for a stale paste.
+    QCoro::Task<bool> takePaste(std::uint64_t paste, PasteContent content);
+    // The paste `paste` has nothing to take: the status line says why, and nothing else changes.
+    void pasteFailed(std::uint64_t paste, PasteFailure failure);
     // Asks for a picture or a text file without blocking the windows; a chosen file is opened and the main
     // window brought forward.
     void chooseFile();
@@ -322,6 +332,13 @@ private:
     void editTone(const std::function<void(Tone&)>& edit);
     // Shows the composition's problem after a layout change.
     void checkComposition();
+    // Takes what a file opened, dropped or pasted (`pasted`) held.
+    bool takeOpened(OpenedDocument opened, bool pasted);
+    // A file chosen in the open dialog, then the window with the page that took it, or with the status line that
+    // says why not.
+    QCoro::Task<> openChosen(QUrl url);
+    // The status line says `message` for the latest paste.
+    void sayForPaste(Message message);
     void printersUpdated();
     void publishReports();
     void setServerState(HTTPServerState state);
@@ -406,6 +423,9 @@ private:
     enum class SettingsNotice { none, keptAside, saveFailed };
     SettingsNotice settingsNotice_ = SettingsNotice::none;
     void showSettingsNotice(SettingsNotice notice, std::string text);
+    // The pastes begun so far, and what the latest one that said something said.
+    std::uint64_t pastes_ = 0;
+    std::optional<Message> pasteSaid_;
     // The hub
 public:
     // The hub and the person this computer is linked to; kept as JSON under "hubAccount".

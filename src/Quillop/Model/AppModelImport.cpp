@@ -2,33 +2,45 @@
 
 #include "Quillop/Model/DocumentFile.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QPointer>
 
 namespace quillop {
 
-bool AppModel::openDocument(const QUrl& url) {
-    const QString path = url.toLocalFile();
-    QString name = QFileInfo(QDir::cleanPath(path)).fileName();
-    if (name.isEmpty()) name = url.fileName();
-    const DocumentFile::Kind kind = DocumentFile::kind(path);
-    if (kind.isText) {
-        // Not UTF-8, or too large to lay out: refused without a word, the text as it was.
-        auto text = DocumentFile::readText(path, textFileLimit);
-        if (!text) return false;
-        setMarkdown(std::move(*text));
+namespace {
+
+// The name of a picture that came without a file.
+constexpr const char* pastedPictureName = "Pasted image";
+
+} // namespace
+
+QCoro::Task<bool> AppModel::openDocument(QUrl url) {
+    QPointer<AppModel> self(this);
+    OpenedDocument opened = co_await OpenedDocument::open(clock_, std::move(url));
+    if (!self) co_return false;
+    co_return takeOpened(std::move(opened), false);
+}
+
+bool AppModel::takeOpened(OpenedDocument opened, bool pasted) {
+    if (auto* text = std::get_if<OpenedDocument::Text>(&opened.content)) {
+        setMarkdown(std::move(text->text));
         setMessage(std::nullopt);
         setTab(Tab::text);
         return true;
     }
-    ImageFile::Decoding picture = DocumentFile::readPicture(path);
-    if (const auto* refusal = std::get_if<ImageImportError>(&picture)) {
-        setMessage(Message{DocumentFile::refusalText(*refusal, name.toStdString()), true});
-        return false;
+    if (auto* picture = std::get_if<OpenedDocument::Picture>(&opened.content)) {
+        loadPicture(std::move(picture->picture), std::move(opened.name), picture->photo);
+        return true;
     }
-    loadPicture(std::get<QImage>(std::move(picture)), name.toStdString(), kind.isPhoto);
-    return true;
+    // A text that isn't UTF-8, or too large to lay out, is refused without a word: the status line as it was.
+    if (const auto& message = std::get<OpenedDocument::Refused>(opened.content).message) {
+        const Message refusal{*message, true};
+        if (pasted)
+            sayForPaste(refusal);
+        else
+            setMessage(refusal);
+    }
+    return false;
 }
 
 void AppModel::loadPicture(QImage picture, std::string name, bool photo) {
@@ -39,30 +51,59 @@ void AppModel::loadPicture(QImage picture, std::string name, bool photo) {
     setTab(Tab::image);
 }
 
-bool AppModel::pastePasteboard(const QMimeData& data) {
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile()) return openDocument(url);
-    if (auto picture = DocumentFile::pictureIn(data)) return pastePicture(std::move(*picture));
-    const QString text = data.hasText() ? data.text() : QString();
-    if (text.isEmpty()) return false;
-    setMarkdown(text.toStdString());
+std::uint64_t AppModel::beginPaste() {
+    // What the paste before said is no word on this one.
+    if (pasteSaid_ && message_ == pasteSaid_) setMessage(std::nullopt);
+    pasteSaid_.reset();
+    return ++pastes_;
+}
+
+void AppModel::sayForPaste(Message message) {
+    setMessage(message);
+    pasteSaid_ = std::move(message);
+}
+
+QCoro::Task<bool> AppModel::pastePasteboard(const QMimeData& data) {
+    // What the data holds is taken before anything waits: a clipboard's data may change meanwhile.
+    return takePaste(beginPaste(), PasteContent::of(data));
+}
+
+QCoro::Task<bool> AppModel::takePaste(std::uint64_t paste, PasteContent content) {
+    if (content.file) {
+        QPointer<AppModel> self(this);
+        OpenedDocument opened = co_await OpenedDocument::open(clock_, std::move(*content.file));
+        if (!self || !isLatestPaste(paste)) co_return false;
+        co_return takeOpened(std::move(opened), true);
+    }
+    if (!isLatestPaste(paste)) co_return false;
+    if (content.picture) {
+        if (auto* picture = std::get_if<QImage>(&*content.picture)) {
+            loadPicture(std::move(*picture), pastedPictureName, false);
+            co_return true;
+        }
+        // A picture too large to take is no text either; one that does not decode gives way to a text offered
+        // beside it.
+        const auto& refusal = std::get<ImageImportError>(*content.picture);
+        if (refusal.kind() == ImageImportError::Kind::tooLarge || content.text.isEmpty()) {
+            sayForPaste(Message{DocumentFile::refusalText(refusal, pastedPictureName), true});
+            co_return false;
+        }
+    }
+    if (content.text.isEmpty()) co_return false;
+    setMarkdown(content.text.toStdString());
     setMessage(std::nullopt);
     setTab(Tab::text);
-    return true;
+    co_return true;
 }
 
-bool AppModel::pastePicture(ImageFile::Decoding picture) {
-    // A picture too large to take is no text either: the status line says what it is.
-    if (const auto* refusal = std::get_if<ImageImportError>(&picture)) {
-        setMessage(Message{DocumentFile::refusalText(*refusal, "Pasted image"), true});
-        return false;
-    }
-    loadPicture(std::get<QImage>(std::move(picture)), "Pasted image", false);
-    return true;
+void AppModel::pasteFailed(std::uint64_t paste, PasteFailure failure) {
+    if (isLatestPaste(paste)) sayForPaste(Message{pasteFailureText(failure), true});
 }
 
-void AppModel::pasteUnanswered() {
-    setMessage(Message{"The clipboard's owner didn't answer.", true});
+QCoro::Task<> AppModel::openChosen(QUrl url) {
+    QPointer<AppModel> self(this);
+    co_await openDocument(std::move(url));
+    if (self) openWindow();
 }
 
 void AppModel::chooseFile() {
@@ -72,11 +113,8 @@ void AppModel::chooseFile() {
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilter("Pictures and texts (" + DocumentFile::openPatterns().join(' ') + ")");
     // The model is held weakly: a choice made after it is gone does nothing.
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        openDocument(QUrl::fromLocalFile(file));
-        // The page that took the file, or the status line that says why not, in front.
-        openWindow();
-    });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { openChosen(QUrl::fromLocalFile(file)); });
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -2,8 +2,9 @@
 
 #include "PrintRendering/DocumentError.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QStringDecoder>
 
@@ -12,9 +13,6 @@
 namespace quillop::DocumentFile {
 
 namespace {
-
-// A picture file that can't be mapped (a pipe, a special file) is read up to this much.
-constexpr qint64 unmappedPictureLimit = 64 * 1024 * 1024;
 
 std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())};
@@ -46,27 +44,25 @@ Kind kind(const QString& path) {
     return kind;
 }
 
-std::optional<std::string> readText(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte more than allowed tells a file that is too large, whatever its reported size.
-    const QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit || file.error() != QFileDevice::NoError) return std::nullopt;
+std::optional<std::string> textOf(const QByteArray& bytes) {
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return std::nullopt;
     return text.toStdString();
 }
 
-ImageFile::Decoding readPicture(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ImageImportError::unreadable();
-    // Mapped rather than read: a large file costs no copy, and the decoder bounds what it allocates.
-    if (file.size() > 0)
-        if (const uchar* mapped = file.map(0, file.size()))
-            return ImageFile::decode({mapped, std::size_t(file.size())});
-    const QByteArray bytes = file.read(unmappedPictureLimit);
+ImageFile::Decoding pictureOf(const QByteArray& bytes) {
     return ImageFile::decode(bytesOf(bytes));
+}
+
+std::optional<ImageImportError> oversized(const QByteArray& firstBytes) {
+    QBuffer buffer;
+    buffer.setData(firstBytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The header alone: the pixels are not all there.
+    const QSize size = QImageReader(&buffer).size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return ImageImportError::tooLarge(size.width(), size.height());
 }
 
 std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data) {
@@ -74,7 +70,9 @@ std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         if (!image.isNull()) return image;
     }
-    return pictureIn(data.formats(), [&data](const QString& format) { return data.data(format); });
+    auto picture = pictureIn(data.formats(), [&data](const QString& format) { return data.data(format); });
+    if (!picture && data.hasImage()) return ImageImportError::unreadable();
+    return picture;
 }
 
 std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
@@ -82,10 +80,12 @@ std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
     std::optional<ImageFile::Decoding> refused;
     for (const QString& format : formats) {
         if (!format.startsWith("image/")) continue;
-        ImageFile::Decoding decoded = ImageFile::decode(bytesOf(bytesIn(format)));
+        ImageFile::Decoding decoded = pictureOf(bytesIn(format));
         if (std::holds_alternative<QImage>(decoded)) return decoded;
         const auto& refusal = std::get<ImageImportError>(decoded);
-        if (!refused && refusal.kind() == ImageImportError::Kind::tooLarge) refused = refusal;
+        if (!refused || (refusal.kind() == ImageImportError::Kind::tooLarge &&
+                         std::get<ImageImportError>(*refused).kind() != ImageImportError::Kind::tooLarge))
+            refused = refusal;
     }
     return refused;
 }
@@ -93,6 +93,10 @@ std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
 std::string refusalText(const ImageImportError& refusal, const std::string& name) {
     if (refusal.kind() == ImageImportError::Kind::tooLarge) return documentError(refusal).message();
     return name + " isn't an image or a text file.";
+}
+
+std::string stalledText(const std::string& name) {
+    return name + " took too long to read.";
 }
 
 QStringList openPatterns() {

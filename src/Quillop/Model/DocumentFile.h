@@ -14,7 +14,7 @@
 namespace quillop {
 
 // What the application makes of a file that is opened, pasted or dropped, by its name: a text for the Text
-// page, or else a picture for the Image page. Also reads them, bounded.
+// page, or else a picture for the Image page, and what their bytes hold.
 namespace DocumentFile {
 
 struct Kind {
@@ -30,17 +30,24 @@ struct Kind {
 // By the type that the file name's extension gives; a name the type database does not know is neither.
 Kind kind(const QString& path);
 
-// The file's text: strict UTF-8 (a leading byte-order mark dropped), at most `limit` bytes; none when it can't
-// be read, is larger, or is not UTF-8.
-std::optional<std::string> readText(const QString& path, qint64 limit);
+// The largest text file taken: a larger one is refused, as one that isn't UTF-8.
+inline constexpr qint64 textFileLimit = 1024 * 1024;
+// The largest picture file taken, and the most that a paste takes of what another program holds.
+inline constexpr qint64 pictureFileLimit = qint64(64) * 1024 * 1024;
 
-// The upright picture that the file holds, or why not (ImageFile::decode; a file that can't be read is
-// unreadable).
-ImageFile::Decoding readPicture(const QString& path);
+// The text of a file's bytes: strict UTF-8 (a leading byte-order mark dropped); none when they are not UTF-8.
+std::optional<std::string> textOf(const QByteArray& bytes);
+
+// The upright picture that a file's bytes hold, or why not (ImageFile::decode).
+ImageFile::Decoding pictureOf(const QByteArray& bytes);
+
+// Why the first bytes of a picture of more bytes than are taken refuse it: too large, with the size that they
+// say it has; none when they say none.
+std::optional<ImageImportError> oversized(const QByteArray& firstBytes);
 
 // A picture carried by a clipboard or a drop: Qt's own image, else the first image type among its formats
-// that decodes; when none decodes, why the first of them that is too large is refused; none when it carries no
-// picture that decodes or is too large.
+// that decodes; when none decodes, why the first of them that is too large is refused, else that it is
+// unreadable; none when it carries no picture at all.
 std::optional<ImageFile::Decoding> pictureIn(const QMimeData& data);
 // The same among `formats` alone, each one's bytes asked of `bytesIn` only when it is tried.
 std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
@@ -49,6 +56,8 @@ std::optional<ImageFile::Decoding> pictureIn(const QStringList& formats,
 // What the status line says of a picture that was refused: its name and that it is no image or text file, or,
 // for one too large, how large it is.
 std::string refusalText(const ImageImportError& refusal, const std::string& name);
+// What it says of a file whose reading stopped making progress.
+std::string stalledText(const std::string& name);
 
 // The name patterns of the files the open dialog offers: pictures, plain text and Markdown.
 QStringList openPatterns();

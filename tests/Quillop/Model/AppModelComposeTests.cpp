@@ -2,9 +2,11 @@
 // and what opening, pasting and loading a file, a picture or a text do to the pages, the status line and the
 // prints. One table: each case starts from the default text on the Text page, no picture and the status line
 // saying "Earlier", and ends with every part of that state checked.
+#include "PrintHub/support/RealTime.h"
 #include "PrintRendering/MarkdownLayout.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/Model/FakeModel.h"
+#include "support/NamedPipe.h"
 #include "support/OversizedPictures.h"
 #include "support/TaskTesting.h"
 
@@ -20,6 +22,7 @@ namespace {
 
 using Message = AppModel::Message;
 using Tab = AppModel::Tab;
+using namespace std::chrono_literals;
 
 // A print as it reached a printer: its title and the printer it named, by that printer's name ("-" for none).
 struct Printed {
@@ -57,6 +60,8 @@ public:
         return file.fileName();
     }
     QUrl file(const QString& name, const QByteArray& bytes) { return QUrl::fromLocalFile(write(name, bytes)); }
+    // Opens it as the model does, read and decoded off the main thread.
+    bool open(const QUrl& url) { return test::runReal(model().openDocument(url)); }
 
     // A print recorded earlier on a printer named Old that is no longer kept.
     HistoryEntry recorded() {
@@ -142,7 +147,7 @@ std::optional<bool> printImage(ComposeTest& t) {
 std::optional<bool> paste(ComposeTest& t, const std::function<void(QMimeData&)>& fill) {
     QMimeData data;
     fill(data);
-    return t.model().pastePasteboard(data);
+    return test::runReal(t.model().pastePasteboard(data));
 }
 
 class Compose : public ComposeTest, public ::testing::WithParamInterface<ComposeCase> {};
@@ -477,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening files.
         ComposeCase{"markdownInCapitalsIsText",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
-                    [](ComposeTest& t) { return t.model().openDocument(t.file("NOTES.MD", "# Notes\n- Tea")); },
+                    [](ComposeTest& t) { return t.open(t.file("NOTES.MD", "# Notes\n- Tea")); },
                     true,
                     Tab::text,
                     std::nullopt,
@@ -490,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"aJpegIsAPhoto",
                     {},
                     [](ComposeTest& t) {
-                        return t.model().openDocument(t.file("photo.jpg", imageBytes(dots(60, 40), "JPEG")));
+                        return t.open(t.file("photo.jpg", imageBytes(dots(60, 40), "JPEG")));
                     },
                     true,
                     Tab::image,
@@ -504,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "aPngIsNot",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(t.file("dots.png", imageBytes(dots(60, 40), "PNG"))); },
+            [](ComposeTest& t) { return t.open(t.file("dots.png", imageBytes(dots(60, 40), "PNG"))); },
             true,
             Tab::image,
             std::nullopt,
@@ -517,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "aPictureUnderAnUnknownExtension",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(t.file("scan.qqq", imageBytes(dots(60, 40), "PNG"))); },
+            [](ComposeTest& t) { return t.open(t.file("scan.qqq", imageBytes(dots(60, 40), "PNG"))); },
             true,
             Tab::image,
             std::nullopt,
@@ -529,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
             {}},
         ComposeCase{"aTextThatIsNotUtf8IsRefusedWithoutAWord",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
-                    [](ComposeTest& t) { return t.model().openDocument(t.file("list.txt", "- Caf\xe9\n- Tea")); },
+                    [](ComposeTest& t) { return t.open(t.file("list.txt", "- Caf\xe9\n- Tea")); },
                     false,
                     Tab::image,
                     earlier,
@@ -541,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         ComposeCase{"anOverlongUtf8FormIsRefused",
                     {},
-                    [](ComposeTest& t) { return t.model().openDocument(t.file("list.md", "- \xc0\xaf")); },
+                    [](ComposeTest& t) { return t.open(t.file("list.md", "- \xc0\xaf")); },
                     false,
                     Tab::text,
                     earlier,
@@ -554,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "neitherTextNorPicture",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(t.file("x.bin", "\x01\x02\x03 not a picture")); },
+            [](ComposeTest& t) { return t.open(t.file("x.bin", "\x01\x02\x03 not a picture")); },
             false,
             Tab::text,
             Message{"x.bin isn't an image or a text file.", true},
@@ -567,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "aMissingFile",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(QUrl::fromLocalFile(t.folder.filePath("gone.png"))); },
+            [](ComposeTest& t) { return t.open(QUrl::fromLocalFile(t.folder.filePath("gone.png"))); },
             false,
             Tab::text,
             Message{"gone.png isn't an image or a text file.", true},
@@ -580,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "aTextOfOneMebibyteIsTaken",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(t.file("big.txt", QByteArray(1024 * 1024, 'a'))); },
+            [](ComposeTest& t) { return t.open(t.file("big.txt", QByteArray(1024 * 1024, 'a'))); },
             true,
             Tab::text,
             std::nullopt,
@@ -593,7 +598,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{
             "aTextOfOneByteMoreIsRefused",
             {},
-            [](ComposeTest& t) { return t.model().openDocument(t.file("big.txt", QByteArray(1024 * 1024 + 1, 'a'))); },
+            [](ComposeTest& t) { return t.open(t.file("big.txt", QByteArray(1024 * 1024 + 1, 'a'))); },
             false,
             Tab::text,
             earlier,
@@ -607,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"htmlIsNoText",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
                     [](ComposeTest& t) {
-                        return t.model().openDocument(t.file("page.html", "<html><body>Tea</body></html>"));
+                        return t.open(t.file("page.html", "<html><body>Tea</body></html>"));
                     },
                     false,
                     Tab::image,
@@ -621,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"xmlIsNoText",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
                     [](ComposeTest& t) {
-                        return t.model().openDocument(t.file("list.xml", "<?xml version=\"1.0\"?><list/>"));
+                        return t.open(t.file("list.xml", "<?xml version=\"1.0\"?><list/>"));
                     },
                     false,
                     Tab::image,
@@ -636,7 +641,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"aPictureTooLarge",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
                     [](ComposeTest& t) {
-                        return t.model().openDocument(t.file("huge.png", test::largeWhitePng(12000, 12000)));
+                        return t.open(t.file("huge.png", test::largeWhitePng(12000, 12000)));
                     },
                     false,
                     Tab::image,
@@ -650,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"aJpegClaimingTooMuch",
                     {},
                     [](ComposeTest& t) {
-                        return t.model().openDocument(t.file("claims.jpg", test::jpegClaiming(65500, 65500)));
+                        return t.open(t.file("claims.jpg", test::jpegClaiming(65500, 65500)));
                     },
                     false,
                     Tab::text,
@@ -663,10 +668,68 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         ComposeCase{"anEmptyFile",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
-                    [](ComposeTest& t) { return t.model().openDocument(t.file("empty.png", QByteArray())); },
+                    [](ComposeTest& t) { return t.open(t.file("empty.png", QByteArray())); },
                     false,
                     Tab::image,
                     Message{"empty.png isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        // A FIFO that nothing writes to, a device: no regular file, whatever their names say, and never waited on.
+        ComposeCase{"aFifoNamedAsAPicture",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        const test::NamedPipe fifo(t.folder.filePath("pipe.png"), 60s);
+                        return t.open(fifo.url());
+                    },
+                    false,
+                    Tab::image,
+                    Message{"pipe.png isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"aFifoNamedAsAText",
+                    {},
+                    [](ComposeTest& t) {
+                        const test::NamedPipe fifo(t.folder.filePath("pipe.txt"), 60s);
+                        return t.open(fifo.url());
+                    },
+                    false,
+                    Tab::text,
+                    Message{"pipe.txt isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"aDevice",
+                    {},
+                    [](ComposeTest& t) { return t.open(QUrl::fromLocalFile("/dev/zero")); },
+                    false,
+                    Tab::text,
+                    Message{"zero isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"pastingAFifo",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        const test::NamedPipe fifo(t.folder.filePath("pipe.png"), 60s);
+                        return paste(t, [&](QMimeData& d) { d.setUrls({fifo.url()}); });
+                    },
+                    false,
+                    Tab::image,
+                    Message{"pipe.png isn't an image or a text file.", true},
                     shopping,
                     {},
                     {},
@@ -756,6 +819,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     {}},
+        // A picture that does not decode is said in the words of a file that does not, unless a text comes with it.
+        ComposeCase{"pastingAPictureThatDoesNotDecode",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) { return paste(t, [](QMimeData& d) { d.setData("image/png", "PNG? no"); }); },
+                    false,
+                    Tab::image,
+                    Message{"Pasted image isn't an image or a text file.", true},
+                    shopping,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
+        ComposeCase{"pastingAPictureThatDoesNotDecodeWithAText",
+                    [](ComposeTest& t) { t.model().setTab(Tab::image); },
+                    [](ComposeTest& t) {
+                        return paste(t, [](QMimeData& d) {
+                            d.setData("image/png", "PNG? no");
+                            d.setText("- [ ] Tea");
+                        });
+                    },
+                    true,
+                    Tab::text,
+                    std::nullopt,
+                    "- [ ] Tea",
+                    {},
+                    {},
+                    {},
+                    {},
+                    {}},
         ComposeCase{"pastingNothing",
                     {},
                     [](ComposeTest& t) { return paste(t, [](QMimeData&) {}); },
@@ -771,7 +864,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"aPasteWhoseOwnerDidNotAnswerSaysSoAndChangesNothingElse",
                     [](ComposeTest& t) { t.model().setTab(Tab::image); },
                     [](ComposeTest& t) {
-                        t.model().pasteUnanswered();
+                        t.model().pasteFailed(t.model().beginPaste(), PasteFailure::unanswered);
                         return std::nullopt;
                     },
                     std::nullopt,
@@ -905,18 +998,63 @@ TEST_F(ComposeTest, ChoosingAFileOpensItAndBringsTheWindowForward) {
     ASSERT_TRUE(dialog());
     dialog()->selectFile(refused);
     static_cast<QDialog*>(dialog())->accept();
-    test::settle(clock);
-    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return opened == 1; }));
     EXPECT_EQ(m.message(), (Message{"x.bin isn't an image or a text file.", true}));
 
     const QString notes = write("notes.markdown", "# Tea");
     m.chooseFile();
     dialog()->selectFile(notes);
     static_cast<QDialog*>(dialog())->accept();
-    test::settle(clock);
-    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(test::pumpUntil([&] { return opened == 2; }));
     EXPECT_EQ(m.markdown(), "# Tea");
     EXPECT_FALSE(m.message());
+}
+
+// Each paste makes the ones before it stale: what they find afterwards, or say, changes nothing, a file they
+// opened included. What a paste said goes off the status line as the next paste begins; what something else said
+// stays.
+TEST_F(ComposeTest, ALaterPasteMakesEarlierOnesStaleAndTakesTheirWordOffTheStatusLine) {
+    ASSERT_TRUE(folder.isValid());
+    AppModel& m = model();
+    const Message printed{"Printed Shopping.", false};
+    m.setMessage(printed);
+    const std::uint64_t first = m.beginPaste();
+    EXPECT_EQ(m.message(), printed) << "no paste's word";
+    m.pasteFailed(first, PasteFailure::unanswered);
+    EXPECT_EQ(m.message(), (Message{"The clipboard's owner didn't answer.", true}));
+
+    const std::uint64_t second = m.beginPaste();
+    EXPECT_EQ(m.message(), std::nullopt);
+    m.pasteFailed(first, PasteFailure::tooSlow);
+    EXPECT_EQ(m.message(), std::nullopt);
+    PasteContent stale;
+    stale.text = "stale";
+    EXPECT_FALSE(test::runReal(m.takePaste(first, stale)));
+    EXPECT_EQ(m.markdown(), shopping);
+
+    // A file still being read when the next paste begins.
+    PasteContent notes;
+    notes.file = file("notes.md", "# Notes");
+    QCoro::Task<bool> opening = m.takePaste(second, notes);
+    m.beginPaste();
+    EXPECT_FALSE(test::runReal(std::move(opening)));
+    EXPECT_EQ(m.markdown(), shopping);
+
+    m.pasteFailed(m.beginPaste(), PasteFailure::tooLarge);
+    EXPECT_EQ(m.message(), (Message{"The clipboard holds too much to paste.", true}));
+    PasteContent tea;
+    tea.text = "- [ ] Tea";
+    EXPECT_TRUE(test::runReal(m.takePaste(m.beginPaste(), tea)));
+    EXPECT_EQ(m.markdown(), "- [ ] Tea");
+    EXPECT_EQ(m.message(), std::nullopt);
+}
+
+// A model that goes while a file it opens is read (as at quit) is not touched when the read ends.
+TEST_F(ComposeTest, AnOpeningThatEndsAfterTheModelWentChangesNothing) {
+    ASSERT_TRUE(folder.isValid());
+    QCoro::Task<bool> opening = model().openDocument(file("notes.md", "# Notes"));
+    clean();
+    EXPECT_FALSE(test::runReal(std::move(opening)));
 }
 
 // An SVG is markup too: never the Text page's text. It opens as a picture where Qt reads SVG, and is refused as
@@ -928,7 +1066,7 @@ TEST_F(ComposeTest, AnSvgNeverReplacesTheText) {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
                            "<rect width=\"20\" height=\"20\"/></svg>";
     const bool readsSvg = QImageReader::supportedImageFormats().contains("svg");
-    EXPECT_EQ(m.openDocument(file("drawing.svg", svg)), readsSvg);
+    EXPECT_EQ(open(file("drawing.svg", svg)), readsSvg);
     EXPECT_EQ(m.markdown(), shopping);
     EXPECT_EQ(m.tab(), Tab::image);
     if (readsSvg) {

@@ -23,16 +23,25 @@ QString textOf(const QByteArray& type, QByteArray bytes) {
     return type == "STRING" ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
-// Asks for the text that `questions` chose, if any, into `read`; false when the owner fell silent.
-bool askText(Owner& owner, const Questions& questions, Instant answerBy, Read& read) {
-    if (!questions.text) return true;
-    X11Selection::Answer text = owner.value(*questions.text, answerBy);
-    if (text.kind == Kind::silent) return false;
-    if (text.kind == Kind::given) read.text = textOf(*questions.text, std::move(text.bytes));
-    return true;
+// Why an answer leaves the paste nothing: the owner fell silent, or offered more than a paste takes.
+std::optional<PasteFailure> failureOf(const X11Selection::Answer& answer) {
+    if (answer.kind == Kind::silent) return PasteFailure::unanswered;
+    if (answer.kind == Kind::tooLarge) return PasteFailure::tooLarge;
+    return std::nullopt;
 }
 
-const Read unanswered{false, {}, {}, {}};
+Read failed(PasteFailure failure) {
+    return Read{failure, {}, {}, {}};
+}
+
+// Asks for the text that `questions` chose, if any, into `read`; why not, when the answer leaves nothing.
+std::optional<PasteFailure> askText(Owner& owner, const Questions& questions, Instant answerBy, Read& read) {
+    if (!questions.text) return std::nullopt;
+    X11Selection::Answer text = owner.value(*questions.text, answerBy);
+    if (const auto failure = failureOf(text)) return failure;
+    if (text.kind == Kind::given) read.text = textOf(*questions.text, std::move(text.bytes));
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -47,50 +56,58 @@ Questions questionsFor(const QList<QByteArray>& offered) {
     return questions;
 }
 
-bool holdsLocalFile(const QByteArray& uriList) {
+std::optional<QUrl> localFileIn(const QByteArray& uriList) {
     QMimeData data;
     data.setData("text/uri-list", uriList);
-    const QList<QUrl> urls = data.urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return firstLocalFile(data.urls());
 }
 
 Read read(Owner& owner, Instant answerBy) {
     const std::optional<QList<QByteArray>> offered = owner.types(answerBy);
-    if (!offered) return unanswered;
+    if (!offered) return failed(PasteFailure::unanswered);
     const Questions questions = questionsFor(*offered);
     Read read;
 
     if (questions.files) {
         X11Selection::Answer list = owner.value("text/uri-list", answerBy);
-        if (list.kind == Kind::silent) return unanswered;
+        if (const auto failure = failureOf(list)) return failed(*failure);
         read.uriList = std::move(list.bytes);
-        if (holdsLocalFile(read.uriList)) return read;
+        if (localFileIn(read.uriList)) return read;
     }
 
-    // Once the owner fell silent, the deadline has passed or it stopped in the middle of a picture: no more
-    // questions.
-    bool silent = false;
+    // Once the owner fell silent (the deadline has passed, or it stopped in the middle of a picture) or offered
+    // more than a paste takes: no more questions.
+    std::optional<X11Selection::Answer> stopped;
     QStringList pictures;
     for (const QByteArray& type : questions.pictures) pictures += QString::fromLatin1(type);
     read.picture = DocumentFile::pictureIn(pictures, [&](const QString& type) {
-        if (silent) return QByteArray();
+        if (stopped) return QByteArray();
         X11Selection::Answer picture = owner.value(type.toLatin1(), answerBy);
-        silent = picture.kind == Kind::silent;
-        return std::move(picture.bytes);
+        if (!failureOf(picture)) return std::move(picture.bytes);
+        stopped = std::move(picture);
+        return QByteArray();
     });
     if (read.picture && std::holds_alternative<QImage>(*read.picture)) return read;
-    if (silent) return unanswered;
-    if (read.picture) return read;
+    if (stopped && stopped->kind == Kind::silent) return failed(PasteFailure::unanswered);
+    if (stopped) {
+        // Its first bytes may still say how large a picture it is.
+        const auto refusal = DocumentFile::oversized(stopped->bytes);
+        if (!refusal) return failed(PasteFailure::tooLarge);
+        read.picture = *refusal;
+        return read;
+    }
+    if (read.picture && std::get<ImageImportError>(*read.picture).kind() == ImageImportError::Kind::tooLarge)
+        return read;
 
-    if (!askText(owner, questions, answerBy, read)) return unanswered;
+    if (const auto failure = askText(owner, questions, answerBy, read)) return failed(*failure);
     return read;
 }
 
 Read readText(Owner& owner, Instant answerBy) {
     const std::optional<QList<QByteArray>> offered = owner.types(answerBy);
-    if (!offered) return unanswered;
+    if (!offered) return failed(PasteFailure::unanswered);
     Read read;
-    if (!askText(owner, questionsFor(*offered), answerBy, read)) return unanswered;
+    if (const auto failure = askText(owner, questionsFor(*offered), answerBy, read)) return failed(*failure);
     return read;
 }
 

@@ -2,10 +2,12 @@
 
 #include "PrintRendering/ImageFile.h"
 #include "Quillop/MainWindow/Compose/X11Selection.h"
+#include "Quillop/Model/PasteContent.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <optional>
@@ -22,6 +24,8 @@ using Instant = X11Selection::Instant;
 
 // How long after "Paste" the owner may take to answer all the paste's questions.
 inline constexpr std::chrono::milliseconds answerLimit{5000};
+// How long a paste may take in all, however promptly the pieces of a large value come.
+inline constexpr std::chrono::seconds pasteLimit{30};
 
 // What a paste asks for, among the types offered, in the order it asks.
 struct Questions {
@@ -46,12 +50,13 @@ public:
 
 // What a paste read, for the model on the main thread.
 struct Read {
-    // False when the owner fell silent before the paste had what it takes.
-    bool answered = true;
+    // Why the paste has nothing: the owner fell silent before the paste had what it takes, or offered more than a
+    // paste takes; none when it answered.
+    std::optional<PasteFailure> failure;
     // The file list as offered; empty when none was.
     QByteArray uriList;
-    // A picture, or why the one offered was refused (too large); none when the file list held a local file, or
-    // no picture offered decodes.
+    // A picture, or why the one offered was refused (too large, or no picture); none when the file list held a
+    // local file, or no picture was offered.
     std::optional<ImageFile::Decoding> picture;
     // The text, when a picture was not taken.
     std::optional<QString> text;
@@ -65,8 +70,8 @@ Read read(Owner& owner, Instant answerBy);
 // questionsFor chooses, each answer due by `answerBy`. The read holds no text when none is offered.
 Read readText(Owner& owner, Instant answerBy);
 
-// Whether a file list holds a local file: the paste then takes the file.
-bool holdsLocalFile(const QByteArray& uriList);
+// The first local file of a file list: the paste takes it.
+std::optional<QUrl> localFileIn(const QByteArray& uriList);
 
 } // namespace ClipboardOffer
 

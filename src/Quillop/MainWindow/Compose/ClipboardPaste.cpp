@@ -1,9 +1,9 @@
 #include "Quillop/MainWindow/Compose/ClipboardPaste.h"
 
-#include "PrintRendering/ImageFile.h"
 #include "Quillop/MainWindow/Compose/ClipboardOffer.h"
 #include "Quillop/MainWindow/Compose/X11Selection.h"
 #include "Quillop/Model/AppModel.h"
+#include "Quillop/Model/DocumentFile.h"
 #include "Quillop/ScreenPaper/X11WindowState.h"
 
 #include <QClipboard>
@@ -17,10 +17,9 @@ namespace {
 
 using X11Selection::Answer;
 
-// The most bytes of a pasted value kept: the largest picture taken, uncompressed at four bytes a pixel, and room
-// for its header and colour profile. A larger one's first bytes still say how large it is, so it is refused for
-// its size, not mistaken for no picture.
-constexpr std::size_t keptBytes = std::size_t(ImageFile::maxPicturePixels) * 4 + (std::size_t(1) << 20);
+// The most bytes of a pasted value read: as much as a picture file taken. A larger picture's first bytes still
+// say how large it is, so it is refused for its size, not mistaken for no picture.
+constexpr auto keptBytes = std::size_t(DocumentFile::pictureFileLimit);
 // The most types of an owner's list kept: far more than any program offers.
 constexpr std::size_t keptTypes = 4096 * sizeof(xcb_atom_t);
 
@@ -42,20 +41,17 @@ private:
     X11Selection::ClipboardReading& reading_;
 };
 
-// What a paste read, handed to the model in the order a paste takes them.
-void paste(AppModel& model, ClipboardOffer::Read read) {
-    if (!read.answered) {
-        model.pasteUnanswered();
+// What the paste `paste` read, handed to the model.
+void paste(AppModel& model, std::uint64_t paste, ClipboardOffer::Read read) {
+    if (read.failure) {
+        model.pasteFailed(paste, *read.failure);
         return;
     }
-    if (read.picture) {
-        model.pastePicture(std::move(*read.picture));
-        return;
-    }
-    QMimeData data;
-    if (!read.uriList.isEmpty()) data.setData("text/uri-list", read.uriList);
-    if (read.text) data.setText(*read.text);
-    model.pastePasteboard(data);
+    PasteContent content;
+    content.file = ClipboardOffer::localFileIn(read.uriList);
+    content.picture = std::move(read.picture);
+    content.text = read.text.value_or(QString());
+    model.takePaste(paste, std::move(content));
 }
 
 QByteArray selectionName(QClipboard::Mode mode) {
@@ -77,7 +73,7 @@ SelectionHolder holderOf(QClipboard::Mode mode) {
                                                                                      : SelectionHolder::otherProgram;
 }
 
-ClipboardRead* ClipboardRead::start(QObject& parent, QClipboard::Mode mode, Asking ask, Done done) {
+ClipboardRead* ClipboardRead::start(QObject& parent, Clock& clock, QClipboard::Mode mode, Asking ask, Done done) {
     // The deadline counts from the paste: the owner has that long for all of its questions.
     const auto answerBy = X11Selection::Instant::clock::now() + ClipboardOffer::answerLimit;
     xcb_connection_t* x11 = X11WindowState::x11Connection();
@@ -85,12 +81,18 @@ ClipboardRead* ClipboardRead::start(QObject& parent, QClipboard::Mode mode, Aski
     const xcb_window_t owner =
         x11 != nullptr ? X11Selection::selectionOwner(x11, selection) : xcb_window_t(XCB_WINDOW_NONE);
     if (owner == XCB_WINDOW_NONE) return nullptr;
-    return new ClipboardRead(parent, selection, owner, answerBy, ask, std::move(done));
+    return new ClipboardRead(parent, clock, selection, owner, answerBy, ask, std::move(done));
 }
 
-ClipboardRead::ClipboardRead(QObject& parent, const QByteArray& selection, xcb_window_t owner,
+ClipboardRead::ClipboardRead(QObject& parent, Clock& clock, const QByteArray& selection, xcb_window_t owner,
                              ClipboardOffer::Instant answerBy, Asking ask, Done done)
     : QObject(&parent), done_(std::move(done)) {
+    // However promptly its pieces come, the paste ends here: the reading stops, and what it held goes with its
+    // thread.
+    overdue_ = clock.callAfter(ClipboardOffer::pasteLimit, [this] {
+        cancelled_ = true;
+        done_(ClipboardOffer::Read{PasteFailure::tooSlow, {}, {}, {}});
+    });
     reader_ = std::thread([this, selection, owner, answerBy, ask, display = X11Selection::applicationDisplay()] {
         std::optional<ClipboardOffer::Read> read;
         X11Selection::ClipboardReading reading(display, selection, owner, cancelled_);
@@ -106,12 +108,18 @@ ClipboardRead::ClipboardRead(QObject& parent, const QByteArray& selection, xcb_w
 }
 
 ClipboardRead::~ClipboardRead() {
-    cancelled_ = true;
+    cancel();
     reader_.join();
+}
+
+void ClipboardRead::cancel() {
+    cancelled_ = true;
+    overdue_.cancel();
 }
 
 void ClipboardRead::finish(std::optional<ClipboardOffer::Read> read) {
     deleteLater();
+    overdue_.cancel();
     if (read && !cancelled_.load()) done_(std::move(*read));
 }
 
@@ -121,8 +129,10 @@ void pasteClipboard(AppModel& model) {
         if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) model.pastePasteboard(*data);
         return;
     }
-    beingRead = ClipboardRead::start(model, QClipboard::Clipboard, ClipboardOffer::read,
-                                     [&model](ClipboardOffer::Read read) { paste(model, std::move(read)); });
+    const std::uint64_t pasting = model.beginPaste();
+    beingRead =
+        ClipboardRead::start(model, model.clock(), QClipboard::Clipboard, ClipboardOffer::read,
+                             [&model, pasting](ClipboardOffer::Read read) { paste(model, pasting, std::move(read)); });
 }
 
 } // namespace quillop

@@ -31,8 +31,11 @@ DropDecision decideDrop(const QMimeData& data) {
     if (carriesPicture(data)) {
         auto picture = DocumentFile::pictureIn(data);
         if (!picture) return {DropDecision::Ignore{}};
-        if (const auto* refusal = std::get_if<ImageImportError>(&*picture))
+        if (const auto* refusal = std::get_if<ImageImportError>(&*picture)) {
+            // A picture that does not decode is dropped without a word.
+            if (refusal->kind() != ImageImportError::Kind::tooLarge) return {DropDecision::Ignore{}};
             return {DropDecision::Refuse{DocumentFile::refusalText(*refusal, droppedPictureName)}};
+        }
         return {DropDecision::LoadPicture{std::get<QImage>(std::move(*picture))}};
     }
     if (data.hasText()) {

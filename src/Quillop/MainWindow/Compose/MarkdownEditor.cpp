@@ -79,13 +79,15 @@ void MarkdownEditor::pasteLater(QClipboard::Mode mode) {
     QTextDocument& text = *document();
     // A newer paste replaces one still being read.
     for (ClipboardRead* read : text.findChildren<ClipboardRead*>(QString(), Qt::FindDirectChildrenOnly)) read->cancel();
-    ClipboardRead::start(text, mode, ClipboardOffer::readText,
-                         [place = PastePlace(textCursor()), model = &model_,
-                          editor = QPointer<MarkdownEditor>(this)](ClipboardOffer::Read read) {
-                             if (!read.answered) {
-                                 model->pasteUnanswered();
+    const std::uint64_t paste = model_.beginPaste();
+    ClipboardRead::start(text, model_.clock(), mode, ClipboardOffer::readText,
+                         [place = PastePlace(textCursor()), model = &model_, editor = QPointer<MarkdownEditor>(this),
+                          paste](ClipboardOffer::Read read) {
+                             if (read.failure) {
+                                 model->pasteFailed(paste, *read.failure);
                                  return;
                              }
+                             if (!model->isLatestPaste(paste)) return;
                              model->setMessage(std::nullopt);
                              if (read.text) place.insert(*read.text);
                              if (editor) editor->ensureCursorVisible();

@@ -38,7 +38,8 @@ private:
 // A paste of another program's clipboard or primary selection on X11 (the paste keys, the context menu's Paste,
 // the middle button) reads its text on a thread of its own (ClipboardRead) and puts it at the cursor as of the
 // paste (PastePlace) once it comes, even if the page was left meanwhile; an owner that does not answer within
-// ClipboardOffer::answerLimit leaves the text as it is and the status line saying so. Qt's clipboard would ask
+// ClipboardOffer::answerLimit, or that sends more or for longer than a paste takes, leaves the text as it is and
+// the status line saying why. Qt's clipboard would ask
 // the owner on the main thread, up to five seconds a question, the context menu too to enable its Paste. The
 // application's own clipboard, and any clipboard off X11, is Qt's to paste.
 class MarkdownEditor final : public QPlainTextEdit {

@@ -54,17 +54,25 @@ int typeOf(const xcb_generic_event_t& event) {
     return event.response_type & 0x7F;
 }
 
-// Takes the property's whole value off the window, deleting it: deleting is also what asks an incremental
-// sender for its next piece.
-Owned<xcb_get_property_reply_t> takeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const auto cookie = xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
+// Takes at most `most` bytes of the property's value off the window, and deletes the property when that was the
+// whole of it: deleting is also what asks an incremental sender for its next piece.
+Owned<xcb_get_property_reply_t> takeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                             std::size_t most) {
+    // In 32-bit units, rounded up.
+    const auto units = std::uint32_t(std::min<std::size_t>(most / 4 + 1, UINT32_MAX / 4));
+    const auto cookie = xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, units);
     return Owned<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
 }
 
-void append(QByteArray& bytes, const xcb_get_property_reply_t& reply, std::size_t keepAtMost) {
+// Adds the piece of a value that `reply` holds to `answer`: whole, or, when the value grows past `keepAtMost`
+// with it, up to there, the answer then being tooLarge. False once it is.
+bool append(Answer& answer, const xcb_get_property_reply_t& reply, std::size_t keepAtMost) {
     const auto length = std::size_t(xcb_get_property_value_length(&reply));
-    const std::size_t room = keepAtMost - std::min(keepAtMost, std::size_t(bytes.size()));
-    bytes.append(static_cast<const char*>(xcb_get_property_value(&reply)), qsizetype(std::min(length, room)));
+    const std::size_t room = keepAtMost - std::min(keepAtMost, std::size_t(answer.bytes.size()));
+    answer.bytes.append(static_cast<const char*>(xcb_get_property_value(&reply)), qsizetype(std::min(length, room)));
+    if (length + reply.bytes_after <= room) return true;
+    answer.kind = Answer::Kind::tooLarge;
+    return false;
 }
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name) {
@@ -146,14 +154,18 @@ Answer ClipboardReading::ask(const QByteArray& target, Instant answerBy, std::si
     if (reinterpret_cast<const xcb_selection_notify_event_t&>(*notified).property == XCB_ATOM_NONE)
         return {Answer::Kind::refused, {}};
 
-    const auto first = takeProperty(connection, window_, property_);
+    const auto first = takeProperty(connection, window_, property_, keepAtMost + 1);
     if (!first) return silence();
     Answer answer{Answer::Kind::given, {}};
     if (first->type != incremental_) {
-        append(answer.bytes, *first, keepAtMost);
+        append(answer, *first, keepAtMost);
         return answer;
     }
     // Incremental: the owner puts each piece on the property once the last one was taken, and an empty one last.
+    // Past `keepAtMost` the reading stops: an owner that sends without end is left in the middle. Room for all of
+    // it is taken at once: what the pieces never fill is never touched, and what they fill is never copied to
+    // grow.
+    answer.bytes.reserve(qsizetype(keepAtMost));
     for (;;) {
         const auto changed =
             waitFor(connection, cancelled_, steady_clock::now() + stallLimit, [&](const xcb_generic_event_t& event) {
@@ -162,10 +174,11 @@ Answer ClipboardReading::ask(const QByteArray& target, Instant answerBy, std::si
                 return change.window == window_ && change.atom == property_ && change.state == XCB_PROPERTY_NEW_VALUE;
             });
         if (!changed) return silence();
-        const auto piece = takeProperty(connection, window_, property_);
+        const std::size_t room = keepAtMost - std::min(keepAtMost, std::size_t(answer.bytes.size()));
+        const auto piece = takeProperty(connection, window_, property_, room + 1);
         if (!piece) return silence();
-        if (xcb_get_property_value_length(piece.get()) == 0) return answer;
-        append(answer.bytes, *piece, keepAtMost);
+        if (xcb_get_property_value_length(piece.get()) == 0 && piece->bytes_after == 0) return answer;
+        if (!append(answer, *piece, keepAtMost)) return answer;
     }
 }
 

@@ -37,6 +37,8 @@ struct Answer {
         // It did not answer in time, fell silent in the middle of an answer, or the reading was cancelled or
         // lost its connection.
         silent,
+        // Its value is larger than the reading takes: `bytes` hold the first of it, and no more is read.
+        tooLarge,
     };
     Kind kind = Kind::silent;
     QByteArray bytes;
@@ -59,8 +61,8 @@ public:
 
     // Whether it reached the display and `owner` held the selection there.
     bool reached() const { return window_ != XCB_WINDOW_NONE; }
-    // The owner's value of `target` (a type such as "image/png", or "TARGETS"); bytes past `keepAtMost` are read
-    // and dropped, so that the owner can finish.
+    // The owner's value of `target` (a type such as "image/png", or "TARGETS"); one larger than `keepAtMost` bytes
+    // is read no further than that, and is tooLarge.
     Answer ask(const QByteArray& target, Instant answerBy, std::size_t keepAtMost);
     // The names of the types that an answer to "TARGETS" lists, in its order; those the server has no name for
     // are left out.

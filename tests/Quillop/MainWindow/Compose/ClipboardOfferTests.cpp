@@ -97,7 +97,8 @@ TEST(ClipboardOffer, TheTypesOfferedLeadToTheQuestionsOfAPaste) {
 }
 
 // A paste asks only as far as it needs: the file list first, and a local file in it ends the paste; then the
-// pictures until one decodes (or is too large); then the text.
+// pictures until one decodes (or is too large); then the text. An answer larger than a paste takes ends it: a
+// picture is refused for the size its first bytes say, else the paste has nothing.
 TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTakes) {
     struct Expected {
         QByteArray uriList;
@@ -105,6 +106,7 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
         std::optional<QSize> picture;
         std::optional<ImageImportError::Kind> refused;
         std::optional<QString> text;
+        std::optional<PasteFailure> failure;
     };
     struct Case {
         const char* what;
@@ -115,6 +117,8 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
     };
     const QByteArray local = "file:///home/ada/notes.md\r\n";
     const QByteArray web = "https://example.org/harbour.png\r\n";
+    // The first bytes of a picture larger than a paste takes, as far as it read them.
+    const auto cutShort = [](QByteArray bytes) { return Answer{Answer::Kind::tooLarge, bytes.left(4096)}; };
     const std::vector<Case> cases{
         {"a local file, before the picture and text offered with it",
          OfferedTypes{"TARGETS", "text/uri-list", "image/png", "UTF8_STRING"},
@@ -138,11 +142,31 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
          {{"image/png", {offering(test::largeWhitePng(30000, 30000))}}, {"UTF8_STRING", {offering("Tea")}}},
          {"TARGETS", "image/png"},
          {{}, {}, ImageImportError::Kind::tooLarge, {}}},
-        {"a picture refused by its owner: the text",
+        {"a picture refused by its owner: unreadable, and the text",
          OfferedTypes{"image/png", "UTF8_STRING"},
          {{"UTF8_STRING", {offering("- [ ] Tea \xe2\x98\x95")}}},
          {"TARGETS", "image/png", "UTF8_STRING"},
-         {{}, {}, {}, QString::fromUtf8("- [ ] Tea \xe2\x98\x95")}},
+         {{}, {}, ImageImportError::Kind::unreadable, QString::fromUtf8("- [ ] Tea \xe2\x98\x95")}},
+        {"no picture in the picture's bytes, and no text",
+         OfferedTypes{"image/png"},
+         {{"image/png", {offering(QByteArray(64, 'Z'))}}},
+         {"TARGETS", "image/png"},
+         {{}, {}, ImageImportError::Kind::unreadable, {}}},
+        {"a picture larger than a paste takes, refused for the size it says, and nothing more asked",
+         OfferedTypes{"image/png", "image/bmp", "UTF8_STRING"},
+         {{"image/png", {cutShort(test::storedGreyPng(9000, 9000))}}},
+         {"TARGETS", "image/png"},
+         {{}, {}, ImageImportError::Kind::tooLarge, {}}},
+        {"more bytes than a paste takes, saying no size",
+         OfferedTypes{"image/png", "UTF8_STRING"},
+         {{"image/png", {Answer{Answer::Kind::tooLarge, QByteArray(4096, '\0')}}}},
+         {"TARGETS", "image/png"},
+         {{}, {}, {}, {}, PasteFailure::tooLarge}},
+        {"a file list larger than a paste takes",
+         OfferedTypes{"text/uri-list", "UTF8_STRING"},
+         {{"text/uri-list", {Answer{Answer::Kind::tooLarge, web}}}},
+         {"TARGETS", "text/uri-list"},
+         {{}, {}, {}, {}, PasteFailure::tooLarge}},
         {"Latin-1 text, its closing NUL dropped",
          OfferedTypes{"STRING"},
          {{"STRING", {offering(QByteArray("caf\xe9\0", 5))}}},
@@ -163,7 +187,7 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
         owner.values = c.values;
         const ClipboardOffer::Read read = ClipboardOffer::read(owner, owner.start + ClipboardOffer::answerLimit);
         EXPECT_EQ(owner.asked, c.asked);
-        EXPECT_TRUE(read.answered);
+        EXPECT_EQ(read.failure, c.read.failure);
         EXPECT_EQ(read.uriList, c.read.uriList);
         EXPECT_EQ(read.text, c.read.text);
         ASSERT_EQ(read.picture.has_value(), c.read.picture || c.read.refused);
@@ -179,14 +203,15 @@ TEST(ClipboardOffer, APasteAsksInTheOrderItTakesTheAnswersAndStopsAtTheFirstItTa
 }
 
 // A paste into the text editor asks for the types and then the text alone, whatever else is offered with it (a
-// picture, a file list), within the paste's one deadline; an owner silent on either question leaves it unanswered.
+// picture, a file list), within the paste's one deadline; an owner silent on either question leaves it unanswered,
+// and a text larger than a paste takes leaves it nothing.
 TEST(ClipboardOffer, ATextPasteAsksForTheTextAloneWithinTheDeadline) {
     struct Case {
         const char* what;
         std::optional<OfferedTypes> offered;
         std::map<QByteArray, ScriptedOwner::Reply> values;
         std::vector<QByteArray> asked;
-        bool answered;
+        std::optional<PasteFailure> failure;
         std::optional<QString> text;
     };
     const QByteArray tea = "- [ ] Tea \xe2\x98\x95\n";
@@ -195,22 +220,28 @@ TEST(ClipboardOffer, ATextPasteAsksForTheTextAloneWithinTheDeadline) {
          OfferedTypes{"text/uri-list", "image/png", "STRING", "UTF8_STRING"},
          {{"UTF8_STRING", {offering(tea)}}, {"STRING", {offering("not asked")}}},
          {"TARGETS", "UTF8_STRING"},
-         true,
+         {},
          QString::fromUtf8(tea)},
         {"Latin-1 alone, its closing NUL dropped",
          OfferedTypes{"STRING"},
          {{"STRING", {offering(QByteArray("caf\xe9\0", 5))}}},
          {"TARGETS", "STRING"},
-         true,
+         {},
          QString::fromUtf8("caf\xc3\xa9")},
-        {"no text offered", OfferedTypes{"image/png", "text/uri-list"}, {}, {"TARGETS"}, true, {}},
-        {"the text refused", OfferedTypes{"UTF8_STRING"}, {}, {"TARGETS", "UTF8_STRING"}, true, {}},
-        {"silent on the types", std::nullopt, {}, {"TARGETS"}, false, {}},
+        {"no text offered", OfferedTypes{"image/png", "text/uri-list"}, {}, {"TARGETS"}, {}, {}},
+        {"the text refused", OfferedTypes{"UTF8_STRING"}, {}, {"TARGETS", "UTF8_STRING"}, {}, {}},
+        {"silent on the types", std::nullopt, {}, {"TARGETS"}, PasteFailure::unanswered, {}},
         {"the text comes after the deadline",
          OfferedTypes{"UTF8_STRING"},
          {{"UTF8_STRING", {offering(tea), ClipboardOffer::answerLimit}}},
          {"TARGETS", "UTF8_STRING"},
-         false,
+         PasteFailure::unanswered,
+         {}},
+        {"a text larger than a paste takes",
+         OfferedTypes{"UTF8_STRING"},
+         {{"UTF8_STRING", {Answer{Answer::Kind::tooLarge, tea}}}},
+         {"TARGETS", "UTF8_STRING"},
+         PasteFailure::tooLarge,
          {}},
     };
     for (const Case& c : cases) {
@@ -222,7 +253,7 @@ TEST(ClipboardOffer, ATextPasteAsksForTheTextAloneWithinTheDeadline) {
         const Instant deadline = owner.start + ClipboardOffer::answerLimit;
         const ClipboardOffer::Read read = ClipboardOffer::readText(owner, deadline);
         EXPECT_EQ(owner.asked, c.asked);
-        EXPECT_EQ(read.answered, c.answered);
+        EXPECT_EQ(read.failure, c.failure);
         EXPECT_EQ(read.text, c.text);
         EXPECT_FALSE(read.picture);
         EXPECT_TRUE(read.uriList.isEmpty());
@@ -262,7 +293,7 @@ TEST(ClipboardOffer, AllTheQuestionsOfAPasteShareOneDeadline) {
                         {"UTF8_STRING", {offering("not asked"), c.eachTakes}}};
         const Instant deadline = owner.start + ClipboardOffer::answerLimit;
         const ClipboardOffer::Read read = ClipboardOffer::read(owner, deadline);
-        EXPECT_EQ(read.answered, c.answered);
+        EXPECT_EQ(!read.failure, c.answered);
         EXPECT_EQ(read.picture.has_value(), c.answered);
         EXPECT_FALSE(read.text);
         EXPECT_EQ(owner.asked, c.asked);
@@ -274,7 +305,7 @@ TEST(ClipboardOffer, AllTheQuestionsOfAPasteShareOneDeadline) {
     ScriptedOwner hung;
     hung.offerTakes = ScriptedOwner::never;
     const ClipboardOffer::Read read = ClipboardOffer::read(hung, hung.start + ClipboardOffer::answerLimit);
-    EXPECT_FALSE(read.answered);
+    EXPECT_EQ(read.failure, PasteFailure::unanswered);
     EXPECT_EQ(hung.asked, std::vector<QByteArray>{"TARGETS"});
     EXPECT_EQ(hung.now - hung.start, ClipboardOffer::answerLimit);
 }

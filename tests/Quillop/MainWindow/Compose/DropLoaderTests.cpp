@@ -1,9 +1,11 @@
 // Drops onto a region with the drop loader, over the model: what each drop does to the model, only once the
-// event loop turns after the drop, and the outline while an accepted drag hovers.
+// event loop turns after the drop (a file once it has been read, too), and the outline while an accepted drag
+// hovers.
 #include "Quillop/MainWindow/Compose/DropLoader.h"
 #include "Quillop/MainWindow/Compose/DropOutline.h"
 #include "Quillop/Model/FakeModel.h"
 #include "support/OversizedPictures.h"
+#include "support/Waiting.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -132,6 +134,9 @@ TEST_F(DropLoaderTest, EachDropTakesEffectOnTheNextTurnOfTheEventLoop) {
         EXPECT_EQ(m.message(), earlier);
         EXPECT_EQ(m.markdown(), markdown);
         QCoreApplication::processEvents();
+        // A file is read off the main thread: it takes effect once the read is done.
+        if (data.hasUrls() && data.urls().front().isLocalFile())
+            ASSERT_TRUE(test::waitUntil([&] { return m.message() != earlier || m.markdown() != markdown; }));
         c.check(m);
     }
 }

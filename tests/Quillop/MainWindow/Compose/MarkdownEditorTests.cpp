@@ -1,6 +1,7 @@
 // The Text page's editor over the model: every key is written at once, the model's echo leaves the editor alone
 // (cursor, selection, undo), and a text set from elsewhere replaces what it shows; and where a paste that comes
 // later lands.
+#include "PrintHub/support/RealTime.h"
 #include "Quillop/MainWindow/Compose/MarkdownEditor.h"
 #include "Quillop/Model/AppModel.h"
 #include "Quillop/Model/AppSettings.h"
@@ -122,7 +123,7 @@ TEST_F(MarkdownEditorTest, AnOpenedTextIsOneEditThatCtrlZTakesBackEvenInAPageMad
     ASSERT_EQ(model->markdown(), typed);
 
     // Opened while the page shows: the editor shows the file, and Ctrl+Z the text it replaced, in the model too.
-    ASSERT_TRUE(model->openDocument(write("notes.txt", "# Notes")));
+    ASSERT_TRUE(test::runReal(model->openDocument(write("notes.txt", "# Notes"))));
     EXPECT_EQ(editor->text(), "# Notes");
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor->text().toStdString(), typed);
@@ -132,7 +133,7 @@ TEST_F(MarkdownEditorTest, AnOpenedTextIsOneEditThatCtrlZTakesBackEvenInAPageMad
 
     // Opened while no Text page exists (from the Image page, say): the next page's editor takes it back too.
     editor.reset();
-    ASSERT_TRUE(model->openDocument(write("letter.md", "# Letter")));
+    ASSERT_TRUE(test::runReal(model->openDocument(write("letter.md", "# Letter"))));
     EXPECT_EQ(model->markdown(), "# Letter");
     editor = std::make_unique<MarkdownEditor>(*model);
     editor->show();
