@@ -18,6 +18,11 @@ namespace quillop {
 // requested width. Pure functions without state; safe on any thread.
 namespace ImageFile {
 
+// Opens the decoder of every picture format that the platform reads now, rather than on first use: each is a
+// library opened once and kept, and opening it later, when the process may have no descriptor to spare, would make
+// a picture of that format read as no picture at all. At launch.
+void loadDecoders();
+
 // The tallest raster a picture may become.
 inline constexpr std::int64_t maxRows = 65535;
 // The most pixels a picture file may hold for the rasters made from its bytes: its decoding costs time in

@@ -5,6 +5,7 @@
 #include "PrintServer/HTTPServer.h"
 #include "Runtime/VirtualClock.h"
 #include "ServerTesting.h"
+#include "support/TakenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -682,35 +679,6 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-// All the descriptors the process may have, taken, under a soft limit brought down to a few more than are open.
-class Descriptors {
-public:
-    Descriptors() {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const auto open =
-            std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-        rlimit low = saved_;
-        low.rlim_cur = rlim_t(open + 16);
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        takeAll();
-    }
-    ~Descriptors() {
-        for (int fd : taken_) ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    void takeAll() {
-        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO)) taken_.push_back(fd);
-    }
-    void giveBack() {
-        ::close(taken_.back());
-        taken_.pop_back();
-    }
-
-private:
-    rlimit saved_{};
-    std::vector<int> taken_;
-};
-
 // Out of descriptors, the listener pauses rather than stopping for good: the state stays listening, each spell
 // is told once in the log, and it takes connections again as soon as one comes free: at once when one of its own
 // connections closes, else when its short pause is over.
@@ -727,7 +695,7 @@ TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnection
     reading->send("G");
     pump();
     {
-        Descriptors descriptors;
+        TakenDescriptors descriptors;
         descriptors.giveBack();
         RawClient waiting(log.port(), "127.0.0.3");
         waiting.send("GET /waiting HTTP/1.1\r\n\r\n");

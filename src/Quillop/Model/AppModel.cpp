@@ -92,8 +92,6 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     }
     // The approval notifications, and the hub account read through its setter.
     initHub();
-    typingRenders_.setMaxThreadCount(1);
-    typedWrites_.setMaxThreadCount(1);
     renderTextRows();
     publishReports();
     // A quit never loses what was typed.

@@ -39,12 +39,12 @@
 #include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
 #include "Runtime/Published.h"
+#include "Runtime/WorkPool.h"
 
 #include <QImage>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
@@ -354,7 +354,7 @@ private:
     std::vector<Scanline> textRows_;
     // Typing's rows: laid out one text at a time on a thread of their own. A result counts only when no text was
     // laid out after the one it was made from.
-    QThreadPool typingRenders_;
+    WorkPool typingRenders_{1};
     TimerHandle typedRender_;
     TimerHandle typedWrite_;
     std::uint64_t rowsGeneration_ = 0;
@@ -364,7 +364,7 @@ private:
     bool typedInFlight_ = false;
     bool typedUnwritten_ = false;
     // Typing's writes of the settings, one at a time on a thread of their own: a long text takes long to write.
-    QThreadPool typedWrites_;
+    WorkPool typedWrites_{1};
     int typedWriting_ = 0;
     ImageComposition imageComposition_;
     bool lighterWhenHot_ = true;

@@ -2,7 +2,8 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <atomic>
+#include <thread>
 
 namespace quillop {
 
@@ -22,8 +23,10 @@ signals:
     void terminationRequested(int signalNumber);
 
 private:
-    int fd_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
+    void waitForSignals();
+
+    std::atomic<bool> ending_{false};
+    std::thread waiter_;
 };
 
 } // namespace quillop
