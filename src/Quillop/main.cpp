@@ -67,10 +67,6 @@ int main(int argc, char** argv) {
     // The picture decoders too, before the print port's clients may hold every descriptor there is.
     quillop::ImageFile::loadDecoders();
 
-    quillop::UnixSignals termination;
-    QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
-                     [](int) { QApplication::quit(); });
-
     // The process's own clock, not one of main's: a hub agent stopped at quit finishes its last request on its
     // own thread and may still read the clock while main unwinds.
     quillop::RealClock& clock = quillop::RealClock::shared();
@@ -88,6 +84,22 @@ int main(int argc, char** argv) {
     // Links opened later (a hub link from a browser), one after the other.
     instance.onOpenURL = [&model](const QString& url) { model.linkHub(url.toStdString()); };
     model.start();
+    // A termination signal quits whatever the windows say, and drops what waits for the port at once, on the
+    // signals' own thread: the main thread may be far behind the port's clients. One that came earlier waits.
+    quillop::UnixSignals termination;
+    QObject::connect(
+        &termination, &quillop::UnixSignals::terminationRequested, &model,
+        [&model](int) {
+            quillop::AppModel::dropPortWork();
+            QMetaObject::invokeMethod(
+                &model,
+                [&model] {
+                    if (!model.quit()) QApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    termination.start();
     // Without a tray to hold the application's item, the window is the only way in: it opens at once, and closing
     // it leaves the application running (the item appears if a tray starts later). With no screen at all the
     // application serves prints only.

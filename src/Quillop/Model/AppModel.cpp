@@ -94,9 +94,11 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     initHub();
     renderTextRows();
     publishReports();
-    // A quit never loses what was typed.
-    if (auto* application = QCoreApplication::instance())
+    // A quit never loses what was typed, and never waits for the port's work.
+    if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTypedNow);
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::stopServing);
+    }
 }
 
 AppModel::~AppModel() {

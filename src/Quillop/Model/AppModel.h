@@ -107,6 +107,15 @@ public:
 
     // Wires the collaborators' callbacks, starts the printers, the server and the advertising. Once.
     void start();
+    // Quits the application as QCoreApplication::quit does, the windows asked to close first; false when one kept
+    // it running. The quit never waits for the port's clients: what waits for the port is dropped (dropPortWork),
+    // the listener closes, and the decodings under way are told to stop.
+    bool quit();
+    // The part of the quit that any thread may do, ahead of the main thread's event loop (a termination signal may
+    // come while the main thread is far behind the port's clients): the port's work that waits its turn is
+    // dropped and the running work told to stop, and so is every call queued for the main thread, the prints and
+    // questions of the port's clients that wait for it among them.
+    static void dropPortWork();
 
     // Collaborators.
     AppPrinters& printers() const { return *printers_; }
@@ -260,6 +269,9 @@ public:
 
     // Local server and AirPrint queues.
     void restartServer();
+    // At quit: the port takes no more connections, the prints that wait their turn are dropped, and the
+    // decodings under way are told to stop.
+    void stopServing();
     std::vector<AirPrinter> buildAirPrinters();
     const std::vector<AirPrinter>& airPrinters() const { return airPrinters_; }
     std::vector<std::string> advertisedAirPrintNames() const;

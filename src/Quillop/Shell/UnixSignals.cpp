@@ -1,7 +1,5 @@
 #include "Quillop/Shell/UnixSignals.h"
 
-#include <QMetaObject>
-
 #include <csignal>
 #include <system_error>
 
@@ -26,10 +24,13 @@ void UnixSignals::blockTerminationSignals() {
 }
 
 UnixSignals::UnixSignals(QObject* parent) : QObject(parent) {
-    // The signals stay blocked everywhere and are taken by a thread of their own, which needs no descriptor (a
-    // signalfd would take one, and the process may have none to spare), and handed to the main thread's event
-    // loop.
     blockTerminationSignals();
+}
+
+void UnixSignals::start() {
+    if (waiter_.joinable()) return;
+    // The signals stay blocked everywhere and are taken by a thread of their own, which needs no descriptor (a
+    // signalfd would take one, and the process may have none to spare).
     try {
         waiter_ = std::thread([this] { waitForSignals(); });
     } catch (const std::system_error&) {
@@ -55,9 +56,7 @@ void UnixSignals::waitForSignals() {
         siginfo_t info{};
         const int signalNumber = sigwaitinfo(&mask, &info);
         if (ending_) return;
-        if (signalNumber < 0) continue;
-        QMetaObject::invokeMethod(
-            this, [this, signalNumber] { emit terminationRequested(signalNumber); }, Qt::QueuedConnection);
+        if (signalNumber >= 0) emit terminationRequested(signalNumber);
     }
 }
 
