@@ -681,7 +681,8 @@ private:
 
 // Out of descriptors, the listener pauses rather than stopping for good: the state stays listening, each spell
 // is told once in the log, and it takes connections again as soon as one comes free: at once when one of its own
-// connections closes, else when its short pause is over.
+// connections closes, else when its short pause is over, which grows while a spell lasts and starts again from
+// the shortest with the next.
 TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnectionsAgain) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' own checks open descriptors (a pipe to test whether memory can be read), and fail while the
@@ -707,15 +708,16 @@ TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnection
         reading.reset();
         EXPECT_TRUE(waiting.readToEnd(5s).ends_with("/waiting"));
 
-        // A second spell, told again; it ends when the pause is over and a descriptor is free.
+        // A second spell, told again. Its pauses start again from the shortest (the first spell's had grown to the
+        // longest): it ends when that is over and a descriptor is free.
         descriptors.takeAll();
         descriptors.giveBack();
         RawClient later(log.port(), "127.0.0.4");
         later.send("GET /later HTTP/1.1\r\n\r\n");
         ASSERT_TRUE(pumpUntil([] { return ServerLog::lines().size() == 2; }, 5s));
         descriptors.giveBack();
-        advance(HTTPListener::longestPause);
-        EXPECT_TRUE(later.readToEnd(5s).ends_with("/later"));
+        advance(HTTPListener::firstPause);
+        EXPECT_TRUE(later.readToEnd(5s).ends_with("/later")) << "the pause of the first spell was kept";
     }
     EXPECT_EQ(ServerLog::lines().size(), 2u) << testing::PrintToString(ServerLog::lines());
     EXPECT_NE(ServerLog::lines().front().find("Too many open files"), std::string::npos) << ServerLog::lines().front();
