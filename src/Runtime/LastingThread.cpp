@@ -45,7 +45,8 @@ QThread* lastingThread(const std::string& name) {
     QObject::connect(
         thread, &QThread::started, thread, [&started] { started.release(); }, Qt::DirectConnection);
     thread->start();
-    started.acquire();
+    // Unless the system could not make it at all (it then runs nothing, as a thread it could not make never would).
+    if (thread->isRunning() || thread->isFinished()) started.acquire();
     QObject::disconnect(thread, &QThread::started, thread, nullptr);
     found->second = thread;
     return thread;

@@ -684,11 +684,7 @@ private:
 // connections closes, else when its short pause is over, which grows while a spell lasts and starts again from
 // the shortest with the next.
 TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnectionsAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' own checks open descriptors (a pipe to test whether memory can be read), and fail while the
-    // process has none; the plain pass runs this case.
-    GTEST_SKIP() << "the sanitizers need descriptors of their own";
-#endif
+    QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS();
     startServer();
     ServerLog serverLog;
     ServerLog::lines().clear();

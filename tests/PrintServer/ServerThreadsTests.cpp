@@ -24,6 +24,7 @@ std::ptrdiff_t threadsOfProcess() {
 }
 
 TEST(ServerThreads, ServersAndQueuesMadeAgainMakeNoThreadEvenWithoutDescriptors) {
+    QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS();
     ServerThreads::startAll();
     const auto before = threadsOfProcess();
     for (int round = 0; round < 2; ++round) {

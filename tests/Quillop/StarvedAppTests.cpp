@@ -171,6 +171,8 @@ TEST_F(StarvedApp, SIGTERMRightAfterAFloodOfLongDecodesEndsItAtOnce) {
     QElapsedTimer quitting;
     quitting.start();
     app.stop();
+    std::printf("SIGTERM with %d of %d decodes answered: ended after %lld ms\n", answered, addresses * each,
+                static_cast<long long>(quitting.elapsed()));
     // Far from what decoding the rest would take, and from any loaded machine's slack.
     EXPECT_LT(quitting.elapsed(), 4000) << "the application took that long to quit";
     for (int fd : flood) ::close(fd);

@@ -59,6 +59,7 @@ private:
 // The work pool makes its threads as work comes, even when the process has no descriptor left, and keeps them:
 // more work later makes none.
 TEST(WorkPool, MakesItsThreadsWithoutDescriptorsAndKeepsThem) {
+    QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS();
     constexpr int threads = 4;
     WorkPool pool(threads);
     const auto before = threadsOfProcess();
@@ -82,6 +83,7 @@ TEST(WorkPool, MakesItsThreadsWithoutDescriptorsAndKeepsThem) {
 // A Qt pool given its threads at launch makes no other: more work at once than it has threads runs on them, also
 // when the process has no descriptor left, where making a thread would end it.
 TEST(PoolThreads, AQtPoolMakesNoThreadBeyondThoseMadeAtLaunch) {
+    QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS();
     constexpr int threads = 3;
     QThreadPool pool;
     const auto before = threadsOfProcess();

@@ -4,12 +4,23 @@
 // open: what the process meets when its clients or the system hold every descriptor there is. Everything back as
 // it was when it goes.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <iterator>
 #include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+// The sanitizers' own checks open descriptors (a pipe to test whether memory can be read) and fail while the
+// process has none: the cases that take them all run in the plain pass only.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS()                                                            \
+    GTEST_SKIP() << "the sanitizers need descriptors of their own"
+#else
+#define QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS() static_cast<void>(0)
+#endif
 
 namespace quillop::test {
 
