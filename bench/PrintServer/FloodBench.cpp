@@ -63,11 +63,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int benchSeconds() {
-    const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
-    return value ? std::atoi(value) : 30;
-}
-
 std::string fromAddress(int block, int i) {
     return "127.0." + std::to_string(block) + "." + std::to_string(1 + i % 4);
 }
@@ -122,7 +117,7 @@ void underAttack(benchmark::State& state, const Application& app,
     std::this_thread::sleep_for(2s);
     Prober prober("127.0.9.9", app.port(), statusRequest(), 100ms);
     prober.start();
-    std::this_thread::sleep_for(std::chrono::seconds(benchSeconds()));
+    std::this_thread::sleep_for(std::chrono::seconds(benchSeconds(30)));
     prober.stop();
     running = false;
     attacker.join();

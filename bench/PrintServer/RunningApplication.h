@@ -38,6 +38,12 @@ namespace quillop::bench {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// How long a case's clients run: QUILLOP_BENCH_SECONDS when set, else `fallback`.
+inline int benchSeconds(int fallback) {
+    const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
+    return value ? std::atoi(value) : fallback;
+}
+
 inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -140,14 +146,25 @@ public:
         std::this_thread::sleep_for(1s);
     }
     ~Application() {
+        if (!ended_) stop(10s);
+        std::filesystem::remove_all(home_);
+    }
+    // SIGTERM, then the seconds until the application has ended; -1 when it had not within `limit` (it is then
+    // killed).
+    double stop(std::chrono::seconds limit = 60s) {
+        const auto sent = Clock::now();
         ::kill(pid_, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        bool ended = false;
+        while (!(ended = ::waitpid(pid_, &status, WNOHANG) != 0) && Clock::now() - sent < limit)
+            std::this_thread::sleep_for(5ms);
+        const double took = ended ? secondsSince(sent) : -1;
+        if (!ended) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, &status, 0);
         }
-        std::filesystem::remove_all(home_);
+        ended_ = true;
+        return took;
     }
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -168,6 +185,7 @@ public:
 private:
     int port_;
     pid_t pid_ = -1;
+    bool ended_ = false;
     std::string home_;
 };
 

@@ -123,7 +123,8 @@ void image(std::span<const std::uint8_t> bytes, int width, const PageSink& sink,
     std::optional<Raster> page;
     try {
         // Scaled while it decodes; counted in the budget as soon as its size is known, before its pixels.
-        page = ImageFile::scaledRaster(bytes, width, [&budget](int rows) { budget.startPage(rows); });
+        page = ImageFile::scaledRaster(
+            bytes, width, [&budget](int rows) { budget.startPage(rows); }, budget.cancellation());
     } catch (const ImageImportError& e) {
         throw documentError(e);
     }

@@ -22,6 +22,15 @@ std::int64_t decodedBytes(QSize size, QImage::Format format) {
 }
 } // namespace
 
+void loadDecoders() {
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        // Asking whether a reader of that format can read makes it open the format's decoder.
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader(&empty, format).canRead();
+    }
+}
+
 bool isTooLarge(QSize size) {
     return size.width() > 65'535 || std::int64_t(size.width()) * size.height() > maxPicturePixels;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintRendering/DocumentPageBudget.h"
 #include "PrintRendering/ImageFileError.h"
 #include "PrintRendering/ImageFilePlacement.h"
 #include "PrintRendering/Raster.h"
@@ -17,6 +18,11 @@ namespace quillop {
 // Picture import: image file bytes to an upright decoded picture, and a decoded picture to a grey raster of a
 // requested width. Pure functions without state; safe on any thread.
 namespace ImageFile {
+
+// Opens the decoder of every picture format that the platform reads now, rather than on first use: each is a
+// library opened once and kept, and opening it later, when the process may have no descriptor to spare, would make
+// a picture of that format read as no picture at all. At launch.
+void loadDecoders();
 
 // The tallest raster a picture may become.
 inline constexpr std::int64_t maxRows = 65535;
@@ -58,15 +64,16 @@ inline Raster raster(const QImage& picture, int width, ImageAlignment alignment,
 // memory however large its header says it is (PNG row by row, JPEG decoded at a reduced size; other formats
 // decoded whole within the reader's allocation limit, then scaled a line at a time). Bytes that are not a
 // picture throw unreadable; a picture that isTooLarge throws tooLarge, and one too tall for the width tooTall,
-// both before any pixel is decoded.
-Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation);
+// both before any pixel is decoded. Once `cancel` fires, it throws DocumentPages::Cancelled within a few rows.
+Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation,
+              const Cancellation& cancel = {});
 
 // The picture scaled, up or down, to exactly `width` dots wide; not turned. Throws as fittedRaster does.
 Raster scaledRaster(const QImage& picture, int width);
 // The same from image file bytes, upright as the file's orientation says, scaled while they decode as `raster`
 // is. `beforeDecoding` is told the rows once they are known, before any pixel is decoded, and may throw.
 Raster scaledRaster(std::span<const std::uint8_t> bytes, int width,
-                    const std::function<void(int rows)>& beforeDecoding = {});
+                    const std::function<void(int rows)>& beforeDecoding = {}, const Cancellation& cancel = {});
 
 } // namespace ImageFile
 

@@ -82,11 +82,18 @@ std::uint8_t overWhite(int r, int g, int b, int a) {
         qGray((r * a + 127) / 255 + uncovered, (g * a + 127) / 255 + uncovered, (b * a + 127) / 255 + uncovered));
 }
 
+// Throws Cancelled once `cancel` has fired, looking at it every so many rows of a picture.
+void checkEvery(int row, const Cancellation& cancel) {
+    constexpr int rowsBetweenLooks = 64;
+    if (row % rowsBetweenLooks == 0 && cancel.isCancelled()) throw DocumentPages::Cancelled();
+}
+
 // A picture decoded whole, scaled a line at a time: each line converted on its own, never the whole picture.
-Raster scaledLines(const QImage& picture, int width, int height) {
+Raster scaledLines(const QImage& picture, int width, int height, const Cancellation& cancel) {
     LineScaler scaler(picture.width(), picture.height(), width, height);
     std::vector<std::uint8_t> grey(std::size_t(picture.width()));
     for (int y = 0; y < picture.height(); ++y) {
+        checkEvery(y, cancel);
         QImage line(picture.constScanLine(y), picture.width(), 1, picture.bytesPerLine(), picture.format());
         if (!picture.colorTable().isEmpty()) line.setColorTable(picture.colorTable());
         const QImage argb = line.convertToFormat(QImage::Format_ARGB32);
@@ -131,7 +138,8 @@ std::optional<QImage> decodedWhole(const QByteArray& data, std::optional<QSize> 
 }
 
 // A non-interlaced PNG row by row into the scaler; none when it must be read another way.
-std::optional<Raster> pngScaled(std::span<const std::uint8_t> bytes, QSize size, int width, int height) {
+std::optional<Raster> pngScaled(std::span<const std::uint8_t> bytes, QSize size, int width, int height,
+                                const Cancellation& cancel) {
     std::optional<LineScaler> scaler;
     std::vector<std::uint8_t> grey;
     bool interlaced = false;
@@ -145,6 +153,7 @@ std::optional<Raster> pngScaled(std::span<const std::uint8_t> bytes, QSize size,
             return true;
         },
         [&](const std::uint8_t* rgba) {
+            checkEvery(scaler->rowsAdded(), cancel);
             for (std::size_t x = 0; x < grey.size(); ++x)
                 grey[x] = overWhite(rgba[4 * x], rgba[4 * x + 1], rgba[4 * x + 2], rgba[4 * x + 3]);
             scaler->add(grey.data());
@@ -156,9 +165,9 @@ std::optional<Raster> pngScaled(std::span<const std::uint8_t> bytes, QSize size,
 
 // The picture at width × height in its stored orientation.
 Raster storedScaled(std::span<const std::uint8_t> bytes, const QByteArray& data, const Header& found, int width,
-                    int height) {
+                    int height, const Cancellation& cancel) {
     if (found.format == "png") {
-        if (auto raster = pngScaled(bytes, found.size, width, height)) return std::move(*raster);
+        if (auto raster = pngScaled(bytes, found.size, width, height, cancel)) return std::move(*raster);
     }
     // A JPEG decodes at a fraction of its size straight away when it is shrunk.
     const bool shrunk = width <= found.size.width() && height <= found.size.height();
@@ -166,13 +175,14 @@ Raster storedScaled(std::span<const std::uint8_t> bytes, const QByteArray& data,
     if (found.format == "jpeg" && shrunk) picture = decodedWhole(data, QSize(width, height));
     if (!picture) picture = decodedWhole(data);
     if (!picture) throw ImageImportError::unreadable();
-    return scaledLines(*picture, width, height);
+    return scaledLines(*picture, width, height, cancel);
 }
 
 enum class Fit { shrinkToFit, fillWidth };
 
 Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageAlignment alignment,
-                 ImageRotation rotation, const std::function<void(int rows)>& beforeDecoding) {
+                 ImageRotation rotation, const std::function<void(int rows)>& beforeDecoding,
+                 const Cancellation& cancel) {
     QUILLOP_REQUIRE(width >= 1, "pictures are made at a positive width");
     if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<qsizetype>::max()))
         throw ImageImportError::unreadable();
@@ -218,8 +228,8 @@ Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageA
     const bool across = total.quarterTurns % 2 == 1;
     const int storedWidth = across ? h : w;
     const int storedHeight = across ? w : h;
-    Raster stored = whole ? scaledLines(*whole, storedWidth, storedHeight)
-                          : storedScaled(bytes, data, found, storedWidth, storedHeight);
+    Raster stored = whole ? scaledLines(*whole, storedWidth, storedHeight, cancel)
+                          : storedScaled(bytes, data, found, storedWidth, storedHeight, cancel);
     Raster picture = oriented(stored, total);
     if (fit == Fit::fillWidth) return picture;
 
@@ -233,13 +243,14 @@ Raster fromBytes(std::span<const std::uint8_t> bytes, int width, Fit fit, ImageA
 
 } // namespace
 
-Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation) {
-    return fromBytes(bytes, width, Fit::shrinkToFit, alignment, rotation, {});
+Raster raster(std::span<const std::uint8_t> bytes, int width, ImageAlignment alignment, ImageRotation rotation,
+              const Cancellation& cancel) {
+    return fromBytes(bytes, width, Fit::shrinkToFit, alignment, rotation, {}, cancel);
 }
 
-Raster scaledRaster(std::span<const std::uint8_t> bytes, int width,
-                    const std::function<void(int rows)>& beforeDecoding) {
-    return fromBytes(bytes, width, Fit::fillWidth, ImageAlignment::left, ImageRotation::none, beforeDecoding);
+Raster scaledRaster(std::span<const std::uint8_t> bytes, int width, const std::function<void(int rows)>& beforeDecoding,
+                    const Cancellation& cancel) {
+    return fromBytes(bytes, width, Fit::fillWidth, ImageAlignment::left, ImageRotation::none, beforeDecoding, cancel);
 }
 
 } // namespace quillop::ImageFile

@@ -31,6 +31,9 @@ public:
     explicit HTTPPoller(QObject* parent);
     ~HTTPPoller() override;
 
+    // False when the system could not give it its epoll descriptor: it watches nothing.
+    bool isValid() const { return epoll_ >= 0 && notifier_; }
+
     // What a descriptor is watched for; none of them ends watching it.
     struct Interest {
         bool read = false;

@@ -2,6 +2,7 @@
 
 #include "PrintServer/HTTPListener.h"
 #include "PrintServer/HTTPPoller.h"
+#include "PrintServer/ServerThreads.h"
 #include "Runtime/Contract.h"
 #include "Runtime/RealClock.h"
 
@@ -88,14 +89,11 @@ HTTPServerQueue::HTTPServerQueue(int port, HTTPServer::StateCallback onStateChan
     context_ = new QObject();
     handlerContext_ = new QObject();
     if (options_.ownThreads) {
-        queueThread_ = new QThread();
-        queueThread_->setObjectName("Quillop.http");
-        handlerThread_ = new QThread();
-        handlerThread_->setObjectName("Quillop.http.requests");
+        // The process's serving threads, which every server shares and none ends.
+        queueThread_ = ServerThreads::queue();
+        handlerThread_ = ServerThreads::requests();
         context_->moveToThread(queueThread_);
         handlerContext_->moveToThread(handlerThread_);
-        queueThread_->start();
-        handlerThread_->start();
     }
 }
 
@@ -104,11 +102,11 @@ void HTTPServerQueue::retire(HTTPServerQueue* queue) {
         delete queue;
         return;
     }
-    // The last holder may be a task or a connection on the queue itself, which cannot join its own thread:
-    // the main thread does it, from its event loop.
+    // The last holder may be a task or a connection on the queue itself, which cannot wait for work on its own
+    // thread: the main thread does it, from its event loop.
     if (!QCoreApplication::instance()) {
         // The process is ending and the event loop is gone with the application object. A holder outside the
-        // queue's threads can still join them; on one of them, the threads end with the process.
+        // queue's threads can still end it; on one of them, it ends with the process.
         const QThread* here = QThread::currentThread();
         if (!queue->queueThread_ || (here != queue->queueThread_ && here != queue->handlerThread_)) {
             queue->tearDown();
@@ -128,19 +126,21 @@ void HTTPServerQueue::retire(HTTPServerQueue* queue) {
 void HTTPServerQueue::tearDown() {
     if (tornDown_) return;
     tornDown_ = true;
-    postAndWait([this] {
-        delete context_; // the listener and every connection with it
+    // The listener and every connection with it, on the queue (unless the serving threads have ended with the
+    // process, when nothing runs there any more).
+    auto endQueue = [this] {
+        delete context_;
         context_ = nullptr;
-    });
-    if (queueThread_) {
-        queueThread_->quit();
-        queueThread_->wait();
-        handlerThread_->quit();
-        handlerThread_->wait();
-        delete queueThread_;
-        delete handlerThread_;
-    }
-    delete handlerContext_;
+    };
+    if (queueThread_ && queueThread_->isFinished())
+        endQueue();
+    else
+        postAndWait(endQueue);
+    // No request holds the queue any more, so none waits for the handler thread: the context goes there next.
+    if (handlerThread_ && !handlerThread_->isFinished())
+        handlerContext_->deleteLater();
+    else
+        delete handlerContext_;
 }
 
 void HTTPServerQueue::post(std::function<void()> work) {
@@ -166,7 +166,12 @@ void HTTPServerQueue::start() {
         report(HTTPServerState::failed("Bad port"));
         return;
     }
-    // The connections' poller outlives every listener: connections live on after theirs is closed.
+    // The connections' poller outlives every listener: connections live on after theirs is closed. One that could
+    // not be made (no descriptor to spare) watches nothing, so no connection has it: it is made again.
+    if (poller_ && !poller_->isValid()) {
+        delete poller_;
+        poller_ = nullptr;
+    }
     if (!poller_) poller_ = new HTTPPoller(context_);
     auto* listener = new HTTPListener(context_);
     listener->onConnection = [this](int descriptor, std::string peer) { accept(descriptor, std::move(peer)); };

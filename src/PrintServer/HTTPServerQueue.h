@@ -22,7 +22,8 @@ class HTTPPoller;
 // The working half of an HTTPServer: its serial queue (a thread and a context object on it) with the listener
 // and the connections, and the thread on which request handlers start. Shared by the server object, by each
 // request under way, and by itself while it has connections, so that every connection ends properly even when
-// the server object is gone. The last holder retires it through the main thread, which joins its threads.
+// the server object is gone. The last holder retires it through the main thread. Its threads are the process's
+// serving threads (ServerThreads), or the creating thread's.
 class HTTPServerQueue final : public std::enable_shared_from_this<HTTPServerQueue> {
 public:
     static std::shared_ptr<HTTPServerQueue> create(int port, HTTPServer::StateCallback onStateChange,
@@ -39,7 +40,7 @@ public:
     // Closes the listener without a report.
     void closeListener();
 
-    // Stops the threads and frees everything at once. Only for the last holder, off the queue.
+    // Frees everything at once. Only for the last holder, off the queue.
     void tearDown();
 
     const HTTPServer::Handler& handler() const { return handler_; }

@@ -278,7 +278,7 @@ private:
     IPPPrinterOptions options_;
     Clock& clock_;
     // The shared threads, one of which the executor lives on; none when it lives on the creating thread.
-    std::shared_ptr<IPPQueueThreads> threads_;
+    IPPQueueThreads* threads_ = nullptr;
     QObject* executor_ = nullptr;
 
     // Executor state.

@@ -95,7 +95,7 @@ IPPPrinter::IPPPrinter(Configuration configuration, std::shared_ptr<PrintBackend
             [quitting]() mutable { quitting.cancel(); }, Qt::DirectConnection);
     }
     if (options_.sharedThreads) {
-        threads_ = IPPQueueThreads::shared();
+        threads_ = &IPPQueueThreads::shared();
         executor_->moveToThread(threads_->next());
     }
 }
@@ -107,7 +107,8 @@ IPPPrinter::~IPPPrinter() {
         for (auto& [id, awaiting] : awaitingDocument_) awaiting.timeOut.cancel();
         awaitingDocument_.clear();
     };
-    if (threads_) {
+    // Once the threads have ended (the process is ending), nothing runs there any more to wait for.
+    if (threads_ && !executor_->thread()->isFinished()) {
         QObject* executor = executor_;
         QMetaObject::invokeMethod(
             executor,
@@ -123,8 +124,8 @@ IPPPrinter::~IPPPrinter() {
 }
 
 void IPPPrinter::retire(IPPPrinter* printer) {
-    // The last holder may be a task on one of the queues' threads, which cannot wait for its own thread (nor end
-    // the threads with the last queue): the main thread does it.
+    // The last holder may be a task on one of the queues' threads, which cannot wait for work on its own thread:
+    // the main thread does it.
     if (printer->threads_ && printer->threads_->isOneOf(QThread::currentThread())) {
         // Without the application object the process is ending; the thread ends with it.
         if (!QCoreApplication::instance()) return;
@@ -330,7 +331,18 @@ QCoro::Task<> IPPPrinter::runChain() {
     while (!chain_.empty()) {
         Waiting next = chain_.pop();
         const std::size_t size = next.data.size();
-        co_await process(next.id, std::move(next.data), next.format, std::move(next.place));
+        const std::int32_t id = next.id;
+        // A job that was accepted ends with a state its client can read, whatever fails on its way (memory, a
+        // thread to be had): it is never left processing while the chain stops behind it.
+        std::optional<std::string> failure;
+        try {
+            co_await process(id, std::move(next.data), next.format, std::move(next.place));
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "The print failed.";
+        }
+        if (failure) finish(id, Job::State::aborted, "aborted-by-system", *failure, 0);
         waitingBytes_ -= size;
     }
     chainRunning_ = false;

@@ -1,37 +1,20 @@
 #include "PrintServer/IPPQueueThreads.h"
 
+#include "Runtime/LastingThread.h"
+
 #include <algorithm>
-#include <mutex>
+#include <string>
 
 namespace quillop {
 
-std::shared_ptr<IPPQueueThreads> IPPQueueThreads::shared() {
-    static std::mutex mutex;
-    static std::weak_ptr<IPPQueueThreads> running;
-    std::lock_guard lock(mutex);
-    std::shared_ptr<IPPQueueThreads> threads = running.lock();
-    if (!threads) {
-        threads.reset(new IPPQueueThreads());
-        running = threads;
-    }
-    return threads;
+IPPQueueThreads& IPPQueueThreads::shared() {
+    // Never destroyed, as the threads are not.
+    static IPPQueueThreads* const threads = new IPPQueueThreads();
+    return *threads;
 }
 
 IPPQueueThreads::IPPQueueThreads() {
-    for (QThread*& thread : threads_) {
-        thread = new QThread();
-        thread->setObjectName("Quillop.ipp");
-        thread->start();
-    }
-}
-
-IPPQueueThreads::~IPPQueueThreads() {
-    // An executor let go with deleteLater goes when its thread ends.
-    for (QThread* thread : threads_) thread->quit();
-    for (QThread* thread : threads_) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::size_t i = 0; i < count; ++i) threads_[i] = lastingThread("Quillop.ipp." + std::to_string(i + 1));
 }
 
 QThread* IPPQueueThreads::next() {

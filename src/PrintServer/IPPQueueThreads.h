@@ -4,21 +4,19 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace quillop {
 
 // The threads that the IPP queues' executors live on: a small fixed set that every queue shares, so that a queue
 // costs no thread of its own however many there are. Each queue's executor stays on one of them, so a queue
-// still runs one step at a time. The set starts with the first queue that asks for it and ends after the last
-// holder lets it go; it must not be let go on one of its own threads, which cannot join themselves.
+// still runs one step at a time. The set starts with the first queue that asks for it and is kept for the life of
+// the process (see lastingThread), queues made again going on the same threads.
 class IPPQueueThreads {
 public:
     static constexpr std::size_t count = 2;
 
-    // The running set, started when no queue holds one.
-    static std::shared_ptr<IPPQueueThreads> shared();
-    ~IPPQueueThreads();
+    // The set, started at the first call.
+    static IPPQueueThreads& shared();
     IPPQueueThreads(const IPPQueueThreads&) = delete;
     IPPQueueThreads& operator=(const IPPQueueThreads&) = delete;
 

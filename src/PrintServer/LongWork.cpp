@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace quillop {
 
@@ -22,7 +23,11 @@ struct LongWork::State {
     const int maxWaiting;
     const Starter starter;
 
+    // Fired by stop; once it has fired, nothing more waits or starts.
+    CancelSource stopping;
+
     mutable std::mutex mutex;
+    bool stopped = false;
     int running = 0;
     // Places taken and not yet handed over, by address.
     std::map<std::string, int> reserved;
@@ -102,7 +107,7 @@ LongWork& LongWork::shared() {
 
 std::optional<LongWork::Place> LongWork::reserve(const std::string& address) {
     std::lock_guard lock(state_->mutex);
-    if (state_->waitingOf(address) >= state_->maxWaiting) return std::nullopt;
+    if (state_->stopped || state_->waitingOf(address) >= state_->maxWaiting) return std::nullopt;
     ++state_->reserved[address];
     return Place(state_, address);
 }
@@ -130,16 +135,23 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
         return;
     }
     std::uint64_t ticket = 0;
+    bool stopped = false;
     {
         std::lock_guard lock(state->mutex);
         state->unreserve(address);
         // Pieces wait only while all the room is taken, so with room to spare nothing is ahead of this one.
-        if (state->running < state->limit) {
+        if (state->stopped) {
+            stopped = true;
+        } else if (state->running < state->limit) {
             ++state->running;
         } else {
             ticket = state->nextTicket++;
             state->waiting.push(address, State::Waiting{ticket, std::move(run)});
         }
+    }
+    if (stopped) {
+        run(false);
+        return;
     }
     if (ticket == 0) {
         state->starter([state, run = std::move(run)]() mutable { drain(state, std::move(run)); });
@@ -148,6 +160,22 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
     // Outside the lock: a token cancelled meanwhile calls back at once. Once the piece has started, the call
     // finds nothing to take.
     gone.onCancel([weak = std::weak_ptr<State>(state), address, ticket] { drop(weak, address, ticket); });
+}
+
+void LongWork::stop() {
+    std::vector<State::Waiting> dropped;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
+        while (!state_->waiting.empty()) dropped.push_back(state_->waiting.pop());
+    }
+    // Outside the lock, as when their clients go.
+    for (State::Waiting& piece : dropped) piece.run(false);
+    state_->stopping.cancel();
+}
+
+Cancellation LongWork::stopping() const {
+    return state_->stopping.token();
 }
 
 } // namespace quillop

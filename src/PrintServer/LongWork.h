@@ -82,9 +82,16 @@ public:
     int running() const;
 
     // Hands a piece over in its place: `run(true)` is called on a thread of the pool when its turn comes; when
-    // `gone` fires before that, or has fired already, the piece leaves its queue at once and `run(false)` is
-    // called on the thread that fired it instead. Exactly once either way.
+    // `gone` fires before that, or has fired already, or the work is stopped, the piece leaves its queue at once
+    // and `run(false)` is called on the thread that fired it instead. Exactly once either way.
     static void start(Place place, const Cancellation& gone, std::function<void(bool run)> run);
+
+    // For the application's quit, which must not wait for work that nobody will take: every piece that waits is
+    // dropped (as when its client goes), every place asked for from now on refused and every piece handed over
+    // dropped at once, and the running pieces are told to stop (`stopping`); each ends when it can.
+    void stop();
+    // Fires when the work is stopped: a running piece that can end early looks at it.
+    Cancellation stopping() const;
 
 private:
     // Runs `first`, then whatever waits, until nothing does.

@@ -35,8 +35,9 @@ PrintJob apiJob(const std::string& title, std::vector<Scanline> rows, const Prin
                     options.text("printer")};
 }
 
-// Options first, in their order, then the picture: a bad option is reported even with a bad body.
-PrintJob imageJob(const HTTPRequest& request) {
+// Options first, in their order, then the picture: a bad option is reported even with a bad body. The decoding
+// stops early once `stopping` fires.
+PrintJob imageJob(const HTTPRequest& request, const Cancellation& stopping) {
     const PrintAPIOptions options(request.query);
     const bool dither = options.flag("dither").value_or(false);
     Tone tone;
@@ -53,7 +54,7 @@ PrintJob imageJob(const HTTPRequest& request) {
         ImageRotation::none);
 
     // Scaled while it decodes: a picture never takes its own size in memory, whatever its header claims.
-    const Raster raster = ImageFile::raster(bytesOf(request.body), paperWidth, alignment, rotation);
+    const Raster raster = ImageFile::raster(bytesOf(request.body), paperWidth, alignment, rotation, stopping);
     return apiJob(options.text("title").value_or("Image"), tone.rows(raster), options);
 }
 
@@ -110,9 +111,10 @@ HTTPResponse preparationAnswer(std::exception_ptr failure) {
 }
 
 // The job, or the answer to a failure, made from the request.
-std::variant<PrintJob, HTTPResponse> preparedJob(const HTTPRequest& request, bool markdown) {
+std::variant<PrintJob, HTTPResponse> preparedJob(const HTTPRequest& request, bool markdown,
+                                                 const Cancellation& stopping) {
     try {
-        return markdown ? markdownJob(request) : imageJob(request);
+        return markdown ? markdownJob(request) : imageJob(request, stopping);
     } catch (...) {
         return preparationAnswer(std::current_exception());
     }
@@ -126,13 +128,16 @@ QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, boo
     // the answer to a failure. An address with its share of long work waiting is asked to come back later; a
     // request whose client has gone before its turn is dropped, and its answer goes nowhere.
     std::optional<LongWork::Place> place = LongWork::shared().reserve(request.peer);
-    LongWorkOutcome<std::variant<PrintJob, HTTPResponse>> turn = co_await longWork(
-        std::move(place), request.clientGone, [&request, markdown]() -> std::variant<PrintJob, HTTPResponse> {
-            std::variant<PrintJob, HTTPResponse> job = preparedJob(request, markdown);
-            // The body is read: the server may take its memory back while the job prints, which can take a minute.
-            request.releaseBody();
-            return job;
-        });
+    const Cancellation stopping = LongWork::shared().stopping();
+    LongWorkOutcome<std::variant<PrintJob, HTTPResponse>> turn =
+        co_await longWork(std::move(place), request.clientGone,
+                          [&request, markdown, &stopping]() -> std::variant<PrintJob, HTTPResponse> {
+                              std::variant<PrintJob, HTTPResponse> job = preparedJob(request, markdown, stopping);
+                              // The body is read: the server may take its memory back while the job prints, which can
+                              // take a minute.
+                              request.releaseBody();
+                              return job;
+                          });
     if (std::holds_alternative<LongWork::Skipped>(turn)) co_return HTTPResponse::busy(LongWork::retryAfterSeconds);
     auto prepared = std::get<std::variant<PrintJob, HTTPResponse>>(std::move(turn));
     if (auto* refused = std::get_if<HTTPResponse>(&prepared)) co_return std::move(*refused);

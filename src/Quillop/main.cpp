@@ -1,4 +1,5 @@
 #include "Paint/BundledFonts.h"
+#include "PrintRendering/ImageFile.h"
 #include "Quillop/Hub/HubDesktopEntry.h"
 #include "Quillop/Hub/HubInstance.h"
 #include "Quillop/MainWindow/MainWindowController.h"
@@ -9,12 +10,16 @@
 #include "Quillop/Shell/StatusItemController.h"
 #include "Quillop/Shell/UnixSignals.h"
 #include "Runtime/DescriptorLimit.h"
+#include "Runtime/PoolThreads.h"
 #include "Runtime/RealClock.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -36,6 +41,14 @@ int main(int argc, char** argv) {
     quillop::raiseDescriptorLimit();
 
     QApplication app(argc, argv);
+    // Qt's own pool (its painter's fills, its image scaling, for prints too) has all its threads made now, while
+    // descriptors are to be had, and keeps them. Each costs a descriptor for the life of the process: under a
+    // tight limit one does, so that the print port keeps the rest.
+    constexpr std::uint64_t generousLimit = 256;
+    constexpr int mostPoolThreads = 16;
+    quillop::keepPoolThreads(
+        *QThreadPool::globalInstance(),
+        quillop::descriptorLimit() >= generousLimit ? std::min(QThread::idealThreadCount(), mostPoolThreads) : 1);
     QApplication::setOrganizationName("Quillop");
     QApplication::setApplicationName("Quillop");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -51,10 +64,8 @@ int main(int argc, char** argv) {
 
     // The bundled bitmap faces and the display faces, before anything draws text in them.
     quillop::BundledFonts::setUp();
-
-    quillop::UnixSignals termination;
-    QObject::connect(&termination, &quillop::UnixSignals::terminationRequested, &app,
-                     [](int) { QApplication::quit(); });
+    // The picture decoders too, before the print port's clients may hold every descriptor there is.
+    quillop::ImageFile::loadDecoders();
 
     // The process's own clock, not one of main's: a hub agent stopped at quit finishes its last request on its
     // own thread and may still read the clock while main unwinds.
@@ -73,6 +84,22 @@ int main(int argc, char** argv) {
     // Links opened later (a hub link from a browser), one after the other.
     instance.onOpenURL = [&model](const QString& url) { model.linkHub(url.toStdString()); };
     model.start();
+    // A termination signal quits whatever the windows say, and drops what waits for the port at once, on the
+    // signals' own thread: the main thread may be far behind the port's clients. One that came earlier waits.
+    quillop::UnixSignals termination;
+    QObject::connect(
+        &termination, &quillop::UnixSignals::terminationRequested, &model,
+        [&model](int) {
+            quillop::AppModel::dropPortWork();
+            QMetaObject::invokeMethod(
+                &model,
+                [&model] {
+                    if (!model.quit()) QApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    termination.start();
     // Without a tray to hold the application's item, the window is the only way in: it opens at once, and closing
     // it leaves the application running (the item appears if a tray starts later). With no screen at all the
     // application serves prints only.

@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
 
 #include <coroutine>
 #include <exception>

@@ -323,6 +323,26 @@ TEST(ImageFile, AHugePictureIsScaledWhileItDecodes) {
     }
 }
 
+// A decoding told to stop (the application quits) stops within a few rows, before it has made its raster, whether
+// the picture is read row by row (PNG) or decoded whole and then scaled (JPEG).
+TEST(ImageFile, ADecodingFromBytesStopsOnceCancelled) {
+    QImage picture(2000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (const char* format : {"PNG", "JPEG"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::uint8_t> bytes = encoded(picture, format);
+        CancelSource stop;
+        EXPECT_THROW(ImageFile::scaledRaster(
+                         bytes, 384, [&stop](int) { stop.cancel(); }, stop.token()),
+                     DocumentPages::Cancelled);
+        EXPECT_THROW(ImageFile::raster(bytes, 384, ImageAlignment::center, ImageRotation::none, stop.token()),
+                     DocumentPages::Cancelled);
+        EXPECT_EQ(
+            ImageFile::raster(bytes, 384, ImageAlignment::center, ImageRotation::none, CancelSource().token()).height(),
+            288);
+    }
+}
+
 std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
     return {data.begin(), data.end()};
 }

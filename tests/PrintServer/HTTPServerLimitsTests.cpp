@@ -5,6 +5,7 @@
 #include "PrintServer/HTTPServer.h"
 #include "Runtime/VirtualClock.h"
 #include "ServerTesting.h"
+#include "support/TakenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace quillop;
 using namespace quillop::test;
@@ -682,44 +679,12 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-// All the descriptors the process may have, taken, under a soft limit brought down to a few more than are open.
-class Descriptors {
-public:
-    Descriptors() {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const auto open =
-            std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-        rlimit low = saved_;
-        low.rlim_cur = rlim_t(open + 16);
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        takeAll();
-    }
-    ~Descriptors() {
-        for (int fd : taken_) ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    void takeAll() {
-        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO)) taken_.push_back(fd);
-    }
-    void giveBack() {
-        ::close(taken_.back());
-        taken_.pop_back();
-    }
-
-private:
-    rlimit saved_{};
-    std::vector<int> taken_;
-};
-
 // Out of descriptors, the listener pauses rather than stopping for good: the state stays listening, each spell
 // is told once in the log, and it takes connections again as soon as one comes free: at once when one of its own
-// connections closes, else when its short pause is over.
+// connections closes, else when its short pause is over, which grows while a spell lasts and starts again from
+// the shortest with the next.
 TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnectionsAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' own checks open descriptors (a pipe to test whether memory can be read), and fail while the
-    // process has none; the plain pass runs this case.
-    GTEST_SKIP() << "the sanitizers need descriptors of their own";
-#endif
+    QUILLOP_SKIP_UNDER_SANITIZERS_WITHOUT_DESCRIPTORS();
     startServer();
     ServerLog serverLog;
     ServerLog::lines().clear();
@@ -727,7 +692,7 @@ TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnection
     reading->send("G");
     pump();
     {
-        Descriptors descriptors;
+        TakenDescriptors descriptors;
         descriptors.giveBack();
         RawClient waiting(log.port(), "127.0.0.3");
         waiting.send("GET /waiting HTTP/1.1\r\n\r\n");
@@ -739,15 +704,16 @@ TEST_F(HTTPServerLimitsTest, OutOfDescriptorsTheListenerPausesAndTakesConnection
         reading.reset();
         EXPECT_TRUE(waiting.readToEnd(5s).ends_with("/waiting"));
 
-        // A second spell, told again; it ends when the pause is over and a descriptor is free.
+        // A second spell, told again. Its pauses start again from the shortest (the first spell's had grown to the
+        // longest): it ends when that is over and a descriptor is free.
         descriptors.takeAll();
         descriptors.giveBack();
         RawClient later(log.port(), "127.0.0.4");
         later.send("GET /later HTTP/1.1\r\n\r\n");
         ASSERT_TRUE(pumpUntil([] { return ServerLog::lines().size() == 2; }, 5s));
         descriptors.giveBack();
-        advance(HTTPListener::longestPause);
-        EXPECT_TRUE(later.readToEnd(5s).ends_with("/later"));
+        advance(HTTPListener::firstPause);
+        EXPECT_TRUE(later.readToEnd(5s).ends_with("/later")) << "the pause of the first spell was kept";
     }
     EXPECT_EQ(ServerLog::lines().size(), 2u) << testing::PrintToString(ServerLog::lines());
     EXPECT_NE(ServerLog::lines().front().find("Too many open files"), std::string::npos) << ServerLog::lines().front();

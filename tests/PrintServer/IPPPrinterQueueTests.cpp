@@ -199,29 +199,27 @@ TEST_F(IPPQueue, TheBonjourRecordHasItsSixteenItemsInOrder) {
     EXPECT_EQ(IPPPrinter::bonjourTXT(configuration, "http://desk.local:8631/"), expected);
 }
 
-// However many queues there are, they cost no thread each: they share a few, which end with the last queue.
-TEST(IPPQueueThreads, ManyQueuesShareAFewThreads) {
+// However many queues there are, they cost no thread each: they share a few, which are kept when the queues go,
+// so that queues made again (a setting changed) make no thread.
+TEST(IPPQueueThreads, ManyQueuesShareAFewThreadsKeptForTheNext) {
     const auto threads = [] {
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                              std::filesystem::directory_iterator());
     };
     const auto before = threads();
     auto backend = std::make_shared<QueueTestBackend>();
-    std::vector<std::shared_ptr<IPPPrinter>> queues;
-    for (int i = 0; i < 200; ++i) {
-        queues.push_back(IPPPrinter::create({"Queue " + std::to_string(i), "MXW-W5 Thermal Printer",
-                                             QUuid::createUuid(), "/ipp/print-" + std::to_string(i)},
-                                            backend));
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::shared_ptr<IPPPrinter>> queues;
+        for (int i = 0; i < 200; ++i) {
+            queues.push_back(IPPPrinter::create({"Queue " + std::to_string(i), "MXW-W5 Thermal Printer",
+                                                 QUuid::createUuid(), "/ipp/print-" + std::to_string(i)},
+                                                backend));
+        }
+        EXPECT_EQ(threads(), before + std::ptrdiff_t(IPPQueueThreads::count)) << round;
+        VirtualClock clock;
+        EXPECT_EQ(runVirtual(clock, queues.back()->handle(get("/ipp/print-199/icon-48.png"))).contentType, "image/png");
     }
     EXPECT_EQ(threads(), before + std::ptrdiff_t(IPPQueueThreads::count));
-    VirtualClock clock;
-    EXPECT_EQ(runVirtual(clock, queues.back()->handle(get("/ipp/print-199/icon-48.png"))).contentType, "image/png");
-    queues.clear();
-    // A joined thread leaves the process a moment after it has said that it finished.
-    QElapsedTimer waited;
-    waited.start();
-    while (threads() != before && waited.elapsed() < 10'000) QThread::msleep(1);
-    EXPECT_EQ(threads(), before);
 }
 
 // A printer that holds the thread it is called on until the test lets it go.

@@ -1,7 +1,7 @@
 // The server's long work on threads that the tests hold: never more pieces at once than its limit, at any
 // moment; the client addresses taking turns, each one's pieces in the order they came; an address's share of
-// waiting pieces; pieces dropped when their client goes before their turn; and the awaitable's way back to the
-// awaiting coroutine's thread.
+// waiting pieces; pieces dropped when their client goes before their turn or the work is stopped; and the
+// awaitable's way back to the awaiting coroutine's thread.
 #include "PrintServer/LongWork.h"
 #include "ServerTesting.h"
 
@@ -301,6 +301,34 @@ TEST_F(LongWorkTest, APieceWhoseClientHasGoneBeforeItsTurnIsDropped) {
     pool.waitForDone();
     EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "a3", "b1"}));
     for (const char* name : {"a1", "a2", "a3", "b1", "c1"}) EXPECT_EQ(held.calls(name), 1) << name;
+}
+
+// Stopped, as the application quits: every piece that waits is dropped at once, on the stopping thread, and so is
+// every piece handed over later; no place is given any more; the running piece is told to stop and ends in its own
+// time. Nothing is left waiting for work that nobody will take.
+TEST_F(LongWorkTest, StoppedItDropsWhatWaitsAndTellsWhatRunsToStop) {
+    LongWork work = make(1, 16);
+    ASSERT_TRUE(submit(work, "a", "a1"));
+    ASSERT_TRUE(held.waitForStarted(1));
+    ASSERT_TRUE(submit(work, "a", "a2"));
+    ASSERT_TRUE(submit(work, "b", "b1"));
+    std::optional<LongWork::Place> taken = work.reserve("c");
+    ASSERT_TRUE(taken);
+    const Cancellation stopping = work.stopping();
+    EXPECT_FALSE(stopping.isCancelled());
+
+    work.stop();
+    EXPECT_TRUE(stopping.isCancelled());
+    EXPECT_EQ(held.dropped(), (std::vector<std::string>{"a2", "b1"}));
+    EXPECT_EQ(held.droppedOn("b1"), std::this_thread::get_id());
+    EXPECT_FALSE(work.reserve("d"));
+    LongWork::start(std::move(*taken), {}, held.piece("c1"));
+    EXPECT_EQ(held.dropped(), (std::vector<std::string>{"a2", "b1", "c1"}));
+
+    held.releaseAll();
+    pool.waitForDone();
+    EXPECT_EQ(held.started(), std::vector<std::string>{"a1"});
+    EXPECT_EQ(work.running(), 0);
 }
 
 struct Resumed {

@@ -2,6 +2,7 @@
 // the real curl (and ipptool), the history read back from disk, and a stop by SIGTERM (or a kill by SIGKILL).
 #include "../PrintRendering/PdfWriting.h"
 #include "PrinterProtocol/UUIDText.h"
+#include "Quillop/support/RunningApp.h"
 #include "Runtime/FileWriting.h"
 #include "support/AppProcess.h"
 #include "support/ChildProcess.h"
@@ -70,15 +71,11 @@ private:
     int fd_;
 };
 
-class RunningAppTest : public ::testing::Test {
+class RunningAppTest : public test::RunningApp {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app.isValid());
-        port = test::freePort();
+        RunningApp::SetUp();
         QSettings settings(app.settingsFile(), QSettings::IniFormat);
-        settings.setValue("simulate", "true");
-        settings.setValue("serverEnabled", "true");
-        settings.setValue("serverPort", QString::number(port));
         settings.setValue("airPrintName", "Quillop Test");
     }
     void TearDown() override { stop(); }
@@ -89,8 +86,6 @@ protected:
         settings.setValue("keptPrinters", QByteArray::fromStdString(json));
     }
 
-    // Starts the application and waits (at most 20 s) until its server takes connections.
-    bool launch() { return app.start() && app.waitForPort(port); }
     void stop() { app.stop(); }
 
     // Runs a peer program to its end (at most 60 s): its exit code and output.
@@ -152,16 +147,6 @@ protected:
         socket->waitForBytesWritten(10000);
         return socket;
     }
-
-    QString writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(app.homePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    test::AppProcess app{QStringLiteral(QUILLOP_APP_PROGRAM)};
-    int port = 0;
 };
 
 TEST_F(RunningAppTest, MarkdownAndAPictureThroughTheAPILandInTheHistory) {

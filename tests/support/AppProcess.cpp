@@ -13,6 +13,10 @@
 
 #include <csignal>
 
+#include <linux/close_range.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace quillop::test {
 
 AppProcess::AppProcess(QString program) : program_(std::move(program)) {
@@ -44,7 +48,14 @@ bool AppProcess::start(QProcessEnvironment environment, const QStringList& argum
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + homePath("runtime/no-system-bus"));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    endWithTest(process_);
+    const rlim_t limit = rlim_t(descriptorLimit_);
+    endWithTest(process_, [limit] {
+        if (limit == 0) return;
+        // Only what the program opens counts: whatever the test or its runner had open closes as it starts.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        const rlimit bound{limit, limit};
+        ::setrlimit(RLIMIT_NOFILE, &bound);
+    });
     process_.start(program_, arguments);
     return process_.waitForStarted(10000);
 }

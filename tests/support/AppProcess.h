@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 
 namespace quillop::test {
 
@@ -28,6 +29,9 @@ public:
     QString settingsFile() const { return home_.filePath("config/Quillop/Quillop.conf"); }
     // The session bus the application is to use; by default it has none.
     void setSessionBus(const QString& address) { sessionBus_ = address; }
+    // Starts the application under this limit of open descriptors (soft and hard, as `ulimit -n` sets it), with
+    // none of the test's own left open in it; by default it has the test's limit.
+    void setDescriptorLimit(std::uint64_t limit) { descriptorLimit_ = limit; }
 
     // The machine's environment with Qt offscreen: the application without a display.
     static QProcessEnvironment headless();
@@ -50,6 +54,7 @@ private:
     QString program_;
     QTemporaryDir home_;
     QString sessionBus_;
+    std::uint64_t descriptorLimit_ = 0;
     QProcess process_;
 };
 

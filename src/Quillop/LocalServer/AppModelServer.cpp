@@ -1,6 +1,7 @@
 #include "Quillop/Model/AppModel.h"
 
 #include "PrintServer/HTTPServer.h"
+#include "PrintServer/LongWork.h"
 #include "PrintServer/PrintAPI.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/LocalServer/LocalHostName.h"
@@ -126,6 +127,27 @@ void AppModel::restartServer() {
     server_ = std::make_unique<HTTPServer>(serverPort_, onState, router, options);
     serverWaiting_ = closingServers_ > 0;
     if (!serverWaiting_) server_->start();
+}
+
+bool AppModel::quit() {
+    QEvent quitting(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quitting);
+    if (!quitting.isAccepted()) return false;
+    stopServing();
+    dropPortWork();
+    return true;
+}
+
+void AppModel::dropPortWork() {
+    LongWork::shared().stop();
+    // Every hop onto the main thread is a call queued to the application object (callOnMainThread).
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QCoreApplication::removePostedEvents(application, QEvent::MetaCall);
+}
+
+void AppModel::stopServing() {
+    if (server_) server_->stop();
+    LongWork::shared().stop();
 }
 
 void AppModel::serverClosed() {

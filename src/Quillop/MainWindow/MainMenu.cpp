@@ -33,7 +33,7 @@ void addMainMenu(QMainWindow& window, AppModel& model, MainView& view) {
                     [&model] { showPage(model, AppModel::Tab::settings); });
     file->addSeparator();
     file->addAction(QStringLiteral("Quit Quillop"), QKeySequence(Qt::CTRL | Qt::Key_Q), &model,
-                    [] { QCoreApplication::quit(); });
+                    [&model] { model.quit(); });
 
     QMenu* shown = window.menuBar()->addMenu(QStringLiteral("&View"));
     QAction* sidebar = shown->addAction(sidebarCommand(true));

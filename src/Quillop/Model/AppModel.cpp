@@ -105,13 +105,13 @@ AppModel::AppModel(Clock& clock, PrintersFactory makePrinters, QObject* parent)
     }
     // The approval notifications, and the hub account read through its setter.
     initHub();
-    typingRenders_.setMaxThreadCount(1);
-    typedWrites_.setMaxThreadCount(1);
     renderTextRows();
     publishReports();
-    // A quit never loses what was typed.
-    if (auto* application = QCoreApplication::instance())
+    // A quit never loses what was typed, and never waits for the port's work.
+    if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::writeTypedNow);
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppModel::stopServing);
+    }
 }
 
 AppModel::~AppModel() {

@@ -41,12 +41,12 @@
 #include "Quillop/Shell/LoginItem.h"
 #include "Runtime/Clock.h"
 #include "Runtime/Published.h"
+#include "Runtime/WorkPool.h"
 
 #include <QImage>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
@@ -109,6 +109,15 @@ public:
 
     // Wires the collaborators' callbacks, starts the printers, the server and the advertising. Once.
     void start();
+    // Quits the application as QCoreApplication::quit does, the windows asked to close first; false when one kept
+    // it running. The quit never waits for the port's clients: what waits for the port is dropped (dropPortWork),
+    // the listener closes, and the decodings under way are told to stop.
+    bool quit();
+    // The part of the quit that any thread may do, ahead of the main thread's event loop (a termination signal may
+    // come while the main thread is far behind the port's clients): the port's work that waits its turn is
+    // dropped and the running work told to stop, and so is every call queued for the main thread, the prints and
+    // questions of the port's clients that wait for it among them.
+    static void dropPortWork();
 
     // Collaborators.
     AppPrinters& printers() const { return *printers_; }
@@ -273,6 +282,9 @@ public:
 
     // Local server and AirPrint queues.
     void restartServer();
+    // At quit: the port takes no more connections, the prints that wait their turn are dropped, and the
+    // decodings under way are told to stop.
+    void stopServing();
     std::vector<AirPrinter> buildAirPrinters();
     const std::vector<AirPrinter>& airPrinters() const { return airPrinters_; }
     std::vector<std::string> advertisedAirPrintNames() const;
@@ -374,7 +386,7 @@ private:
     std::vector<Scanline> textRows_;
     // Typing's rows: laid out one text at a time on a thread of their own. A result counts only when no text was
     // laid out after the one it was made from.
-    QThreadPool typingRenders_;
+    WorkPool typingRenders_{1};
     TimerHandle typedRender_;
     TimerHandle typedWrite_;
     std::uint64_t rowsGeneration_ = 0;
@@ -384,7 +396,7 @@ private:
     bool typedInFlight_ = false;
     bool typedUnwritten_ = false;
     // Typing's writes of the settings, one at a time on a thread of their own: a long text takes long to write.
-    QThreadPool typedWrites_;
+    WorkPool typedWrites_{1};
     int typedWriting_ = 0;
     ImageComposition imageComposition_;
     bool lighterWhenHot_ = true;

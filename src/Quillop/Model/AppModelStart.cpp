@@ -1,5 +1,6 @@
 #include "Quillop/Model/AppModel.h"
 
+#include "PrintServer/ServerThreads.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Runtime/Contract.h"
 
@@ -81,6 +82,9 @@ void AppModel::start() {
     pins_->restore();
 
     printers_->start();
+    // The threads that serve the port, made now while descriptors are to be had: a server turned on later or made
+    // again never makes one.
+    ServerThreads::startAll();
     restartServer();
     // The hub: its nudges, the notifications' answers, the wake observer and the agent.
     startHubWiring();

@@ -138,7 +138,7 @@ void StatusItemController::perform(StatusCommand command, std::optional<QUuid> p
         model_.printers().reconnect();
         break;
     case StatusCommand::quit:
-        QCoreApplication::quit();
+        model_.quit();
         break;
     }
 }

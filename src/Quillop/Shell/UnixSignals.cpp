@@ -1,10 +1,9 @@
 #include "Quillop/Shell/UnixSignals.h"
 
-#include <QSocketNotifier>
-
 #include <csignal>
-#include <sys/signalfd.h>
-#include <unistd.h>
+#include <system_error>
+
+#include <pthread.h>
 
 namespace quillop {
 
@@ -25,20 +24,40 @@ void UnixSignals::blockTerminationSignals() {
 }
 
 UnixSignals::UnixSignals(QObject* parent) : QObject(parent) {
-    // The signals stay blocked and arrive only through the descriptor, on the main thread's event loop.
     blockTerminationSignals();
-    sigset_t mask = terminationSignals();
-    fd_ = signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fd_ < 0) return;
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        signalfd_siginfo info{};
-        while (read(fd_, &info, sizeof info) == ssize_t(sizeof info)) emit terminationRequested(int(info.ssi_signo));
-    });
+}
+
+void UnixSignals::start() {
+    if (waiter_.joinable()) return;
+    // The signals stay blocked everywhere and are taken by a thread of their own, which needs no descriptor (a
+    // signalfd would take one, and the process may have none to spare).
+    try {
+        waiter_ = std::thread([this] { waitForSignals(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the signals are let through to this thread (every other one blocks them), so that
+        // one still ends the process, if not through the event loop.
+        sigset_t mask = terminationSignals();
+        pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
+    }
 }
 
 UnixSignals::~UnixSignals() {
-    if (fd_ >= 0) close(fd_);
+    if (!waiter_.joinable()) return;
+    // The waiting thread takes this one as the word to end.
+    ending_ = true;
+    pthread_kill(waiter_.native_handle(), SIGTERM);
+    waiter_.join();
+}
+
+void UnixSignals::waitForSignals() {
+    pthread_setname_np(pthread_self(), "Quillop.signals");
+    const sigset_t mask = terminationSignals();
+    while (true) {
+        siginfo_t info{};
+        const int signalNumber = sigwaitinfo(&mask, &info);
+        if (ending_) return;
+        if (signalNumber >= 0) emit terminationRequested(signalNumber);
+    }
 }
 
 } // namespace quillop

@@ -15,15 +15,8 @@
 
 namespace quillop {
 
-namespace {
-// Two loads at a time: enough to fill a screen of tiles quickly, and a core left for the window.
-constexpr int loadThreads = 2;
-} // namespace
-
 HistoryThumbnails::HistoryThumbnails(int width, int height, QObject* parent)
-    : QObject(parent), width_(width), height_(height) {
-    pool_.setMaxThreadCount(loadThreads);
-}
+    : QObject(parent), width_(width), height_(height) {}
 
 HistoryThumbnails::~HistoryThumbnails() {
     waiting_.clear();

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Runtime/WorkPool.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <deque>
@@ -49,13 +50,16 @@ signals:
     void loaded(const QUuid& id);
 
 private:
+    // Two loads at a time: enough to fill a screen of tiles quickly, and a core left for the window.
+    static constexpr int loadThreads = 2;
+
     void startNext();
     void arrived(const QUuid& id, const QImage& picture);
 
     int width_;
     int height_;
     qreal ratio_ = 1;
-    QThreadPool pool_;
+    WorkPool pool_{loadThreads};
     std::deque<std::pair<QUuid, QString>> waiting_;
     std::set<QUuid> running_;
     std::map<QUuid, QImage> loaded_;
