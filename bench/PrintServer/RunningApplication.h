@@ -72,6 +72,26 @@ inline std::string exchange(const std::string& from, int port, std::string_view 
     return answer.starts_with("HTTP/1.1 ") ? answer : std::string();
 }
 
+// Raises this process's limit of open descriptors to the most it may: a flood's own connections are far more than
+// the default soft limit allows.
+inline void allowManyConnections() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// The status code of an answer, 0 for none.
+inline int statusOf(const std::string& answer) {
+    return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// How long the cases of a flood run, in seconds: QUILLOP_BENCH_SECONDS, else `fallback`.
+inline int benchSeconds(int fallback = 30) {
+    const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
+    return value ? std::atoi(value) : fallback;
+}
+
 inline std::string statusRequest() {
     return "GET /api/status HTTP/1.1\r\nHost: localhost\r\n\r\n";
 }

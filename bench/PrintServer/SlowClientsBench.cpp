@@ -129,11 +129,6 @@ private:
     std::thread thread_;
 };
 
-int benchSeconds() {
-    const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
-    return value ? std::atoi(value) : 90;
-}
-
 // Runs slow clients on `slowAddresses` beside quick requests from `probeAddresses`, and reports the worst waits.
 void slowClientsCase(benchmark::State& state, const std::string& program, std::vector<std::string> slowAddresses,
                      std::vector<std::string> probeAddresses) {
@@ -151,7 +146,7 @@ void slowClientsCase(benchmark::State& state, const std::string& program, std::v
         for (auto& prober : probers) prober->start();
         long mostResident = 0;
         const auto started = Clock::now();
-        while (secondsSince(started) < benchSeconds()) {
+        while (secondsSince(started) < benchSeconds(90)) {
             mostResident = std::max(mostResident, app.residentKiB());
             std::this_thread::sleep_for(250ms);
         }

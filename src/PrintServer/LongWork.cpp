@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace quillop {
 
@@ -107,6 +108,12 @@ std::optional<LongWork::Place> LongWork::reserve(const std::string& address) {
     return Place(state_, address);
 }
 
+LongWork::Place LongWork::hold(const std::string& address) {
+    std::lock_guard lock(state_->mutex);
+    ++state_->reserved[address];
+    return Place(state_, address);
+}
+
 int LongWork::waiting(const std::string& address) const {
     std::lock_guard lock(state_->mutex);
     return state_->waitingOf(address);
@@ -148,6 +155,15 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
     // Outside the lock: a token cancelled meanwhile calls back at once. Once the piece has started, the call
     // finds nothing to take.
     gone.onCancel([weak = std::weak_ptr<State>(state), address, ticket] { drop(weak, address, ticket); });
+}
+
+void LongWork::dropWaiting() {
+    std::vector<std::function<void(bool)>> dropped;
+    {
+        std::lock_guard lock(state_->mutex);
+        while (!state_->waiting.empty()) dropped.push_back(state_->waiting.pop().run);
+    }
+    for (auto& run : dropped) run(false);
 }
 
 } // namespace quillop

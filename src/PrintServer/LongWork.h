@@ -77,6 +77,9 @@ public:
 
     // A place for a piece of work from `address`, or none when the address has its share waiting already.
     std::optional<Place> reserve(const std::string& address);
+    // A place, never refused, for work that had one and waits again after its turn (a print rendered that waits for
+    // the printer): so an address may briefly have as many more waiting as run at once.
+    Place hold(const std::string& address);
     // The pieces of the address that wait (places taken count), and the pieces that run.
     int waiting(const std::string& address) const;
     int running() const;
@@ -85,6 +88,10 @@ public:
     // `gone` fires before that, or has fired already, the piece leaves its queue at once and `run(false)` is
     // called on the thread that fired it instead. Exactly once either way.
     static void start(Place place, const Cancellation& gone, std::function<void(bool run)> run);
+
+    // Every piece that waits is told at once that it will never run (the application is stopping); the pieces
+    // that run are not touched.
+    void dropWaiting();
 
 private:
     // Runs `first`, then whatever waits, until nothing does.
