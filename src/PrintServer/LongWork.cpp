@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <vector>
 
 namespace quillop {
 
@@ -155,15 +154,6 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
     // Outside the lock: a token cancelled meanwhile calls back at once. Once the piece has started, the call
     // finds nothing to take.
     gone.onCancel([weak = std::weak_ptr<State>(state), address, ticket] { drop(weak, address, ticket); });
-}
-
-void LongWork::dropWaiting() {
-    std::vector<std::function<void(bool)>> dropped;
-    {
-        std::lock_guard lock(state_->mutex);
-        while (!state_->waiting.empty()) dropped.push_back(state_->waiting.pop().run);
-    }
-    for (auto& run : dropped) run(false);
 }
 
 } // namespace quillop

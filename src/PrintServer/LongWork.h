@@ -89,10 +89,6 @@ public:
     // called on the thread that fired it instead. Exactly once either way.
     static void start(Place place, const Cancellation& gone, std::function<void(bool run)> run);
 
-    // Every piece that waits is told at once that it will never run (the application is stopping); the pieces
-    // that run are not touched.
-    void dropWaiting();
-
 private:
     // Runs `first`, then whatever waits, until nothing does.
     static void drain(const std::shared_ptr<State>& state, std::function<void(bool)> first);

@@ -28,6 +28,7 @@ struct PrintTurns::State {
     mutable std::mutex mutex;
     std::map<std::string, Printer> printers;
     std::uint64_t nextTicket = 1;
+    bool stopped = false;
 };
 
 PrintTurns::Turn::Turn(std::shared_ptr<State> state, std::string printer)
@@ -96,14 +97,22 @@ void PrintTurns::request(const std::string& printer, const std::string& address,
         return;
     }
     std::uint64_t ticket = 0;
+    bool stopped = false;
     {
         std::lock_guard lock(state_->mutex);
-        auto [found, free] = state_->printers.try_emplace(printer);
-        if (!free) {
-            ticket = state_->nextTicket++;
-            found->second.waiting.push(address,
-                                       State::Waiting{ticket, std::move(granted), state_->share.hold(address)});
+        stopped = state_->stopped;
+        if (!stopped) {
+            auto [found, free] = state_->printers.try_emplace(printer);
+            if (!free) {
+                ticket = state_->nextTicket++;
+                found->second.waiting.push(address,
+                                           State::Waiting{ticket, std::move(granted), state_->share.hold(address)});
+            }
         }
+    }
+    if (stopped) {
+        granted(std::nullopt);
+        return;
     }
     if (ticket == 0) {
         granted(Turn(state_, printer));
@@ -139,10 +148,11 @@ int PrintTurns::waiting(const std::string& address) const {
     return count;
 }
 
-void PrintTurns::dropWaiting() {
+void PrintTurns::stop() {
     std::vector<State::Waiting> dropped;
     {
         std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
         for (auto& [printer, waiting] : state_->printers)
             while (!waiting.waiting.empty()) dropped.push_back(waiting.waiting.pop());
     }

@@ -51,17 +51,17 @@ public:
 
     // Asks for the turn of `printer` (a printerKey) for a print from `address`. `granted` is called exactly once:
     // with the turn, at once when no print is at the printer, else when the turn comes, on the thread that ended
-    // the turn before; or with none when `gone` fires before that (on the thread that fired it), or when every
-    // waiting print is dropped.
+    // the turn before; or with none when `gone` fires before that (on the thread that fired it), or when the turns
+    // are stopped.
     void request(const std::string& printer, const std::string& address, const Cancellation& gone,
                  std::function<void(std::optional<Turn>)> granted);
 
     // The prints of the address that wait for a printer.
     int waiting(const std::string& address) const;
 
-    // Every print that waits is told at once that it never had its turn (the application is stopping); the prints
-    // at the printers are not touched.
-    void dropWaiting();
+    // For the application's quit: every print that waits is told at once that it never had its turn, and so is
+    // every print that asks from now on; the prints at the printers are not touched.
+    void stop();
 
 private:
     static void drop(const std::weak_ptr<State>& weak, const std::string& printer, const std::string& address,

@@ -64,9 +64,9 @@ TEST(PrintTurns, PrinterKeys) {
     EXPECT_NE(PrintTurns::printerKey(""), PrintTurns::printerKey(std::nullopt));
 }
 
-// A print whose client goes before its turn leaves at once, giving its place back, and so do all of them when
-// every waiting print is dropped; the print at the printer is not touched.
-TEST(PrintTurns, WaitingPrintsLeaveWhenTheirClientGoesOrAllAreDropped) {
+// A print whose client goes before its turn leaves at once, giving its place back, and so do all of them when the
+// turns are stopped, after which none has its turn; the print at the printer is not touched.
+TEST(PrintTurns, WaitingPrintsLeaveWhenTheirClientGoesOrTheTurnsStop) {
     AskedPrints prints;
     CancelSource gone;
     prints.ask("a1", "", "a");
@@ -83,13 +83,16 @@ TEST(PrintTurns, WaitingPrintsLeaveWhenTheirClientGoesOrAllAreDropped) {
     prints.ask("a3", "", "a", alreadyGone.token());
     EXPECT_EQ(prints.heard.back(), "a3 dropped");
 
-    prints.turns.dropWaiting();
+    prints.turns.stop();
     EXPECT_EQ(prints.heard,
               (std::vector<std::string>{"a1", "c1", "a2 dropped", "a3 dropped", "b1 dropped", "c2 dropped"}));
     EXPECT_EQ(prints.share.waiting("b") + prints.share.waiting("c"), 0);
+    // Once stopped, no print has its turn any more, even at a printer that is free.
     prints.done("a1");
     prints.ask("b2", "", "b");
-    EXPECT_EQ(prints.heard.back(), "b2");
+    prints.ask("d1", "=free", "d");
+    EXPECT_EQ(prints.heard.back(), "d1 dropped");
+    EXPECT_EQ(prints.heard[prints.heard.size() - 2], "b2 dropped");
 }
 
 } // namespace
