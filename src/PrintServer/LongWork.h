@@ -2,6 +2,7 @@
 
 #include "Runtime/Cancellation.h"
 #include "Runtime/OffThread.h"
+#include "Runtime/Time.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,11 @@ namespace quillop {
 // from the threads that read requests and answer the quick ones (the status, the help, printer attributes): at
 // most `limit` pieces at once on the application's thread pool, so that however many come in at once their
 // memory stays bounded and a quick answer never waits behind them. The pieces that wait are shared fairly
-// between the clients' addresses: each address has a queue of its own, first come first served, and the
-// queues take turns, so that a print never waits for more than one piece of each other address ahead of it,
-// however many one address sends; and an address may have only so many waiting. Callable from any thread.
+// between the clients' addresses by the work time each address has had: each address has a queue of its own,
+// first come first served, and the next piece to run is the one of the address that has had the least time
+// (AddressTurns). So a client that sends now and then, or sends small work, goes ahead of one that keeps the work
+// busy with many or long pieces, and waits for little more than the pieces that run; and an address may have only
+// so many waiting. Callable from any thread.
 class LongWork {
 public:
     // The most pieces of the server's long work that run at once.
@@ -68,9 +71,11 @@ public:
     // How a piece that has its turn is handed to a thread: the application's work pool unless a test holds its
     // own threads.
     using Starter = std::function<void(std::function<void()> drain)>;
+    // How the time a piece runs is read, from any thread: the application's clock unless a test keeps its own.
+    using Timing = std::function<Instant()>;
 
     explicit LongWork(int limit = LongWork::limit, int maxWaitingPerAddress = LongWork::maxWaitingPerAddress,
-                      Starter starter = &startOnThreadPool);
+                      Starter starter = &startOnThreadPool, Timing timing = &realTime);
 
     // The server's long work, which all its queues and the API share.
     static LongWork& shared();
@@ -90,8 +95,11 @@ public:
     static void start(Place place, const Cancellation& gone, std::function<void(bool run)> run);
 
 private:
+    // A piece that has its turn: whose it is, and when it began.
+    struct Turn;
+    static Instant realTime();
     // Runs `first`, then whatever waits, until nothing does.
-    static void drain(const std::shared_ptr<State>& state, std::function<void(bool)> first);
+    static void drain(const std::shared_ptr<State>& state, Turn first);
     // Takes a piece out of its queue when its client has gone before its turn.
     static void drop(const std::weak_ptr<State>& weak, const std::string& address, std::uint64_t ticket);
 

@@ -58,6 +58,7 @@ void PrintTurns::Turn::end() {
             state->printers.erase(printer);
         } else {
             next = printer->second.waiting.pop();
+            printer->second.waiting.charge(next->place->address(), 1);
         }
     }
     if (!next) return;
@@ -103,7 +104,10 @@ void PrintTurns::request(const std::string& printer, const std::string& address,
         stopped = state_->stopped;
         if (!stopped) {
             auto [found, free] = state_->printers.try_emplace(printer);
-            if (!free) {
+            if (free) {
+                // The print at the printer counts in its address's turns as those that wait for it.
+                found->second.waiting.charge(address, 1);
+            } else {
                 ticket = state_->nextTicket++;
                 found->second.waiting.push(address,
                                            State::Waiting{ticket, std::move(granted), state_->share.hold(address)});

@@ -13,8 +13,9 @@
 namespace quillop {
 
 // The API's prints on their way to the history or the printer: each printer is handed one print at a time, and
-// the prints that wait for one take turns by their clients' addresses, each one's in the order they came, so that
-// a flood of prints from one address never holds another's print back by more than one of its own. A print that
+// the prints that wait for one take turns by their clients' addresses, by the count of prints each address has had
+// at it, each one's in the order they came, so that a flood of prints from one address never holds another's print
+// back by more than one of its own. A print that
 // waits takes a place in its address's share of waiting work (LongWork), which so bounds how many an address may
 // have waiting for the history and the printer as well as for rendering. A print whose client goes before its turn
 // leaves at once. Callable from any thread.

@@ -89,9 +89,9 @@ protected:
     std::vector<std::unique_ptr<RawClient>> clients;
 };
 
-// Prints wait for the printer one at a time, the addresses taking turns: another address's print goes after one
-// more of a flood's. Those that wait count in their address's share of waiting work, as rendering does: one more
-// is told to come back, and is never printed.
+// Prints wait for the printer one at a time, the addresses taking turns by the prints each has had: another
+// address's print goes next after the flood's that is at the printer. Those that wait count in their address's share of
+// waiting work, as rendering does: one more is told to come back, and is never printed.
 TEST_F(PrintAPIShareTest, PrintsWaitingForThePrinterTakeTurnsAndCountInTheirAddresssShare) {
     startServer();
     print("127.0.0.2", "a0");
@@ -109,11 +109,8 @@ TEST_F(PrintAPIShareTest, PrintsWaitingForThePrinterTakeTurnsAndCountInTheirAddr
         clock.advance(10s);
         ASSERT_TRUE(pumpUntil([&] { return printer->titles.size() > before; })) << before;
     }
-    // One more of the flood's (rendered two at once, they come to the printer in the order they were rendered),
-    // then the other address's.
     EXPECT_EQ(printer->titles[0], "a0");
-    EXPECT_EQ(printer->titles[1][0], 'a');
-    EXPECT_EQ(printer->titles[2], "b0");
+    EXPECT_EQ(printer->titles[1], "b0");
     clock.advance(10s);
     EXPECT_TRUE(other.readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
     for (auto& client : clients)

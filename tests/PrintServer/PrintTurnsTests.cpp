@@ -1,5 +1,5 @@
 // The turns of the prints at their printers, without a server: one print at a time at each printer, the addresses
-// taking turns among those that wait, each waiting print holding a place in its address's share, and the ways a
+// taking turns by the prints each has had, each waiting print holding a place in its address's share, and the ways a
 // waiting print leaves.
 #include "PrintServer/PrintTurns.h"
 
@@ -29,6 +29,8 @@ struct AskedPrints {
         });
     }
     void done(const std::string& name) { held.erase(name); }
+    // The turns still held end without handing any over.
+    ~AskedPrints() { turns.stop(); }
 };
 
 TEST(PrintTurns, OnePrintAtATimeAtEachPrinterTheAddressesTakingTurns) {
@@ -48,8 +50,9 @@ TEST(PrintTurns, OnePrintAtATimeAtEachPrinterTheAddressesTakingTurns) {
     EXPECT_FALSE(prints.share.reserve("a"));
     last.reset();
 
-    for (const char* name : {"a1", "a2", "b1", "a3"}) prints.done(name);
-    EXPECT_EQ(prints.heard, (std::vector<std::string>{"a1", "n1", "a2", "b1", "a3"}));
+    // The print at the printer counts for its address: b, which has had none, goes first.
+    for (const char* name : {"a1", "b1", "a2", "a3"}) prints.done(name);
+    EXPECT_EQ(prints.heard, (std::vector<std::string>{"a1", "n1", "b1", "a2", "a3"}));
     EXPECT_EQ(prints.share.waiting("a"), 0);
     EXPECT_EQ(prints.share.waiting("b"), 0);
     // The printer is free again: the next print has its turn at once.
