@@ -12,14 +12,16 @@
 namespace quillop {
 
 // Items that wait for the server, kept by the address of the client they came from and taken so that each address
-// has its fair part of the service: the next item is the oldest of the address that has had the least service, ties
-// to the item that came first. What a service costs is the
-// owner's measure: one for each item taken (charge), or the time its work ran (begin and end; a service that still
-// runs counts for the time it has run so far). So an address that sends a great many items, or items that take
-// long, makes only itself wait: one that has had less goes first. An address that had nothing waiting nor in service
-// comes back with no less than the virtual time (what the address taken last had had, or the most any had had once
-// the server was left with nothing to do), so that time spent idle earns no credit for a run of turns later. Not
-// thread-safe; its owner locks.
+// has its fair part of the service, and one that asks little is served soon: the next item is the oldest of the
+// address that will have had the least service once the items it has waiting are served, each reckoned as long as
+// the longest service the address has had (or, when it has had none yet, the longest any address has had since the
+// server last had nothing to do), ties to the item that came first. What a service costs is the owner's measure:
+// one for each item taken (charge), or the time its work ran (begin and end; a service that still runs counts for
+// the time it has run so far). So an address that sends a great many items, or items that take long, makes only
+// itself wait, and one with a small item goes ahead of those with large or many. An address that had nothing
+// waiting nor in service comes back with no less service than the least of those that have items waiting or in
+// service (when none has: that least as last seen, or the most any had if the server has since been left with
+// nothing to do), so that time spent idle earns no credit for a run of turns later. Not thread-safe; its owner locks.
 template <typename Item> class AddressTurns {
 public:
     // Service in the owner's measure: a count of items, or nanoseconds of work.
@@ -37,29 +39,28 @@ public:
         return found == addresses_.end() ? 0 : found->second.items.size();
     }
 
-    // The oldest item of the address that has had the least service, its service in progress weighed at `now`
-    // (the owner's measure of time; anything when it charges by the item). Only when not empty.
+    // The oldest item of the address that will have had the least, its service in progress weighed at `now` (the
+    // owner's measure of time; anything when it charges by the item). Only when not empty.
     Item pop(Cost now = 0) {
         auto next = addresses_.end();
         Cost least = 0;
         for (auto it = addresses_.begin(); it != addresses_.end();) {
             Address& entry = it->second;
-            // An idle address that has had no more than the virtual time would come back at it: nothing to keep.
-            if (entry.idle() && entry.had <= virtualTime_) {
+            // An idle address that has had no more than the least would come back at it: nothing to keep.
+            if (entry.idle() && entry.had <= floor_) {
                 it = addresses_.erase(it);
                 continue;
             }
             if (!entry.items.empty()) {
-                const Cost had = entry.served(now);
-                if (next == addresses_.end() || had < least ||
-                    (had == least && entry.items.front().order < next->second.items.front().order)) {
+                const Cost asked = entry.served(now) + Cost(entry.items.size()) * entry.longest.value_or(longestAny_);
+                if (next == addresses_.end() || asked < least ||
+                    (asked == least && entry.items.front().order < next->second.items.front().order)) {
                     next = it;
-                    least = had;
+                    least = asked;
                 }
             }
             ++it;
         }
-        virtualTime_ = std::max(virtualTime_, least);
         Item item = std::move(next->second.items.front().item);
         next->second.items.pop_front();
         --size_;
@@ -67,7 +68,7 @@ public:
     }
 
     // One more item of the address served, which cost `cost`.
-    void charge(const std::string& address, Cost cost) { comes(address).had += cost; }
+    void charge(const std::string& address, Cost cost) { served(comes(address), cost); }
     // The service of one of the address's items begins at `now`; it counts for what it has run until it ends.
     void begin(const std::string& address, Cost now) {
         Address& entry = comes(address);
@@ -80,13 +81,14 @@ public:
         Address& entry = addresses_[address];
         --entry.serving;
         entry.beganSum -= began;
-        entry.had += now - began;
         --serving_;
+        served(entry, now - began);
         if (serving_ > 0 || size_ > 0) return;
         // Nothing waits nor runs: whoever comes next, the address that had the most or one that had none, starts
         // where the busiest left off, as no address earned anything while the server was free for all.
-        for (const auto& [key, idle] : addresses_) virtualTime_ = std::max(virtualTime_, idle.had);
+        for (const auto& [key, idle] : addresses_) floor_ = std::max(floor_, idle.had);
         addresses_.clear();
+        longestAny_ = 0;
     }
 
     // Takes out the first of the address's items that `matches`, wherever it waits; the others keep their turns.
@@ -113,6 +115,8 @@ private:
         std::deque<Arrival> items;
         // The service of the items taken and ended (or charged).
         Cost had = 0;
+        // The longest of them, once there is one.
+        std::optional<Cost> longest;
         // The services that still run, and the sum of the times they began.
         int serving = 0;
         Cost beganSum = 0;
@@ -121,18 +125,32 @@ private:
         Cost served(Cost now) const { return had + serving * now - beganSum; }
     };
 
-    // The address, which has an item or a service more: one that was idle comes back at no less than the
-    // virtual time.
+    // The address, which has an item or a service more: one that was idle comes back at no less than the least
+    // that those which are not have had.
     Address& comes(const std::string& address) {
         Address& entry = addresses_[address];
-        if (entry.idle()) entry.had = std::max(entry.had, virtualTime_);
+        if (!entry.idle()) return entry;
+        std::optional<Cost> least;
+        for (const auto& [key, other] : addresses_)
+            if (!other.idle()) least = std::min(least.value_or(other.had), other.had);
+        // The floor only grows: those that are not idle have had no less than it, and those that come start there.
+        if (least) floor_ = std::max(floor_, *least);
+        entry.had = std::max(entry.had, floor_);
         return entry;
     }
+    void served(Address& entry, Cost cost) {
+        entry.had += cost;
+        entry.longest = std::max(entry.longest.value_or(cost), cost);
+        longestAny_ = std::max(longestAny_, cost);
+    }
 
-    // Every address that has items or services that run, and those idle that have had more than the virtual
-    // time (forgotten once it passes them).
+    // Every address that has items or services that run, and those idle that have had more than the floor
+    // (forgotten once it passes them).
     std::map<std::string, Address> addresses_;
-    Cost virtualTime_ = 0;
+    // The least service an address that comes has: the least of those that are not idle, as last seen.
+    Cost floor_ = 0;
+    // The longest service any address has had since the server last had nothing to do.
+    Cost longestAny_ = 0;
     std::uint64_t nextArrival_ = 0;
     std::size_t size_ = 0;
     // The services that run, of every address.

@@ -19,11 +19,11 @@ namespace quillop {
 // from the threads that read requests and answer the quick ones (the status, the help, printer attributes): at
 // most `limit` pieces at once on the application's thread pool, so that however many come in at once their
 // memory stays bounded and a quick answer never waits behind them. The pieces that wait are shared fairly
-// between the clients' addresses by the work time each address has had: each address has a queue of its own,
-// first come first served, and the next piece to run is the one of the address that has had the least time
-// (AddressTurns). So a client that sends now and then, or sends small work, goes ahead of one that keeps the work
-// busy with many or long pieces, and waits for little more than the pieces that run; and an address may have only
-// so many waiting. Callable from any thread.
+// between the clients' addresses by work time (AddressTurns): each address has a queue of its own, first come first
+// served, and the next piece to run is that of the address that will have had the least time once its waiting
+// pieces have run, the pieces that run counting for what they have run so far. So a client that sends now and then,
+// or sends small work, goes ahead of those that keep the work busy with many or long pieces, and waits for little
+// more than the pieces that run; and an address may have only so many waiting. Callable from any thread.
 class LongWork {
 public:
     // The most pieces of the server's long work that run at once.

@@ -1,7 +1,7 @@
 // The server's long work on threads that the tests hold, its time read from a clock that the pieces move: never
 // more pieces at once than its limit, at any moment; the client addresses taking turns by the work time each has
-// had, each one's pieces in the order they came; an address's share of waiting pieces; pieces dropped when their
-// client goes before their turn; and the awaitable's way back to the awaiting coroutine's thread.
+// had and has waiting, each one's pieces in the order they came; an address's share of waiting pieces; pieces dropped
+// when their client goes before their turn; and the awaitable's way back to the awaiting coroutine's thread.
 #include "PrintServer/LongWork.h"
 #include "ServerTesting.h"
 
@@ -57,6 +57,11 @@ public:
         for (const std::string& name : started_) {
             if (released_.insert(name).second) break;
         }
+        changed_.notify_all();
+    }
+    void release(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        released_.insert(name);
         changed_.notify_all();
     }
     void releaseAll() {
@@ -221,21 +226,25 @@ TEST_F(LongWorkTest, AddressesTakeTurnsByTheWorkTimeEachHasHad) {
     };
     const Case cases[] = {
         {"a1 a2 a3", "a1 a2 a3"},
-        // Pieces that take as long: the addresses take turns, one piece each, in the order they came.
-        {"a1 a2 a3 b1 b2 c1", "a1 b1 c1 a2 b2 a3"},
+        // Of addresses that have had nothing, the one with the least waiting goes first, and its next piece too
+        // while it still has less to come.
+        {"a1 a2 a3 b1 b2 c1", "c1 b1 b2 a1 a2 a3"},
+        // A latecomer with one piece goes ahead of an address that sent many before it.
+        {"a1 a2 a3 a4 a5 a6 a7 a8 b1", "b1 a1 a2 a3 a4 a5 a6 a7 a8"},
+        // Addresses with as much to come take turns, one piece each, in the order they came.
         {"a1 b1 a2 b2 a3 b3", "a1 b1 a2 b2 a3 b3"},
-        {"a1 a2 b1 a3 c1 b2", "a1 b1 c1 a2 b2 a3"},
-        // A latecomer waits for one piece of the address that sent many before it, not for all of them.
-        {"a1 a2 a3 a4 a5 a6 a7 a8 b1", "a1 b1 a2 a3 a4 a5 a6 a7 a8"},
-        // An address whose pieces take long waits behind one whose pieces are short, until both have had as much.
-        {"a1:4 a2:4 b1 b2 b3 b4 b5", "a1 b1 b2 b3 b4 a2 b5"},
+        // An address whose pieces take long waits behind one whose pieces are short, until it has had no more.
+        {"a1:4 b1 | | a2:4 b2 b3 b4 b5", "a1 b1 b2 b3 b4 b5 a2"},
+        // One that has had nothing yet is reckoned to take as long as the longest piece any has had: b's five
+        // wait behind a's second.
+        {"a1:4 a2:4 b1 b2 b3 b4 b5", "a1 a2 b1 b2 b3 b4 b5"},
         // The piece that runs counts for its address, though it never waited.
-        {"| a1 a2 b1 b2", "a1 b1 a2 b2"},
+        {"| a1 a2 b1", "a1 b1 a2"},
         // An address that has had much while another waited still has had it when it comes back.
         {"| a1:5 b1 | b2 a2 b3", "a1 b1 b2 b3 a2"},
-        // A newcomer starts where the others are, not at nothing: b has a turn for a3, which ran as it came, and
-        // then they take turns (from nothing, b would have had three turns first).
-        {"a1 a2 a3 a4 | | | b1 b2 b3 a5 a6", "a1 a2 a3 b1 a4 b2 b3 a5 a6"},
+        // A newcomer starts even with the address that has been working, not at nothing: b, which came while a's
+        // work ran alone, does not go ahead of a's last piece (from nothing, it would have gone first).
+        {"a1 a2 a3 a4 | | | b1 b2", "a1 a2 a3 a4 b1 b2"},
         // Time when the work was free for anyone earns nothing: after one address's work alone, another that comes
         // starts even with it.
         {"| a1 a2 a3 | | | b1 b2 a4", "a1 a2 a3 b1 a4 b2"},
@@ -282,25 +291,32 @@ TEST_F(LongWorkTest, AddressesTakeTurnsByTheWorkTimeEachHasHad) {
 // piece has run long lets another go first that had had more before that piece began.
 TEST_F(LongWorkTest, APieceThatRunsCountsForTheTimeItHasRun) {
     LongWork work = make(2, 100);
-    ASSERT_TRUE(submit(work, "b", "b0", {}, 2s));
-    ASSERT_TRUE(held.waitForStarted(1));
+    int finished = 0;
+    // Each piece on its own: a has had 1 s, b 2 s, and z1 runs all along.
+    auto runAlone = [&](const std::string& address, const std::string& name, Duration takes) {
+        ASSERT_TRUE(submit(work, address, name, {}, takes));
+        ASSERT_TRUE(held.waitForStarted(std::size_t(finished) + 2, finished));
+        held.release(name);
+        ++finished;
+        ASSERT_TRUE(held.waitForStarted(std::size_t(finished) + 1, finished));
+        ASSERT_TRUE(pumpUntil([&] { return work.running() == 1; }));
+    };
     ASSERT_TRUE(submit(work, "z", "z1", {}, 0s));
-    ASSERT_TRUE(held.waitForStarted(2));
-    held.releaseOldest();
-    ASSERT_TRUE(held.waitForStarted(2, 1));
-    ASSERT_TRUE(pumpUntil([&] { return work.running() == 1; }));
-    // b has had 2 s while z1 runs; a1 runs from then on, and a2 and b1 wait.
+    ASSERT_TRUE(held.waitForStarted(1));
+    runAlone("a", "a0", 1s);
+    runAlone("b", "b0", 2s);
+    // a1 runs from then on beside z1; a2 and b1 wait.
     ASSERT_TRUE(submit(work, "a", "a1"));
-    ASSERT_TRUE(held.waitForStarted(3, 1));
+    ASSERT_TRUE(held.waitForStarted(4, 2));
     ASSERT_TRUE(submit(work, "a", "a2"));
     ASSERT_TRUE(submit(work, "b", "b1"));
     held.advance(3s);
-    held.releaseOldest();
-    ASSERT_TRUE(held.waitForStarted(4, 2));
-    // a1 has run 3 s, more than the 2 s that b has had.
+    held.release("z1");
+    ASSERT_TRUE(held.waitForStarted(5, 3));
+    // a has had 1 s and a1 has run 3 s: more than the 2 s that b has had.
     EXPECT_EQ(held.started().back(), "b1");
     held.releaseAll();
-    ASSERT_TRUE(held.waitForStarted(5, 5));
+    ASSERT_TRUE(held.waitForStarted(6, 6));
     EXPECT_EQ(held.started().back(), "a2");
 }
 

@@ -465,8 +465,8 @@ bool waitingReaches(const std::string& address, int count) {
 }
 
 // One address's flood of prints waits in a queue of its own: another address's long work, come after all of
-// them, has its turn after one of them, not after all. (One piece of long work stays held throughout, so that the
-// rest runs one piece at a time.)
+// them, has its turn before them, as it has less waiting. (One piece of long work stays held throughout, so that
+// the rest runs one piece at a time.)
 TEST_F(PrintAPIServerTest, APrintFromAnotherAddressDoesNotWaitForAFlood) {
     LongWorkHold kept(1);
     LongWorkHold hold(1);
@@ -482,7 +482,7 @@ TEST_F(PrintAPIServerTest, APrintFromAnotherAddressDoesNotWaitForAFlood) {
     });
     hold.release();
     ASSERT_TRUE(pumpUntil([&] { return floodWaiting >= 0; }));
-    EXPECT_EQ(floodWaiting, 9);
+    EXPECT_EQ(floodWaiting, 10);
     for (auto& client : flood) EXPECT_TRUE(client->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(backend->jobs().size(), 10u);
 }
