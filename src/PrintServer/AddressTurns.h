@@ -14,10 +14,10 @@ namespace quillop {
 // Items that wait for the server, kept by the address of the client they came from and taken so that each address
 // has its fair part of the service, and one that asks little is served soon: the next item is the oldest of the
 // address that will have had the least service once the items it has waiting are served, each reckoned as long as
-// the longest service the address has had (or, when it has had none yet, the longest any address has had since the
-// server last had nothing to do), ties to the item that came first. What a service costs is the owner's measure:
-// one for each item taken (charge), or the time its work ran (begin and end; a service that still runs counts for
-// the time it has run so far). So an address that sends a great many items, or items that take long, makes only
+// the longest service the address has had (or, when it has had none yet, as long as a service has taken on average
+// since the server last had nothing to do), ties to the item that came first. What a service costs is the owner's
+// measure: one for each item taken (charge), or the time its work ran (begin and end; a service that still runs counts
+// for the time it has run so far). So an address that sends a great many items, or items that take long, makes only
 // itself wait, and one with a small item goes ahead of those with large or many. An address that had nothing
 // waiting nor in service comes back with no less service than the least of those that have items waiting or in
 // service (when none has: that least as last seen, or the most any had if the server has since been left with
@@ -52,7 +52,7 @@ public:
                 continue;
             }
             if (!entry.items.empty()) {
-                const Cost asked = entry.served(now) + Cost(entry.items.size()) * entry.longest.value_or(longestAny_);
+                const Cost asked = entry.served(now) + Cost(entry.items.size()) * entry.longest.value_or(average());
                 if (next == addresses_.end() || asked < least ||
                     (asked == least && entry.items.front().order < next->second.items.front().order)) {
                     next = it;
@@ -88,7 +88,8 @@ public:
         // where the busiest left off, as no address earned anything while the server was free for all.
         for (const auto& [key, idle] : addresses_) floor_ = std::max(floor_, idle.had);
         addresses_.clear();
-        longestAny_ = 0;
+        servicesTime_ = 0;
+        services_ = 0;
     }
 
     // Takes out the first of the address's items that `matches`, wherever it waits; the others keep their turns.
@@ -141,16 +142,19 @@ private:
     void served(Address& entry, Cost cost) {
         entry.had += cost;
         entry.longest = std::max(entry.longest.value_or(cost), cost);
-        longestAny_ = std::max(longestAny_, cost);
+        servicesTime_ += cost;
+        ++services_;
     }
+    Cost average() const { return services_ == 0 ? 0 : servicesTime_ / Cost(services_); }
 
     // Every address that has items or services that run, and those idle that have had more than the floor
     // (forgotten once it passes them).
     std::map<std::string, Address> addresses_;
     // The least service an address that comes has: the least of those that are not idle, as last seen.
     Cost floor_ = 0;
-    // The longest service any address has had since the server last had nothing to do.
-    Cost longestAny_ = 0;
+    // The services that ended since the server last had nothing to do, and what they cost together.
+    std::uint64_t services_ = 0;
+    Cost servicesTime_ = 0;
     std::uint64_t nextArrival_ = 0;
     std::size_t size_ = 0;
     // The services that run, of every address.

@@ -235,9 +235,11 @@ TEST_F(LongWorkTest, AddressesTakeTurnsByTheWorkTimeEachHasHad) {
         {"a1 b1 a2 b2 a3 b3", "a1 b1 a2 b2 a3 b3"},
         // An address whose pieces take long waits behind one whose pieces are short, until it has had no more.
         {"a1:4 b1 | | a2:4 b2 b3 b4 b5", "a1 b1 b2 b3 b4 b5 a2"},
-        // One that has had nothing yet is reckoned to take as long as the longest piece any has had: b's five
-        // wait behind a's second.
+        // One that has had nothing yet is reckoned to take as long as a piece has taken on average (2.5 s here):
+        // b's five wait behind a's second.
         {"a1:4 a2:4 b1 b2 b3 b4 b5", "a1 a2 b1 b2 b3 b4 b5"},
+        // And with one piece (7 s over three pieces before it), it goes ahead of c's second of 2 s.
+        {"a1:4 c1:2 | | c2:2 b1 a2:4", "a1 c1 b1 c2 a2"},
         // The piece that runs counts for its address, though it never waited.
         {"| a1 a2 b1", "a1 b1 a2"},
         // An address that has had much while another waited still has had it when it comes back.
