@@ -21,6 +21,8 @@
 //                   post 25 MB of markdown to /api/print/markdown?dryRun=true, all at once: the application's peak
 //                   memory above what it held before, and how many got each status ("none": no answer at all).
 //                   The markdown is far too long to print: it is refused as such once it is rendered that far.
+//   uploads 200   200 clients that each post 25 MB of markdown, all at once, with a Content-Length or in chunks of
+//                 64 KiB: the same figures.
 //   slow claims     four clients from one address that each declare a 25 MB markdown print, send its first 70 KB at
 //                   once (past what a body holds without asking for memory) and then 550 bytes a second (the least
 //                   rate the server takes, 500, and a tenth more, so that the slack of their own timer never leaves
@@ -52,6 +54,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -291,11 +294,25 @@ std::string markdownText(std::size_t bytes) {
     return text;
 }
 
+// The body in chunks of 64 KiB, as a client that streams it sends it.
+std::string chunked(const std::string& body) {
+    constexpr std::size_t chunk = 65'536;
+    std::string out;
+    out.reserve(body.size() + body.size() / chunk * 16 + 16);
+    char size[32];
+    for (std::size_t at = 0; at < body.size(); at += chunk) {
+        const std::size_t here = std::min(chunk, body.size() - at);
+        std::snprintf(size, sizeof size, "%zx\r\n", here);
+        out.append(size).append(body, at, here).append("\r\n");
+    }
+    return out + "0\r\n\r\n";
+}
+
 void uploadsCase(benchmark::State& state, const std::string& program, const std::string& path, const std::string& body,
-                 int clients) {
-    const std::string request = "POST " + path +
-                                " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(body.size()) +
-                                "\r\n\r\n" + body;
+                 int clients, bool inChunks = false) {
+    const std::string request = "POST " + path + " HTTP/1.1\r\nHost: localhost\r\n" +
+                                (inChunks ? "Transfer-Encoding: chunked\r\n\r\n" + chunked(body)
+                                          : "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     for (auto _ : state) {
         Application app(program, freePort());
         const long resting = app.residentKiB();
@@ -407,11 +424,7 @@ void slowClaimsCase(benchmark::State& state, const std::string& program, const s
 } // namespace
 
 int main(int argc, char** argv) {
-    // The clients' own connections: far more than the default soft limit allows.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
+    allowManyConnections();
     const std::string jpeg = largeJPEG();
     const std::string markdown = markdownText(25'000'000);
     const std::vector<std::pair<std::string, ProgramCase>> cases = {
@@ -426,6 +439,14 @@ int main(int argc, char** argv) {
         {"Uploads/markdown_25MB_x40",
          [&markdown](benchmark::State& state, const std::string& program) {
              uploadsCase(state, program, "/api/print/markdown?dryRun=true", markdown, 40);
+         }},
+        {"Uploads/markdown_25MB_x200",
+         [&markdown](benchmark::State& state, const std::string& program) {
+             uploadsCase(state, program, "/api/print/markdown?dryRun=true", markdown, 200);
+         }},
+        {"Uploads/markdown_25MB_chunked_x200",
+         [&markdown](benchmark::State& state, const std::string& program) {
+             uploadsCase(state, program, "/api/print/markdown?dryRun=true", markdown, 200, true);
          }},
         {"Uploads/slow_claims_25MB_x4_beside_jpeg_14MB",
          [&jpeg](benchmark::State& state, const std::string& program) { slowClaimsCase(state, program, jpeg); }},

@@ -14,6 +14,7 @@
 //                   long the flood took to print and how many of its requests were refused on the way.
 //
 // QUILLOP_BENCH_PICTURES sets how many pictures the flood sends (default 520). Pin it to two cores with taskset.
+#include "FloodPicture.h"
 #include "RunningApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -50,17 +51,6 @@ int pictureCount() {
     return value ? std::atoi(value) : 520;
 }
 
-// 8000 × 8000 pixels at one bit each, all black: 7.8 KB of PNG that decodes to 8 MB.
-std::string floodPicture() {
-    QImage image(8000, 8000, QImage::Format_Mono);
-    image.fill(0);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 0);
-    return bytes.toStdString();
-}
-
 std::string pictureRequest(const std::string& png) {
     return "POST /api/print/image?title=flood HTTP/1.1\r\nHost: localhost\r\nContent-Type: image/png\r\n"
            "Content-Length: " +
@@ -72,10 +62,6 @@ std::string markdownRequest(int number) {
     return "POST /api/print/markdown?title=note-" + std::to_string(number) +
            " HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/markdown\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-int statusOf(const std::string& answer) {
-    return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
 }
 
 // Seconds from a Retry-After header, or none.

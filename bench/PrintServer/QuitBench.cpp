@@ -32,11 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string post(const std::string& path, const std::string& type, const std::string& body) {
-    return "POST " + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: " + type +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string largePNG() {
     QImage image(8000, 8000, QImage::Format_Mono);
     image.fill(1);

@@ -39,7 +39,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // How long a case's clients run: QUILLOP_BENCH_SECONDS when set, else `fallback`.
-inline int benchSeconds(int fallback) {
+inline int benchSeconds(int fallback = 30) {
     const char* value = std::getenv("QUILLOP_BENCH_SECONDS");
     return value ? std::atoi(value) : fallback;
 }
@@ -77,6 +77,26 @@ inline std::string exchange(const std::string& from, int port, std::string_view 
     }
     ::close(fd);
     return answer.starts_with("HTTP/1.1 ") ? answer : std::string();
+}
+
+// Raises this process's limit of open descriptors to the most it may: a flood's own connections are far more than
+// the default soft limit allows.
+inline void allowManyConnections() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// The status code of an answer, 0 for none.
+inline int statusOf(const std::string& answer) {
+    return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// A whole POST request of `body` as `type` to `pathAndQuery`.
+inline std::string post(const std::string& pathAndQuery, const std::string& type, const std::string& body) {
+    return "POST " + pathAndQuery + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 inline std::string statusRequest() {

@@ -25,6 +25,9 @@ char* readRoom() {
     return room.get();
 }
 
+// The most room kept in the buffer of unread bytes beyond what it holds.
+constexpr std::size_t keptUnread = 4096;
+
 std::uint64_t nextBodyId() {
     static std::atomic<std::uint64_t> next{1};
     return next++;
@@ -111,10 +114,10 @@ std::size_t HTTPConnection::bodyCeiling() const {
 
 void HTTPConnection::grantBody(std::size_t bytes) {
     reserved_ = bytes;
-    // A body of a known length gets its whole buffer the first time it grows, so that it is never copied as it
-    // grows (pages that nothing is written to yet cost nothing); one that comes in chunks doubles it.
-    const std::optional<std::uint64_t> declared = parser_.bodyLength();
-    parser_.body().reserve(declared ? bodyCeiling() : bytes);
+    // A body gets its whole buffer the first time it grows, up to its length or, in chunks, a whole request's, so
+    // that it is never copied as it grows: pages that nothing is written to yet cost nothing, while a buffer
+    // doubled again and again leaves each old one with the allocator, beyond what the budget counts.
+    parser_.body().reserve(bodyCeiling());
 }
 
 bool HTTPConnection::makeRoomForBody(std::size_t& want) {
@@ -188,6 +191,9 @@ void HTTPConnection::readRequestBytes() {
     } else {
         unread_.assign(unread.substr(parser_.taken()));
     }
+    // What is left is mostly a few bytes (a chunk's size line cut by the read): a buffer that once took a whole
+    // read is not kept for them, since its room counts in no budget while the connection lasts.
+    if (unread_.capacity() > 2 * unread_.size() + keptUnread) unread_.shrink_to_fit();
     if (!readingBody_ && parser_.readsBody()) {
         // The header block is whole: after a span of grace the body is held to its rate.
         readingBody_ = true;
@@ -214,6 +220,8 @@ void HTTPConnection::readRequestBytes() {
         reserved_ = std::min(reserved_, kept);
         request->peer = peer_;
         request->clientGone = clientGone_.token();
+        turn_ = std::make_shared<HTTPRequestTurn>();
+        request->turn = turn_;
         onRequest(this, std::move(*request));
         // A quick answer may have been sent already, and the connection be draining (or closed). Otherwise it reads
         // nothing until its answer has gone, but hears at once if its client resets, so that its place is not held
@@ -282,6 +290,21 @@ void HTTPConnection::closeUnanswered() {
         }
     }
     close();
+}
+
+bool HTTPConnection::isWaitingForTurn() const {
+    return phase_ == Phase::handling && turn_ && turn_->isWaiting();
+}
+
+bool HTTPConnection::endWaiting() {
+    if (phase_ != Phase::handling || !turn_) return false;
+    std::optional<std::string> busy = turn_->end();
+    if (!busy) return false;
+    clientGone_.cancel();
+    // The answer is small and goes to the kernel at once; the close that follows ends with a FIN after it.
+    sendFinal(std::move(*busy));
+    closeUnanswered();
+    return true;
 }
 
 void HTTPConnection::sendFinal(std::string bytes) {

@@ -105,6 +105,12 @@ public:
     bool hasReset() const;
     // Ends the connection at once, to make room for a new one: unanswered, or with its answer already gone.
     void closeUnanswered();
+    // Its request is with the handler, which waits for its turn and has not started its work.
+    bool isWaitingForTurn() const;
+    // Ends a request that waits for its turn, to make room for a new connection: its client is told that the
+    // server is busy, whatever waits for it is dropped, and the connection closes. False when its work has started
+    // meanwhile (it is then left alone).
+    bool endWaiting();
     // Sends the bytes as the connection's last message, then shuts its side and drains.
     void sendFinal(std::string bytes);
 
@@ -156,8 +162,10 @@ private:
     std::size_t claimed_ = 0;
     bool waitingForMemory_ = false;
     Instant waitingSince_{};
-    // Cancelled when the client goes while its request is handled.
+    // Cancelled when the client goes while its request is handled, or when the request is ended as it waits.
     CancelSource clientGone_;
+    // Whether the request's work has started, as its handler tells.
+    std::shared_ptr<HTTPRequestTurn> turn_;
     std::string output_;
     std::size_t written_ = 0;
     bool finalQueued_ = false;

@@ -25,6 +25,14 @@ void HTTPRequest::releaseBody() {
     if (bodyRelease) bodyRelease->giveBack();
 }
 
+void HTTPRequest::waitsForTurn(const std::string& busy) const {
+    if (turn) turn->waiting(busy);
+}
+
+bool HTTPRequest::takesTurn() const {
+    return !turn || turn->starting();
+}
+
 HTTPParseResult HTTPRequest::parse(std::string_view bytes) {
     return HTTPRequestParser().parse(bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintServer/HTTPRequestTurn.h"
 #include "Runtime/Cancellation.h"
 
 #include <cstddef>
@@ -70,12 +71,22 @@ struct HTTPRequest {
     Cancellation clientGone;
     // Set by the server that read the request; see releaseBody.
     std::shared_ptr<HTTPBodyRelease> bodyRelease;
+    // Set by the server that read the request; see waitsForTurn.
+    std::shared_ptr<HTTPRequestTurn> turn;
 
     // Frees the body at once, and gives its memory back to the server that read it, which otherwise counts the
     // body against its bound on the bodies held at once until the handler has ended: for a handler that goes on
     // long after it has read its body. Any thread; the server hears it once, from this request or a copy of it,
     // and not after the handler has ended.
     void releaseBody();
+
+    // Tells the server that read the request that its handler now waits for its turn (at the long work, the history
+    // or the printer) and has not started its work: until takesTurn, the server may end the request to make room
+    // for another client's connection, answering it `busy` and cancelling clientGone, so that whatever waits for
+    // it is dropped. Any thread.
+    void waitsForTurn(const std::string& busy) const;
+    // Its work starts now: false when the server has ended the request first, and then the work must not start.
+    bool takesTurn() const;
 
     // Parses every byte a client has sent on a connection so far (offset 0 is its first byte). Keeps no state;
     // HTTPRequestParser gives the same answers while reading each byte only once.

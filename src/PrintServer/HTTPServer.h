@@ -27,11 +27,17 @@ struct HTTPServerOptions {
     bool ownThreads = true;
     // Connections at once, and from one client address; every connection counts, whatever it is doing. Waiting
     // costs a connection a descriptor and a small buffer, so the bounds are generous, and a new connection is
-    // always taken while another can make room (of all, or of that address): first one that has had its answer
-    // and only waits for its client to close, then the slowest still reading its request, then one whose client
-    // takes its answer slowest, then a body waiting for memory. A connection whose request is with the handler
-    // never makes room, but it ends as soon as its client resets. Only when none can go is the new one turned
-    // away. Loopback, where every local program comes from, is one address like any other: one local program's
+    // always taken while another can make room: first one that has had its answer and only waits for its client
+    // to close, then the slowest still reading its request, then one whose client takes its answer slowest, then
+    // a body waiting for memory, then the newest request whose handler waits for its turn and has not started its
+    // work (HTTPRequest::waitsForTurn), which is answered as busy. A request whose work has started never makes
+    // room, but it ends as soon as its client resets. Only when none can go is the new one turned away.
+    // The table is shared between the client addresses. One address may hold no more than leaves room for one
+    // more as large (the bound over one more than the number of addresses, and never more than
+    // `maxConnectionsPerAddress`): a new connection beyond it makes room among its own. When the table is full, a
+    // new connection of an address below its fair share (the bound over the number of addresses) makes room from
+    // the addresses that hold the most, as long as they hold more than it does; one at its share makes room among
+    // its own. Loopback, where every local program comes from, is one address like any other: one local program's
     // idle connections are what its others' new ones shed. The application sets the bound within its
     // descriptor limit (maxConnectionsWithin).
     static constexpr int defaultMaxConnections = 512;

@@ -11,7 +11,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,16 +29,6 @@ Q_LOGGING_CATEGORY(serverCategory, "server")
 
 // A body at least this large is given back to the system once its request is done.
 constexpr std::size_t largeBody = std::size_t(1) << 20;
-
-// Connections counted by client address; an address without any is forgotten.
-int countOf(const std::map<std::string, int>& counts, const std::string& peer) {
-    auto found = counts.find(peer);
-    return found == counts.end() ? 0 : found->second;
-}
-void lessOf(std::map<std::string, int>& counts, const std::string& peer) {
-    auto found = counts.find(peer);
-    if (found != counts.end() && --found->second <= 0) counts.erase(found);
-}
 
 // One request, in a task of its own on the thread it is started on, where the handler's task ends: the handler
 // thread, or the queue for a quick request. The connection is touched only on the queue, where it lives: from the
@@ -242,10 +234,8 @@ void HTTPServerQueue::accept(int descriptor, std::string address) {
         HTTPConnection::Limits{options_.headTimeout, options_.headTimeoutMax, options_.minBytesPerSecond,
                                options_.bodySpan, options_.sendTimeout, options_.drainTimeout, options_.memoryWait},
         context_);
-    const std::string& peer = connection->peer();
     // At a bound another connection makes room; the new connection is turned away only when none can.
-    if ((countOf(connectionsByPeer_, peer) >= options_.maxConnectionsPerAddress && !shed(&peer)) ||
-        (int(connections_.size()) >= options_.maxConnections && !shed(nullptr))) {
+    if (!makeRoom(connection->peer())) {
         delete connection;
         return;
     }
@@ -264,16 +254,39 @@ void HTTPServerQueue::accept(int descriptor, std::string address) {
     };
     connection->onClosed = [this](HTTPConnection* c) { closed(c); };
     connections_[connection->bodyId()] = connection;
-    ++connectionsByPeer_[peer];
+    connectionsByPeer_[connection->peer()].push_back(connection);
     if (!self_) self_ = shared_from_this();
     connection->startReading();
 }
 
-bool HTTPServerQueue::shed(const std::string* peer) {
+bool HTTPServerQueue::makeRoom(const std::string& peer) {
+    const auto mine = connectionsByPeer_.find(peer);
+    const int held = mine == connectionsByPeer_.end() ? 0 : int(mine->second.size());
+    const int addresses = int(connectionsByPeer_.size()) + (held == 0 ? 1 : 0);
+    const std::vector<const std::string*> own{&peer};
+    // An address may hold no more than leaves room for one more address as large: however few the addresses,
+    // they never hold the whole table between them.
+    const int perAddress = std::clamp(options_.maxConnections / (addresses + 1), 1, options_.maxConnectionsPerAddress);
+    if (held >= perAddress) return shed(own);
+    if (int(connections_.size()) < options_.maxConnections) return true;
+    // The table is full. An address below its fair share of it takes the room from those that hold the most, as
+    // long as they hold more than it does; one at its share or above makes room among its own.
+    if (std::int64_t(held) * addresses < options_.maxConnections) {
+        std::map<int, std::vector<const std::string*>, std::greater<>> bySize;
+        for (const auto& [address, connections] : connectionsByPeer_)
+            if (int(connections.size()) > held) bySize[int(connections.size())].push_back(&address);
+        for (const auto& [size, peers] : bySize)
+            if (shed(peers)) return true;
+    }
+    return held > 0 && shed(own);
+}
+
+bool HTTPServerQueue::shed(const std::vector<const std::string*>& peers) {
     // Who goes, in this order: a connection that has had its answer and only waits for its client to close (the
     // longest waiting first); the slowest still reading its request; one whose client takes its answer slowest;
-    // a body waiting for memory (the last to begin waiting first: it would wait the longest). A connection whose
-    // request is with the handler never goes: it ends only when its client does.
+    // a body waiting for memory (the last to begin waiting first: it would wait the longest); then the newest
+    // request whose handler waits for its turn and has not started its work, whose client is told that the server
+    // is busy. A request whose work has started never goes: it ends only when its client does.
     const Instant now = clock_.now();
     HTTPConnection* chosen = nullptr;
     int chosenRank = 0;
@@ -286,26 +299,41 @@ bool HTTPServerQueue::shed(const std::string* peer) {
         }
     };
     auto seconds = [](Instant instant) { return std::chrono::duration<double>(instant.time_since_epoch()).count(); };
-    for (const auto& [body, connection] : connections_) {
-        if (peer && connection->peer() != *peer) continue;
-        if (connection->isDraining()) {
-            consider(connection, 0, seconds(connection->drainingSince()));
-        } else if (connection->isReadingAtClientsPace()) {
-            consider(connection, 1, connection->pace(now));
-        } else if (connection->isSending()) {
-            consider(connection, 2, seconds(connection->lastProgress()));
+    std::vector<HTTPConnection*> waiting;
+    for (const std::string* peer : peers) {
+        const auto found = connectionsByPeer_.find(*peer);
+        if (found == connectionsByPeer_.end()) continue;
+        for (HTTPConnection* connection : found->second) {
+            if (connection->isDraining()) {
+                consider(connection, 0, seconds(connection->drainingSince()));
+            } else if (connection->isReadingAtClientsPace()) {
+                consider(connection, 1, connection->pace(now));
+            } else if (connection->isSending()) {
+                consider(connection, 2, seconds(connection->lastProgress()));
+            } else if (!chosen && connection->isWaitingForTurn()) {
+                waiting.push_back(connection);
+            }
         }
     }
     if (!chosen) {
-        const auto& waiting = memory_.waiting();
-        for (auto claim = waiting.rbegin(); claim != waiting.rend() && !chosen; ++claim) {
+        const auto ofPeers = [&peers](const std::string& peer) {
+            return std::any_of(peers.begin(), peers.end(), [&peer](const std::string* p) { return *p == peer; });
+        };
+        const auto& claims = memory_.waiting();
+        for (auto claim = claims.rbegin(); claim != claims.rend() && !chosen; ++claim) {
             const auto found = connections_.find(claim->holder);
-            if (found != connections_.end() && (!peer || found->second->peer() == *peer)) chosen = found->second;
+            if (found != connections_.end() && ofPeers(found->second->peer())) chosen = found->second;
         }
     }
-    if (!chosen) return false;
-    chosen->closeUnanswered();
-    return true;
+    if (chosen) {
+        chosen->closeUnanswered();
+        return true;
+    }
+    // The newest first; one whose work starts meanwhile is left alone.
+    std::sort(waiting.begin(), waiting.end(),
+              [](const HTTPConnection* a, const HTTPConnection* b) { return a->bodyId() > b->bodyId(); });
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [](HTTPConnection* connection) { return connection->endWaiting(); });
 }
 
 void HTTPServerQueue::readingEnded(HTTPConnection* connection) {
@@ -387,7 +415,10 @@ void HTTPServerQueue::bodyGone(std::uint64_t body) {
 
 void HTTPServerQueue::closed(HTTPConnection* connection) {
     connections_.erase(connection->bodyId());
-    lessOf(connectionsByPeer_, connection->peer());
+    if (const auto peer = connectionsByPeer_.find(connection->peer()); peer != connectionsByPeer_.end()) {
+        std::erase(peer->second, connection);
+        if (peer->second.empty()) connectionsByPeer_.erase(peer);
+    }
     if (!handling_.contains(connection->bodyId())) bodyGone(connection->bodyId());
     // A descriptor has come free: a listener that lacked one takes connections again at once.
     if (listener_ && listener_->isPaused()) listener_->resourcesFreed();

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillop {
 
@@ -55,8 +56,10 @@ private:
     void listenerFailed(const std::string& text);
     void listenerShort(const std::string& text);
     void accept(int descriptor, std::string peer);
-    // Closes a connection, of one address or of all, to make room for a new one; false when none can go.
-    bool shed(const std::string* peer);
+    // Makes room, where the bounds call for it, for a new connection from `peer`; false when none can be made.
+    bool makeRoom(const std::string& peer);
+    // Ends a connection of the addresses `peers` to make room for a new one; false when none of theirs can go.
+    bool shed(const std::vector<const std::string*>& peers);
     void readingEnded(HTTPConnection* connection);
     HTTPConnection::Room reserve(HTTPConnection* connection, std::size_t bytes, std::size_t most);
     // Tells the bodies that waited for memory what has become of their claims.
@@ -85,7 +88,8 @@ private:
     HTTPPoller* poller_ = nullptr;
     // The open connections, by their bodies (which hold the memory).
     std::map<std::uint64_t, HTTPConnection*> connections_;
-    std::map<std::string, int> connectionsByPeer_;
+    // The same by client address, oldest first.
+    std::map<std::string, std::vector<HTTPConnection*>> connectionsByPeer_;
     HTTPMemoryBudget memory_;
     // The bodies whose requests are with the handler: their memory is counted until the handler has ended.
     std::set<std::uint64_t> handling_;

@@ -287,7 +287,8 @@ private:
     Instant stateChanged_;
     std::vector<Job> jobs_;
     std::int32_t nextJobID_ = 1;
-    // The documents that wait for their turn, taken in turn by the address of the client that sent them.
+    // The documents that wait for their turn, taken in turns by the address of the client that sent them, by the
+    // count of jobs each address has had.
     AddressTurns<Waiting> chain_;
     bool chainRunning_ = false;
     std::size_t waitingBytes_ = 0;

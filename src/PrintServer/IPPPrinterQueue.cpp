@@ -325,11 +325,12 @@ void IPPPrinter::enqueue(std::int32_t id, std::string data, std::optional<Docume
 
 QCoro::Task<> IPPPrinter::runChain() {
     std::shared_ptr<IPPPrinter> self = shared_from_this();
-    // One job at a time, the clients' addresses taking turns and each one's documents in the order they arrived,
-    // so that one client's many jobs never hold up another's print for more than one of them; a failed job never
-    // stops the chain.
+    // One job at a time, the clients' addresses taking turns by the jobs each has had and each one's documents in
+    // the order they arrived, so that one client's many jobs never hold up another's print for more than one of
+    // them; a failed job never stops the chain.
     while (!chain_.empty()) {
         Waiting next = chain_.pop();
+        chain_.charge(next.place.address(), 1);
         const std::size_t size = next.data.size();
         const std::int32_t id = next.id;
         // A job that was accepted ends with a state its client can read, whatever fails on its way (memory, a

@@ -2,6 +2,7 @@
 
 #include "PrintServer/AddressTurns.h"
 #include "Runtime/Contract.h"
+#include "Runtime/RealClock.h"
 
 #include <cstdint>
 #include <map>
@@ -10,18 +11,27 @@
 
 namespace quillop {
 
+struct LongWork::Turn {
+    std::string address;
+    // In the turns' measure: nanoseconds of the timing.
+    std::int64_t began = 0;
+    std::function<void(bool)> run;
+};
+
 struct LongWork::State {
     struct Waiting {
         std::uint64_t ticket = 0;
+        std::string address;
         std::function<void(bool)> run;
     };
 
-    State(int limit, int maxWaiting, Starter starter)
-        : limit(limit), maxWaiting(maxWaiting), starter(std::move(starter)) {}
+    State(int limit, int maxWaiting, Starter starter, Timing timing)
+        : limit(limit), maxWaiting(maxWaiting), starter(std::move(starter)), timing(std::move(timing)) {}
 
     const int limit;
     const int maxWaiting;
     const Starter starter;
+    const Timing timing;
 
     // Fired by stop; once it has fired, nothing more waits or starts.
     CancelSource stopping;
@@ -34,6 +44,9 @@ struct LongWork::State {
     AddressTurns<Waiting> waiting;
     std::uint64_t nextTicket = 1;
 
+    // The time in the turns' measure.
+    std::int64_t now() const { return timing().time_since_epoch().count(); }
+
     // Under the lock.
     int waitingOf(const std::string& address) const {
         auto found = reserved.find(address);
@@ -45,20 +58,30 @@ struct LongWork::State {
     }
 };
 
-void LongWork::drain(const std::shared_ptr<State>& state, std::function<void(bool)> first) {
+Instant LongWork::realTime() {
+    return RealClock::shared().now();
+}
+
+void LongWork::drain(const std::shared_ptr<State>& state, Turn first) {
     // A thread of the pool stays with the long work while there is any, so the running count changes only here
     // and where a piece starts with room to spare.
-    std::function<void(bool)> run = std::move(first);
+    Turn turn = std::move(first);
     while (true) {
-        run(true);
+        turn.run(true);
         // Whatever the work held goes outside the lock.
-        run = nullptr;
+        turn.run = nullptr;
         std::lock_guard lock(state->mutex);
+        // Read under the lock, so that the times the turns see never go back.
+        const std::int64_t now = state->now();
+        // The time the piece ran counts for its address.
+        state->waiting.end(turn.address, turn.began, now);
         if (state->waiting.empty()) {
             --state->running;
             return;
         }
-        run = state->waiting.pop().run;
+        State::Waiting next = state->waiting.pop(now);
+        state->waiting.begin(next.address, now);
+        turn = Turn{std::move(next.address), now, std::move(next.run)};
     }
 }
 
@@ -97,8 +120,8 @@ void LongWork::Place::giveUp() {
     state_.reset();
 }
 
-LongWork::LongWork(int limit, int maxWaitingPerAddress, Starter starter)
-    : state_(std::make_shared<State>(limit, maxWaitingPerAddress, std::move(starter))) {}
+LongWork::LongWork(int limit, int maxWaitingPerAddress, Starter starter, Timing timing)
+    : state_(std::make_shared<State>(limit, maxWaitingPerAddress, std::move(starter), std::move(timing))) {}
 
 LongWork& LongWork::shared() {
     static LongWork server;
@@ -108,6 +131,12 @@ LongWork& LongWork::shared() {
 std::optional<LongWork::Place> LongWork::reserve(const std::string& address) {
     std::lock_guard lock(state_->mutex);
     if (state_->stopped || state_->waitingOf(address) >= state_->maxWaiting) return std::nullopt;
+    ++state_->reserved[address];
+    return Place(state_, address);
+}
+
+LongWork::Place LongWork::hold(const std::string& address) {
+    std::lock_guard lock(state_->mutex);
     ++state_->reserved[address];
     return Place(state_, address);
 }
@@ -136,17 +165,20 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
     }
     std::uint64_t ticket = 0;
     bool stopped = false;
+    std::int64_t now = 0;
     {
         std::lock_guard lock(state->mutex);
+        now = state->now();
         state->unreserve(address);
         // Pieces wait only while all the room is taken, so with room to spare nothing is ahead of this one.
         if (state->stopped) {
             stopped = true;
         } else if (state->running < state->limit) {
             ++state->running;
+            state->waiting.begin(address, now);
         } else {
             ticket = state->nextTicket++;
-            state->waiting.push(address, State::Waiting{ticket, std::move(run)});
+            state->waiting.push(address, State::Waiting{ticket, address, std::move(run)});
         }
     }
     if (stopped) {
@@ -154,7 +186,7 @@ void LongWork::start(Place place, const Cancellation& gone, std::function<void(b
         return;
     }
     if (ticket == 0) {
-        state->starter([state, run = std::move(run)]() mutable { drain(state, std::move(run)); });
+        state->starter([state, turn = Turn{address, now, std::move(run)}]() mutable { drain(state, std::move(turn)); });
         return;
     }
     // Outside the lock: a token cancelled meanwhile calls back at once. Once the piece has started, the call

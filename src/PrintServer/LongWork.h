@@ -2,6 +2,7 @@
 
 #include "Runtime/Cancellation.h"
 #include "Runtime/OffThread.h"
+#include "Runtime/Time.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,11 @@ namespace quillop {
 // from the threads that read requests and answer the quick ones (the status, the help, printer attributes): at
 // most `limit` pieces at once on the application's thread pool, so that however many come in at once their
 // memory stays bounded and a quick answer never waits behind them. The pieces that wait are shared fairly
-// between the clients' addresses: each address has a queue of its own, first come first served, and the
-// queues take turns, so that a print never waits for more than one piece of each other address ahead of it,
-// however many one address sends; and an address may have only so many waiting. Callable from any thread.
+// between the clients' addresses by work time (AddressTurns): each address has a queue of its own, first come first
+// served, and the next piece to run is that of the address that will have had the least time once its waiting
+// pieces have run, the pieces that run counting for what they have run so far. So a client that sends now and then,
+// or sends small work, goes ahead of those that keep the work busy with many or long pieces, and waits for little
+// more than the pieces that run; and an address may have only so many waiting. Callable from any thread.
 class LongWork {
 public:
     // The most pieces of the server's long work that run at once.
@@ -68,15 +71,20 @@ public:
     // How a piece that has its turn is handed to a thread: the application's work pool unless a test holds its
     // own threads.
     using Starter = std::function<void(std::function<void()> drain)>;
+    // How the time a piece runs is read, from any thread: the application's clock unless a test keeps its own.
+    using Timing = std::function<Instant()>;
 
     explicit LongWork(int limit = LongWork::limit, int maxWaitingPerAddress = LongWork::maxWaitingPerAddress,
-                      Starter starter = &startOnThreadPool);
+                      Starter starter = &startOnThreadPool, Timing timing = &realTime);
 
     // The server's long work, which all its queues and the API share.
     static LongWork& shared();
 
     // A place for a piece of work from `address`, or none when the address has its share waiting already.
     std::optional<Place> reserve(const std::string& address);
+    // A place, never refused, for work that had one and waits again after its turn (a print rendered that waits for
+    // the printer): so an address may briefly have as many more waiting as run at once.
+    Place hold(const std::string& address);
     // The pieces of the address that wait (places taken count), and the pieces that run.
     int waiting(const std::string& address) const;
     int running() const;
@@ -94,8 +102,11 @@ public:
     Cancellation stopping() const;
 
 private:
+    // A piece that has its turn: whose it is, and when it began.
+    struct Turn;
+    static Instant realTime();
     // Runs `first`, then whatever waits, until nothing does.
-    static void drain(const std::shared_ptr<State>& state, std::function<void(bool)> first);
+    static void drain(const std::shared_ptr<State>& state, Turn first);
     // Takes a piece out of its queue when its client has gone before its turn.
     static void drop(const std::weak_ptr<State>& weak, const std::string& address, std::uint64_t ticket);
 

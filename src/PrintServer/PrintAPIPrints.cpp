@@ -12,6 +12,7 @@
 #include "PrintServer/LongWork.h"
 #include "PrintServer/PrintAPIBadRequest.h"
 #include "PrintServer/PrintAPIOptions.h"
+#include "PrintServer/PrintTurns.h"
 
 #include <span>
 #include <variant>
@@ -120,6 +121,14 @@ std::variant<PrintJob, HTTPResponse> preparedJob(const HTTPRequest& request, boo
     }
 }
 
+// What a print is told when its address has its share of waiting work, or when the server ends it as it waits:
+// to come back once some of that work is done. It carries what every answer of the API carries.
+HTTPResponse comeBackLater() {
+    HTTPResponse busy = HTTPResponse::busy(LongWork::retryAfterSeconds);
+    busy.headers.insert_or_assign("Access-Control-Allow-Origin", "*");
+    return busy;
+}
+
 } // namespace
 
 QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, bool markdown) {
@@ -127,18 +136,22 @@ QCoro::Task<HTTPResponse> PrintAPI::print(PrintAPI api, HTTPRequest request, boo
     // answered meanwhile, in its turn among the client addresses, and comes back to this thread with the job or
     // the answer to a failure. An address with its share of long work waiting is asked to come back later; a
     // request whose client has gone before its turn is dropped, and its answer goes nowhere.
+    // While it waits, the server may end it to make room for another client's connection.
     std::optional<LongWork::Place> place = LongWork::shared().reserve(request.peer);
+    if (place) request.waitsForTurn(comeBackLater().serialized());
     const Cancellation stopping = LongWork::shared().stopping();
     LongWorkOutcome<std::variant<PrintJob, HTTPResponse>> turn =
         co_await longWork(std::move(place), request.clientGone,
                           [&request, markdown, &stopping]() -> std::variant<PrintJob, HTTPResponse> {
+                              // Ended as it waited: its client has had its answer.
+                              if (!request.takesTurn()) return comeBackLater();
                               std::variant<PrintJob, HTTPResponse> job = preparedJob(request, markdown, stopping);
                               // The body is read: the server may take its memory back while the job prints, which can
                               // take a minute.
                               request.releaseBody();
                               return job;
                           });
-    if (std::holds_alternative<LongWork::Skipped>(turn)) co_return HTTPResponse::busy(LongWork::retryAfterSeconds);
+    if (std::holds_alternative<LongWork::Skipped>(turn)) co_return comeBackLater();
     auto prepared = std::get<std::variant<PrintJob, HTTPResponse>>(std::move(turn));
     if (auto* refused = std::get_if<HTTPResponse>(&prepared)) co_return std::move(*refused);
     HTTPResponse response =
@@ -159,6 +172,12 @@ QCoro::Task<HTTPResponse> PrintAPI::deliver(PrintAPI api, PrintJob job, HTTPRequ
             response.body.assign(png->begin(), png->end());
             co_return response;
         }
+        // The print waits for its printer's turn (in simulation, for the history's), as the others do that came
+        // before it; meanwhile the server may end it too.
+        request.waitsForTurn(comeBackLater().serialized());
+        std::optional<PrintTurns::Turn> printerTurn = co_await printTurn(
+            PrintTurns::shared(), PrintTurns::printerKey(job.printer), request.peer, request.clientGone);
+        if (!printerTurn || !request.takesTurn()) co_return comeBackLater();
         const PrintOutcome outcome = co_await api.backend->print(job);
         Printed printed{outcome == PrintOutcome::printed, outcome == PrintOutcome::simulated, int(job.rows.size()),
                         job.millimeters()};

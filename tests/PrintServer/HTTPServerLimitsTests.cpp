@@ -391,11 +391,12 @@ TEST_F(HTTPServerLimitsTest, AtTheBoundAnsweredConnectionsHeldOpenGoFirst) {
         EXPECT_TRUE(answered.back()->readToEnd(2s).ends_with(path));
         advance(1s);
     }
-    // Every new client is answered; each sheds the answered connection held longest: the two held open by their
-    // clients, then the new ones in the order they were answered.
+    // Every new client (each from an address of its own, which holds less than its share) is answered; each
+    // sheds the answered connection held longest: the two held open by their clients, then the new ones in the
+    // order they were answered.
     std::vector<std::unique_ptr<RawClient>> probes;
     for (int i = 0; i < 4; ++i) {
-        probes.push_back(std::make_unique<RawClient>(log.port(), "127.0.0.9"));
+        probes.push_back(std::make_unique<RawClient>(log.port(), ("127.0.0." + std::to_string(9 + i)).c_str()));
         probes.back()->send("GET /probe HTTP/1.1\r\n\r\n");
         EXPECT_TRUE(probes.back()->readToEnd(2s).ends_with("/probe")) << i;
         RawClient& shed = i < 2 ? *answered[std::size_t(i)] : *probes[std::size_t(i - 2)];

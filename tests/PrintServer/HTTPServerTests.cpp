@@ -352,10 +352,11 @@ TEST_F(HTTPServerTest, ARequestWhoseClientResetBeforeItsTurnIsNeverHandled) {
         std::lock_guard lock(*mutex);
         return *read;
     };
-    RawClient first(log.port());
+    // From addresses of their own: one address may hold only half of so small a table.
+    RawClient first(log.port(), "127.0.0.2");
     first.send("GET /first HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(gate->waitUntilEntered());
-    RawClient second(log.port());
+    RawClient second(log.port(), "127.0.0.3");
     second.send("GET /second HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(pumpUntil([&] { return readSoFar().size() == 2; }));
     second.reset();

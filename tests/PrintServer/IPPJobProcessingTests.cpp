@@ -288,8 +288,8 @@ TEST_F(IPPJobProcessing, TheToneIsAskedForEveryJobAndReachesTheDecoder) {
     EXPECT_EQ(backend->toneAsked, 2);
 }
 
-// Clients take turns in the queue: one that sent several jobs has one of them printed before another client's job
-// that came after them all, not every one.
+// Clients take turns in the queue by the jobs each has had: another client's job that came after all of one
+// client's jobs is printed next after the one that was under way, not after every one.
 TEST_F(IPPJobProcessing, ClientsTakeTurnsWhileTheirJobsWait) {
     backend->printTime = std::chrono::seconds(30);
     const std::string pdf = testDocument("bar.pdf");
@@ -298,7 +298,7 @@ TEST_F(IPPJobProcessing, ClientsTakeTurnsWhileTheirJobsWait) {
     printJob(pdf, {{"job-name", {IPPValue::Name{"b1"}}}});
     ASSERT_TRUE(runUntilIdle());
     // a1 was already under way when the others came.
-    EXPECT_EQ(backend->started, (std::vector<std::string>{"a1", "a2", "b1", "a3", "a4"}));
+    EXPECT_EQ(backend->started, (std::vector<std::string>{"a1", "b1", "a2", "a3", "a4"}));
 }
 
 // A document's decoding is long work that its client's address shares with every queue and the API: an address

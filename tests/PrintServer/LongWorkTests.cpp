@@ -1,7 +1,8 @@
-// The server's long work on threads that the tests hold: never more pieces at once than its limit, at any
-// moment; the client addresses taking turns, each one's pieces in the order they came; an address's share of
-// waiting pieces; pieces dropped when their client goes before their turn or the work is stopped; and the
-// awaitable's way back to the awaiting coroutine's thread.
+// The server's long work on threads that the tests hold, its time read from a clock that the pieces move: never
+// more pieces at once than its limit, at any moment; the client addresses taking turns by the work time each has
+// had and has waiting, each one's pieces in the order they came; an address's share of waiting pieces; pieces dropped
+// when their client goes before their turn or the work is stopped; and the awaitable's way back to the awaiting
+// coroutine's thread.
 #include "PrintServer/LongWork.h"
 #include "ServerTesting.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -21,15 +23,16 @@
 
 using namespace quillop;
 using namespace quillop::test;
+using namespace std::chrono_literals;
 
 namespace {
 
 // Pieces of work that say when they start and how many run beside them, then hold their thread until the test
-// lets them finish.
+// lets them finish, and take time on a clock of their own as they finish: each piece as long as it is said to.
 class HeldPieces {
 public:
-    std::function<void(bool)> piece(const std::string& name) {
-        return [this, name](bool run) {
+    std::function<void(bool)> piece(const std::string& name, Duration takes = 1s) {
+        return [this, name, takes](bool run) {
             std::unique_lock lock(mutex_);
             ++calls_[name];
             if (!run) {
@@ -42,6 +45,7 @@ public:
             most_ = std::max(most_, ++runningNow_);
             changed_.notify_all();
             changed_.wait(lock, [&] { return all_ || released_.count(name) > 0; });
+            time_ += takes.count();
             --runningNow_;
             ++finished_;
             changed_.notify_all();
@@ -56,11 +60,22 @@ public:
         }
         changed_.notify_all();
     }
+    void release(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        released_.insert(name);
+        changed_.notify_all();
+    }
     void releaseAll() {
         std::lock_guard lock(mutex_);
         all_ = true;
         changed_.notify_all();
     }
+
+    // The time of the pieces' clock, as long work reads it: moved by the pieces as they finish, and by the test.
+    LongWork::Timing timing() {
+        return [this] { return Instant(Duration(time_.load())); };
+    }
+    void advance(Duration by) { time_ += by.count(); }
 
     // Waits, bounded, until at least `count` pieces have started (and `finished` have finished).
     bool waitForStarted(std::size_t count, int finished = 0) {
@@ -108,6 +123,7 @@ private:
     std::map<std::string, int> calls_;
     std::set<std::string> released_;
     bool all_ = false;
+    std::atomic<Duration::rep> time_{0};
     int runningNow_ = 0;
     int most_ = 0;
     int finished_ = 0;
@@ -117,7 +133,8 @@ private:
 // its own: whatever comes waits until the pieces are let go, and then runs in an exact order.
 struct Occupied {
     explicit Occupied(int share)
-        : work(1, share, [this](std::function<void()> drain) { threads.start(std::move(drain)); }) {
+        : work(
+              1, share, [this](std::function<void()> drain) { threads.start(std::move(drain)); }, pieces.timing()) {
         LongWork::start(*work.reserve("z"), {}, pieces.piece("z0"));
     }
     ~Occupied() {
@@ -140,14 +157,16 @@ protected:
     }
 
     LongWork make(int limit, int share) {
-        return LongWork(limit, share, [this](std::function<void()> drain) { pool.start(std::move(drain)); });
+        return LongWork(
+            limit, share, [this](std::function<void()> drain) { pool.start(std::move(drain)); }, held.timing());
     }
 
-    // A held piece named `name` from `address`; false when the address's share was taken.
-    bool submit(LongWork& work, const std::string& address, const std::string& name, const Cancellation& gone = {}) {
+    // A held piece named `name` from `address` that takes `takes`; false when the address's share was taken.
+    bool submit(LongWork& work, const std::string& address, const std::string& name, const Cancellation& gone = {},
+                Duration takes = 1s) {
         std::optional<LongWork::Place> place = work.reserve(address);
         if (!place) return false;
-        LongWork::start(std::move(*place), gone, held.piece(name));
+        LongWork::start(std::move(*place), gone, held.piece(name, takes));
         return true;
     }
 
@@ -197,40 +216,111 @@ TEST_F(LongWorkTest, NeverMoreThanItsLimitRunAtOnce) {
     EXPECT_EQ(held.most(), limit);
 }
 
-// With one piece at a time, the order is exact: each name is its address's letter and its number there.
-TEST_F(LongWorkTest, AddressesTakeTurnsAndEachOnesPiecesGoInOrder) {
+// With one piece at a time, the order is exact. The steps: a name is a piece that comes, its address's letter and
+// its number there, that takes a second unless it says how long ("a1:4"); "|" lets the piece that runs finish (the
+// first to run is "z0", of an address of its own) and waits until the next has started, if any waits. Once all
+// have come, every piece runs to its end.
+TEST_F(LongWorkTest, AddressesTakeTurnsByTheWorkTimeEachHasHad) {
     struct Case {
-        const char* arrivals;
+        const char* steps;
         const char* order;
     };
     const Case cases[] = {
         {"a1 a2 a3", "a1 a2 a3"},
-        {"a1 a2 a3 b1 b2 c1", "a1 b1 c1 a2 b2 a3"},
+        // Of addresses that have had nothing, the one with the least waiting goes first, and its next piece too
+        // while it still has less to come.
+        {"a1 a2 a3 b1 b2 c1", "c1 b1 b2 a1 a2 a3"},
+        // A latecomer with one piece goes ahead of an address that sent many before it.
+        {"a1 a2 a3 a4 a5 a6 a7 a8 b1", "b1 a1 a2 a3 a4 a5 a6 a7 a8"},
+        // Addresses with as much to come take turns, one piece each, in the order they came.
         {"a1 b1 a2 b2 a3 b3", "a1 b1 a2 b2 a3 b3"},
-        // A latecomer waits for one piece of the address that sent many before it, not for all of them.
-        {"a1 a2 a3 a4 a5 a6 a7 a8 b1", "a1 b1 a2 a3 a4 a5 a6 a7 a8"},
-        {"a1 a2 b1 a3 c1 b2", "a1 b1 c1 a2 b2 a3"},
+        // An address whose pieces take long waits behind one whose pieces are short, until it has had no more.
+        {"a1:4 b1 | | a2:4 b2 b3 b4 b5", "a1 b1 b2 b3 b4 b5 a2"},
+        // One that has had nothing yet is reckoned to take as long as a piece has taken on average (2.5 s here):
+        // b's five wait behind a's second.
+        {"a1:4 a2:4 b1 b2 b3 b4 b5", "a1 a2 b1 b2 b3 b4 b5"},
+        // And with one piece (7 s over three pieces before it), it goes ahead of c's second of 2 s.
+        {"a1:4 c1:2 | | c2:2 b1 a2:4", "a1 c1 b1 c2 a2"},
+        // The piece that runs counts for its address, though it never waited.
+        {"| a1 a2 b1", "a1 b1 a2"},
+        // An address that has had much while another waited still has had it when it comes back.
+        {"| a1:5 b1 | b2 a2 b3", "a1 b1 b2 b3 a2"},
+        // A newcomer starts even with the address that has been working, not at nothing: b, which came while a's
+        // work ran alone, does not go ahead of a's last piece (from nothing, it would have gone first).
+        {"a1 a2 a3 a4 | | | b1 b2", "a1 a2 a3 a4 b1 b2"},
+        // Time when the work was free for anyone earns nothing: after one address's work alone, another that comes
+        // starts even with it.
+        {"| a1 a2 a3 | | | b1 b2 a4", "a1 a2 a3 b1 a4 b2"},
     };
     for (const Case& c : cases) {
         Occupied occupied(100);
         ASSERT_TRUE(occupied.pieces.waitForStarted(1));
-        std::istringstream arrivals(c.arrivals);
-        std::string name;
-        int count = 0;
-        while (arrivals >> name) {
-            LongWork::start(*occupied.work.reserve(name.substr(0, 1)), {}, occupied.pieces.piece(name));
-            ++count;
+        std::istringstream steps(c.steps);
+        std::string step;
+        int came = 1;
+        int finished = 0;
+        while (steps >> step) {
+            if (step == "|") {
+                // The piece to let go may have come just now: it runs once it has started.
+                ASSERT_TRUE(occupied.pieces.waitForStarted(std::size_t(std::min(came, finished + 1)), finished))
+                    << c.steps;
+                occupied.pieces.releaseOldest();
+                ++finished;
+                ASSERT_TRUE(occupied.pieces.waitForStarted(std::size_t(std::min(came, finished + 1)), finished))
+                    << c.steps;
+                // And the long work has seen it finish, when none came after it.
+                ASSERT_TRUE(pumpUntil([&] { return occupied.work.running() == (came > finished ? 1 : 0); })) << c.steps;
+                continue;
+            }
+            const std::size_t colon = step.find(':');
+            const std::string name = step.substr(0, colon);
+            const Duration takes = colon == std::string::npos ? 1s : std::stoi(step.substr(colon + 1)) * 1s;
+            LongWork::start(*occupied.work.reserve(name.substr(0, 1)), {}, occupied.pieces.piece(name, takes));
+            ++came;
         }
         occupied.pieces.releaseAll();
-        ASSERT_TRUE(occupied.pieces.waitForStarted(std::size_t(count) + 1, count + 1)) << c.arrivals;
+        ASSERT_TRUE(occupied.pieces.waitForStarted(std::size_t(came), came)) << c.steps;
         std::string order;
         for (const std::string& started : occupied.pieces.started()) {
             if (started == "z0") continue;
             order += (order.empty() ? "" : " ") + started;
         }
-        EXPECT_EQ(order, c.order) << c.arrivals;
-        EXPECT_EQ(occupied.pieces.most(), 1) << c.arrivals;
+        EXPECT_EQ(order, c.order) << c.steps;
+        EXPECT_EQ(occupied.pieces.most(), 1) << c.steps;
     }
+}
+
+// A piece that runs counts for its address for the time it has run so far: with two at once, an address whose
+// piece has run long lets another go first that had had more before that piece began.
+TEST_F(LongWorkTest, APieceThatRunsCountsForTheTimeItHasRun) {
+    LongWork work = make(2, 100);
+    int finished = 0;
+    // Each piece on its own: a has had 1 s, b 2 s, and z1 runs all along.
+    auto runAlone = [&](const std::string& address, const std::string& name, Duration takes) {
+        ASSERT_TRUE(submit(work, address, name, {}, takes));
+        ASSERT_TRUE(held.waitForStarted(std::size_t(finished) + 2, finished));
+        held.release(name);
+        ++finished;
+        ASSERT_TRUE(held.waitForStarted(std::size_t(finished) + 1, finished));
+        ASSERT_TRUE(pumpUntil([&] { return work.running() == 1; }));
+    };
+    ASSERT_TRUE(submit(work, "z", "z1", {}, 0s));
+    ASSERT_TRUE(held.waitForStarted(1));
+    runAlone("a", "a0", 1s);
+    runAlone("b", "b0", 2s);
+    // a1 runs from then on beside z1; a2 and b1 wait.
+    ASSERT_TRUE(submit(work, "a", "a1"));
+    ASSERT_TRUE(held.waitForStarted(4, 2));
+    ASSERT_TRUE(submit(work, "a", "a2"));
+    ASSERT_TRUE(submit(work, "b", "b1"));
+    held.advance(3s);
+    held.release("z1");
+    ASSERT_TRUE(held.waitForStarted(5, 3));
+    // a has had 1 s and a1 has run 3 s: more than the 2 s that b has had.
+    EXPECT_EQ(held.started().back(), "b1");
+    held.releaseAll();
+    ASSERT_TRUE(held.waitForStarted(6, 6));
+    EXPECT_EQ(held.started().back(), "a2");
 }
 
 // An address may have only its share waiting, places taken counted; what runs is no longer waiting, and a place
@@ -256,14 +346,19 @@ TEST_F(LongWorkTest, AnAddressHasOnlyItsShareWaiting) {
     ASSERT_TRUE(submit(work, "a", "a5"));
     EXPECT_FALSE(work.reserve("a"));
 
-    // a1 finishes and a2 takes its room: a has room for one more.
+    // a1 finishes and b1, of the address that has had less, takes its room: a's pieces still wait.
     held.releaseOldest();
     ASSERT_TRUE(held.waitForStarted(2, 1));
+    EXPECT_EQ(work.waiting("a"), 3);
+    EXPECT_FALSE(work.reserve("a"));
+    // b1 finishes and a2 takes its room: a has room for one more.
+    held.releaseOldest();
+    ASSERT_TRUE(held.waitForStarted(3, 2));
     EXPECT_EQ(work.waiting("a"), 2);
     EXPECT_TRUE(submit(work, "a", "a6"));
     held.releaseAll();
     ASSERT_TRUE(held.waitForStarted(6, 6));
-    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "a2", "b1", "a3", "a5", "a6"}));
+    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "b1", "a2", "a3", "a5", "a6"}));
     EXPECT_EQ(work.waiting("a"), 0);
     EXPECT_EQ(work.waiting("b"), 0);
 }
@@ -299,7 +394,7 @@ TEST_F(LongWorkTest, APieceWhoseClientHasGoneBeforeItsTurnIsDropped) {
     held.releaseAll();
     ASSERT_TRUE(held.waitForStarted(3, 3));
     pool.waitForDone();
-    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "a3", "b1"}));
+    EXPECT_EQ(held.started(), (std::vector<std::string>{"a1", "b1", "a3"}));
     for (const char* name : {"a1", "a2", "a3", "b1", "c1"}) EXPECT_EQ(held.calls(name), 1) << name;
 }
 

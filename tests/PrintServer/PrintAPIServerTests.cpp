@@ -464,27 +464,27 @@ bool waitingReaches(const std::string& address, int count) {
     return pumpUntil([&] { return LongWork::shared().waiting(address) == count; });
 }
 
-// One address's flood of prints waits in a queue of its own: a print from another address, sent after all of
-// them, is rendered after one of them, and answered while the rest still wait (a second hold, queued behind
-// it, keeps them waiting).
+// One address's flood of prints waits in a queue of its own: another address's long work, come after all of
+// them, has its turn before them, as it has less waiting. (One piece of long work stays held throughout, so that
+// the rest runs one piece at a time.)
 TEST_F(PrintAPIServerTest, APrintFromAnotherAddressDoesNotWaitForAFlood) {
-    LongWorkHold hold;
+    LongWorkHold kept(1);
+    LongWorkHold hold(1);
+    ASSERT_TRUE(kept.waitUntilHolding());
     ASSERT_TRUE(hold.waitUntilHolding());
     std::vector<std::unique_ptr<RawClient>> flood;
-    for (int i = 0; i < 10; ++i) flood.push_back(sendMarkdown(log.port(), "127.0.0.2", "flood" + std::to_string(i)));
-    ASSERT_TRUE(waitingReaches("127.0.0.2", 10));
-    auto honest = sendMarkdown(log.port(), "127.0.0.3", "honest");
-    ASSERT_TRUE(waitingReaches("127.0.0.3", 1));
-    LongWorkHold after;
+    for (int i = 0; i < 10; ++i) flood.push_back(sendMarkdown(log.port(), "127.0.7.2", "flood" + std::to_string(i)));
+    ASSERT_TRUE(waitingReaches("127.0.7.2", 10));
+    // The other address's work notes how many of the flood's prints still wait when its turn comes.
+    std::atomic<int> floodWaiting{-1};
+    LongWork::start(*LongWork::shared().reserve("127.0.7.3"), {}, [&floodWaiting](bool run) {
+        if (run) floodWaiting = LongWork::shared().waiting("127.0.7.2");
+    });
     hold.release();
-    const std::string answer = honest->readToEnd();
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << visibleBytes(answer);
-    ASSERT_TRUE(after.waitUntilHolding());
-    // Of the flood, one print went before it and one after it, between the second hold's pieces; eight wait.
-    EXPECT_EQ(LongWork::shared().waiting("127.0.0.2"), 8);
-    after.release();
+    ASSERT_TRUE(pumpUntil([&] { return floodWaiting >= 0; }));
+    EXPECT_EQ(floodWaiting, 10);
     for (auto& client : flood) EXPECT_TRUE(client->readToEnd().starts_with("HTTP/1.1 200 OK\r\n"));
-    EXPECT_EQ(backend->jobs().size(), 11u);
+    EXPECT_EQ(backend->jobs().size(), 10u);
 }
 
 // An address may have only its share of prints waiting: one more is answered 503 with when to come back, and

@@ -197,8 +197,8 @@ void Gate::release() {
     changed.notify_all();
 }
 
-LongWorkHold::LongWorkHold() {
-    for (int i = 0; i < LongWork::limit; ++i) {
+LongWorkHold::LongWorkHold(int pieces) : pieces_(pieces) {
+    for (int i = 0; i < pieces; ++i) {
         LongWork::start(*LongWork::shared().reserve("held long work"), {}, [gate = gate_](bool run) {
             if (run) gate->enterAndWait();
         });
@@ -207,7 +207,7 @@ LongWorkHold::LongWorkHold() {
 
 bool LongWorkHold::waitUntilHolding() {
     std::unique_lock lock(gate_->mutex);
-    return gate_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate_->entered == LongWork::limit; });
+    return gate_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate_->entered == pieces_; });
 }
 
 } // namespace quillop::test

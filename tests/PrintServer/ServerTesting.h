@@ -4,6 +4,7 @@
 // half-close, and curl as a real client, every wait bounded in real time.
 
 #include "PrintServer/HTTPServer.h"
+#include "PrintServer/LongWork.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -93,11 +94,12 @@ struct Gate {
     void release();
 };
 
-// Pieces of the server's long work, as many as may run at once, from an address of their own, that wait until
-// they are let go (at the latest when the hold goes). Once they run, whatever long work comes waits its turn.
+// Pieces of the server's long work, as many as may run at once unless said, from an address of their own, that
+// wait until they are let go (at the latest when the hold goes). Once they all run, whatever long work comes waits
+// its turn.
 class LongWorkHold {
 public:
-    LongWorkHold();
+    explicit LongWorkHold(int pieces = LongWork::limit);
     ~LongWorkHold() { release(); }
     LongWorkHold(const LongWorkHold&) = delete;
     LongWorkHold& operator=(const LongWorkHold&) = delete;
@@ -106,6 +108,7 @@ public:
     void release() { gate_->release(); }
 
 private:
+    int pieces_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 

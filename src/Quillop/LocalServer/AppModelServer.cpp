@@ -3,6 +3,7 @@
 #include "PrintServer/HTTPServer.h"
 #include "PrintServer/LongWork.h"
 #include "PrintServer/PrintAPI.h"
+#include "PrintServer/PrintTurns.h"
 #include "PrinterProtocol/UUIDText.h"
 #include "Quillop/LocalServer/LocalHostName.h"
 #include "Quillop/LocalServer/LocalServerRouter.h"
@@ -140,6 +141,7 @@ bool AppModel::quit() {
 
 void AppModel::dropPortWork() {
     LongWork::shared().stop();
+    PrintTurns::shared().stop();
     // Every hop onto the main thread is a call queued to the application object (callOnMainThread).
     if (QCoreApplication* application = QCoreApplication::instance())
         QCoreApplication::removePostedEvents(application, QEvent::MetaCall);
@@ -148,6 +150,7 @@ void AppModel::dropPortWork() {
 void AppModel::stopServing() {
     if (server_) server_->stop();
     LongWork::shared().stop();
+    PrintTurns::shared().stop();
 }
 
 void AppModel::serverClosed() {
